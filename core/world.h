@@ -1,0 +1,60 @@
+// The RurAvezo: the 8 x 8 board of objects that sentences are evaluated in,
+// and the two tables that the inspection derives from it.
+//
+// This file holds only data definitions and the label/name mapping; it knows
+// nothing of symbols beyond the constant names, and nothing of windows or files.
+#pragma once
+
+#include <cstdint>
+
+// A square of the board: CellIndex = column * 8 + row, column 0 leftmost,
+// row 0 at the top (the back of the world), row 7 at the bottom (the front).
+typedef int CellIndex;
+
+constexpr int GRID_COLUMNS = 8;
+constexpr int GRID_ROWS = 8;
+constexpr int GRID_CELLS = 64;
+constexpr CellIndex NO_CELL = 64;  // no cell at all: an unassigned variable, an unborne name
+
+// ObjectKind: 0 empty; 1..9 = 3 * shape + size + 1, shape 0 circle, 1 square,
+// 2 triangle; size 0 large, 1 medium, 2 small.
+typedef int32_t ObjectKind;
+constexpr ObjectKind KIND_EMPTY = 0;
+constexpr ObjectKind KIND_MAX = 9;
+
+// Label: 0 no name; 1..5 the names a..e; 6..15 the names c0..c9.
+typedef int16_t Label;
+constexpr Label LABEL_NONE = 0;
+constexpr Label LABEL_MAX = 15;
+
+struct Cell {
+    int32_t kind;  // ObjectKind; 0 = the cell is empty, whatever its label holds
+    int16_t label; // Label the object bears; meaningless in an empty cell
+};
+
+// The one world of the process, indexed by CellIndex.
+extern Cell RurAvezo[GRID_CELLS];
+
+inline int CellColumn(CellIndex c) { return c / GRID_ROWS; }
+inline int CellRow(CellIndex c) { return c % GRID_ROWS; }
+inline CellIndex MakeCellIndex(int column, int row) { return column * GRID_ROWS + row; }
+inline int KindShape(ObjectKind k) { return (k - 1) / 3; }   // 0 circle, 1 square, 2 triangle
+inline int KindSize(ObjectKind k) { return (k - 1) % 3; }    // 0 large, 1 medium, 2 small
+
+// The name of a label as drawn on an object and quoted in messages:
+// "" for 0, "a".."e" for 1..5, "c0".."c9" for 6..15. Returns "" for any other value.
+const char* LabelText(int label);
+
+// The occupied cells in ascending CellIndex order: the domain of both quantifiers.
+struct OccupiedCellList {
+    int count;                  // 0..64
+    CellIndex cells[GRID_CELLS];
+};
+extern OccupiedCellList OccupiedCells;
+
+// For each label 1..15 the cell of the object bearing it, or NO_CELL.
+// Entry 0 is unused. Rebuilt by BindConstants at the start of every inspection.
+extern CellIndex ConstantBinding[LABEL_MAX + 1];
+
+// Empties the whole world: every cell kind 0, label 0.
+void ClearGrid();

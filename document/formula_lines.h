@@ -1,0 +1,30 @@
+// FormulaLines: the document's formula lines, shared by the file reader and
+// writer and by the formula editor, and the document state flags.
+#pragma once
+
+constexpr int MAX_FORMULA_LINES = 50;
+constexpr int LINE_BUFFER_SIZE = 512; // a line holds at most 511 bytes of text
+
+struct FormulaLineList {
+    char* lines[MAX_FORMULA_LINES]; // owned NUL-terminated cp949 strings; never null once set up
+    int count;                      // lines in use, 1..50 (0 only inside a read)
+};
+extern FormulaLineList FormulaLines;
+
+// Creates the 50 empty entries (idempotent) with count 1.
+void SetUpFormulaLines();
+
+// Replaces entry `index` by a fresh copy of `length` bytes of `text`.
+// Returns 1, or 0 when memory runs out (the entry is then unchanged).
+int ReplaceFormulaLine(int index, const char* text, int length);
+
+// 1 = the formula text changed since the last New, Open or successful Save.
+extern int DocumentModified;
+
+// MSG_SYNC_FORMULAS, as the file side sees it: the program installs a hook
+// that forwards the request to the formula editor (0: store the current line
+// into its entry; 1: make line 1 current). Without a hook, 1 still makes sure
+// the count is at least 1.
+typedef void (*SyncFormulasHook)(int request);
+SyncFormulasHook SetSyncFormulasHook(SyncFormulasHook hook);
+void SyncFormulas(int request);

@@ -1,0 +1,9 @@
+// Storage for the application's window handles (see handles.h).
+#include "panels/handles.h"
+
+WindowHandle MainWindow = nullptr;
+WindowHandle FormulaWindow = nullptr;
+WindowHandle InspectorWindow = nullptr;
+WindowHandle RurAvezoWindow = nullptr;
+WindowHandle KeyboardWindow = nullptr;
+CursorHandle ArrowCursor = nullptr;

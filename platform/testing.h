@@ -1,0 +1,75 @@
+// Driving the program as a user would, for tests: input through the
+// toolkit's real event path, answers for modal boxes, dialogs and pop-up
+// menus, and the pixels of any window. Plain types only, like platform.h.
+//
+// Tests run under the toolkit's offscreen platform (QT_QPA_PLATFORM=offscreen).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Mouse input at client coordinates of `window`, delivered as real toolkit
+// events to the widget under that point (button: MOUSE_LBUTTON or MOUSE_RBUTTON).
+void TestMousePress(WindowHandle window, int button, int x, int y);
+void TestMouseMove(WindowHandle window, int x, int y); // with the buttons now held
+void TestMouseRelease(WindowHandle window, int button, int x, int y);
+void TestMouseClick(WindowHandle window, int button, int x, int y); // press + release
+// Press in one window, move and release over another point, possibly in another window.
+void TestMouseDrag(WindowHandle from, int button, int x0, int y0, WindowHandle to, int x1, int y1);
+
+// A key press (and release) sent to the widget with the toolkit's focus.
+// key: KEY_* or an upper-case letter/digit; modifiers: ACCEL_ALT/CONTROL/SHIFT;
+// text: the characters the key types (UTF-8), may be empty.
+void TestKey(int key, int modifiers, const char* text);
+// Types ASCII text one key at a time ("=" included).
+void TestType(const char* ascii);
+// Text from an input method (for instance Hangul), as the toolkit delivers it.
+void TestInputMethodText(const char* utf8);
+// Holds Shift down (1) or releases it (0) for the input that follows.
+void TestHoldShift(int down);
+
+// A message box as the test sees it.
+struct TestBox {
+    std::string text;    // cp949, as the program passed it
+    std::string caption; // cp949
+    unsigned style;      // BOX_* flags
+};
+// Answers the modal boxes that open from now on, in order; when the list is
+// used up, a box is answered ANSWER_OK for OK boxes and ANSWER_CANCEL otherwise.
+void TestAnswerBoxes(std::vector<int> answers);
+// Every box shown since the last call, and clears the record.
+std::vector<TestBox> TestTakeBoxes();
+
+// Answers the next file dialogs, in order: a path (system bytes) to confirm,
+// or "" to cancel. When the list is used up, dialogs are cancelled. The dialog
+// behaves as the real one would (suffix, the prompt before replacing a file,
+// which then counts as a box).
+void TestAnswerFileDialogs(std::vector<std::string> paths);
+int TestFileDialogCount(); // dialogs opened so far
+
+// Answers the next pop-up menus: the command to choose, or 0 to dismiss.
+void TestAnswerPopupMenus(std::vector<int> commands);
+struct TestPopup {
+    int screenX, screenY; // where it was opened
+    std::vector<std::string> items; // cp949 item texts, sub-menus flattened, in order
+};
+std::vector<TestPopup> TestTakePopups();
+
+int TestBeepCount();
+
+// 0x00RRGGBB of a client pixel of `window`, as the screen shows it.
+unsigned TestPixel(WindowHandle window, int x, int y);
+// Saves what the screen shows of a window (children included) as PNG; 1 on success.
+int TestSavePng(WindowHandle window, const char* path);
+// Outer geometry of a window on the screen (top-level) or in its parent (child).
+Rect TestWindowRect(WindowHandle window);
+// Whether the caret is shown, and where (client pixels of its window).
+int TestCaretVisible(WindowHandle* window, Rect* caret);
+// The visible top-level window whose caption (cp949) equals `caption`, or null.
+WindowHandle TestFindTopLevel(const char* caption);
+// Counts MSG_PAINT deliveries to a window since start.
+int TestPaintCount(WindowHandle window);
+// True while a modal box or dialog of the program is open.
+int TestModalOpen();
