@@ -1,0 +1,1 @@
+// Placeholder until the editor's text model is built.

@@ -1,0 +1,14 @@
+// MakeFont: every panel's text font, sized in tenths of a point.
+#pragma once
+
+#include "platform/platform.h"
+
+enum : int { FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4, FONT_STRIKEOUT = 8 };
+
+// Creates a font of `heightTenths` tenths of a point in the logical units of
+// dc (left as it was found). The caller deletes it.
+FontHandle MakeFont(DrawContext dc, const char* face, int heightTenths, int widthTenths, int attributes,
+                    int logicalResolution);
+
+// The panel font that the editor, inspector and keyboard use: "굴림체", 9 point.
+FontHandle MakePanelFont(DrawContext dc);

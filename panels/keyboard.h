@@ -1,0 +1,6 @@
+// The symbol keyboard, class "ChildKeyboard".
+#pragma once
+
+#include "platform/platform.h"
+
+MsgResult KeyboardWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
