@@ -187,6 +187,12 @@ void PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lP
 // What a procedure returns for a message it does not handle (MSG_CLOSE destroys the window).
 MsgResult DefaultWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 
+// The vertical scroll bar of a window made with STYLE_VSCROLL. The bar shows
+// while max > min. User input on it reaches the window as MSG_VSCROLL.
+void SetScrollRange(WindowHandle window, int min, int max, int redraw);
+void SetScrollPosition(WindowHandle window, int position, int redraw);
+int GetScrollPosition(WindowHandle window);
+
 // ---------------------------------------------------------------------------
 // Focus, keys, caret, cursor
 // ---------------------------------------------------------------------------
