@@ -1,1 +1,204 @@
-// placeholder, filled in next
+// The evaluator: SemVal dispatches on the class of the node's symbol, then on
+// the symbol; atoms read the kinds and positions of the cells their terms
+// denote, connectives short-circuit as their truth tables allow, quantifiers
+// try every occupied cell in ascending order. Unreachable cases are reported
+// through MyError, never ignored.
+#include "core/evaluator.h"
+
+#include "core/report.h"
+#include "core/symbols.h"
+
+unsigned long long SemValCalls = 0;
+
+static int InBoard(CellIndex c)
+{
+    return c >= 0 && c < GRID_CELLS;
+}
+
+CellIndex LeafValue(const VariableAssignment* assignment, const FormulaNode* leaf)
+{
+    CellIndex value = NO_CELL;
+    int symbol = leaf != nullptr ? leaf->symbol : -1;
+    if (symbol >= SYM_X && symbol <= SYM_W) {
+        value = assignment->slot[symbol];
+    } else if (symbol >= SYM_A && symbol <= SYM_C9) {
+        value = ConstantBinding[ConstantLabel(symbol)];
+    } else {
+        MyError(1, "Must have a variable or a constant at a leaf.");
+        return NO_CELL;
+    }
+    if (!InBoard(value)) {
+        MyError(1, "Use of unassigned var or con.");
+        return NO_CELL;
+    }
+    return value;
+}
+
+// Strictly between: a < b < c or a > b > c.
+static int StrictlyBetween(int a, int b, int c)
+{
+    return (a < b && b < c) || (a > b && b > c);
+}
+
+// 가운데(c1, c2, c3): the second lies between the first and the third.
+static int Between(CellIndex c1, CellIndex c2, CellIndex c3)
+{
+    int x1 = CellColumn(c1), x2 = CellColumn(c2), x3 = CellColumn(c3);
+    int y1 = CellRow(c1), y2 = CellRow(c2), y3 = CellRow(c3);
+    int inColumns = StrictlyBetween(x1, x2, x3);
+    int inRows = StrictlyBetween(y1, y2, y3);
+    return (inColumns && inRows) || (inColumns && y1 == y2 && y2 == y3) ||
+           (inRows && x1 == x2 && x2 == x3);
+}
+
+// An atomic formula: its argument leaves in order, then the predicate's rule.
+// After a leaf report the atom is false, and the grid is never read for it.
+static int AtomValue(const VariableAssignment* assignment, const FormulaNode* node)
+{
+    CellIndex c[MAX_CHILDREN] = {NO_CELL, NO_CELL, NO_CELL};
+    int arity = SymbolTable[node->symbol].arity;
+    const FormulaNode* leaf = node->firstChild;
+    int denotes = 1; // every argument denotes an object
+    for (int i = 0; i < arity && i < MAX_CHILDREN; i++) {
+        c[i] = LeafValue(assignment, leaf);
+        if (c[i] == NO_CELL)
+            denotes = 0;
+        if (leaf != nullptr)
+            leaf = leaf->nextSibling;
+    }
+    if (!denotes)
+        return 0;
+    ObjectKind k1 = RurAvezo[c[0]].kind;
+    ObjectKind k2 = arity >= 2 ? RurAvezo[c[1]].kind : KIND_EMPTY;
+    switch (node->symbol) {
+    case SYM_EQUAL: {
+        return c[0] == c[1];
+    }
+    case SYM_NOT_EQUAL: {
+        return c[0] != c[1];
+    }
+    case SYM_CIRCLE: {
+        return k1 >= 1 && k1 <= 3;
+    }
+    case SYM_SQUARE: {
+        return k1 >= 4 && k1 <= 6;
+    }
+    case SYM_TRIANGLE: {
+        return k1 >= 7 && k1 <= 9;
+    }
+    case SYM_LARGE: {
+        return k1 == 1 || k1 == 4 || k1 == 7;
+    }
+    case SYM_MEDIUM: {
+        return k1 == 2 || k1 == 5 || k1 == 8;
+    }
+    case SYM_SMALL: {
+        return k1 == 3 || k1 == 6 || k1 == 9;
+    }
+    case SYM_LARGER: {
+        return KindSize(k1) < KindSize(k2);
+    }
+    case SYM_SMALLER: {
+        return KindSize(k1) > KindSize(k2);
+    }
+    case SYM_LEFT: {
+        return CellColumn(c[0]) < CellColumn(c[1]);
+    }
+    case SYM_RIGHT: {
+        return CellColumn(c[0]) > CellColumn(c[1]);
+    }
+    case SYM_FRONT: {
+        return CellRow(c[0]) > CellRow(c[1]);
+    }
+    case SYM_BACK: {
+        return CellRow(c[0]) < CellRow(c[1]);
+    }
+    case SYM_BETWEEN: {
+        return Between(c[0], c[1], c[2]);
+    }
+    }
+    MyError(1, "Parse error at the end of SemVal().");
+    return 0;
+}
+
+static int ConnectiveValue(VariableAssignment* assignment, const FormulaNode* node)
+{
+    const FormulaNode* left = node->firstChild;
+    switch (node->symbol) {
+    case SYM_NOT: {
+        return 1 - SemVal(assignment, left);
+    }
+    case SYM_AND: {
+        return SemVal(assignment, left) == 0 ? 0 : SemVal(assignment, left->nextSibling);
+    }
+    case SYM_OR: {
+        return SemVal(assignment, left) == 1 ? 1 : SemVal(assignment, left->nextSibling);
+    }
+    case SYM_IMPLIES: {
+        return SemVal(assignment, left) == 0 ? 1 : SemVal(assignment, left->nextSibling);
+    }
+    case SYM_IFF: {
+        int a = SemVal(assignment, left);
+        int b = SemVal(assignment, left->nextSibling);
+        return a == b;
+    }
+    }
+    MyError(1, "Parse error at the end of SemVal().");
+    return 0;
+}
+
+// ∀ stops at the first object for which the body is false, ∃ at the first for
+// which it is true; the bound variable gets back its value on the way out.
+static int QuantifierValue(VariableAssignment* assignment, const FormulaNode* node)
+{
+    const FormulaNode* bound = node->firstChild;
+    const FormulaNode* body = bound->firstChild;
+    int variable = bound->symbol;
+    int stopAt;
+    switch (node->symbol) {
+    case SYM_FORALL: {
+        stopAt = 0;
+        break;
+    }
+    case SYM_EXISTS: {
+        stopAt = 1;
+        break;
+    }
+    default: {
+        MyError(1, "Parse error at the end of SemVal().");
+        return 0;
+    }
+    }
+    CellIndex remembered = assignment->slot[variable];
+    int result = 1 - stopAt; // the list exhausted: ∀ true, ∃ false
+    for (int i = 0; i < OccupiedCells.count; i++) {
+        assignment->slot[variable] = OccupiedCells.cells[i];
+        if (SemVal(assignment, body) == stopAt) {
+            result = stopAt;
+            break;
+        }
+    }
+    assignment->slot[variable] = remembered;
+    return result;
+}
+
+int SemVal(VariableAssignment* assignment, const FormulaNode* node)
+{
+    SemValCalls++;
+    switch (SymbolTable[node->symbol].symbolClass) {
+    case SC_PREDICATE: {
+        return AtomValue(assignment, node);
+    }
+    case SC_CONNECTIVE: {
+        return ConnectiveValue(assignment, node);
+    }
+    case SC_QUANTIFIER: {
+        return QuantifierValue(assignment, node);
+    }
+    default: {
+        MyError(1, "Wrong root symbol \"%s\" of fmla.", SymbolTable[node->symbol].text);
+        MyError(1, "Parse error at the end of SemVal().");
+        return 0;
+    }
+    }
+}

@@ -1,1 +1,123 @@
-// placeholder, filled in next
+// The lexer. Reads a line byte by byte, keeping the pending text of the token
+// being read as long as it is still the beginning of some symbol's text; a
+// token ends at white space, at the end of the line, or at the first byte that
+// cannot continue it. It works on bytes alone: the two bytes of a Korean
+// character are matched one after the other. Reports go through MyError.
+#include "core/lexer.h"
+
+#include <cstring>
+
+#include "core/report.h"
+#include "core/symbols.h"
+
+// The longest symbol text is 6 bytes; a candidate is at most one byte more.
+constexpr int PENDING_SIZE = 8;
+
+// Exactly the bytes 0x09..0x0D and 0x20; no byte of 0x80 or above.
+static int IsWhiteSpace(unsigned char c)
+{
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+}
+
+// The first byte of a two-byte code-page-949 character.
+static int IsLeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+// A byte that completes a two-byte code-page-949 character after a lead byte.
+static int IsTrailByte(unsigned char c)
+{
+    return (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x81 && c <= 0xFE);
+}
+
+int MatchExact(const char* s)
+{
+    for (int i = 0; i < SYMBOL_COUNT; i++)
+        if (strcmp(SymbolTable[i].text, s) == 0)
+            return i;
+    return NO_SYMBOL;
+}
+
+int MatchPrefix(const char* s)
+{
+    size_t length = strlen(s);
+    for (int i = 0; i < SYMBOL_COUNT; i++)
+        if (strncmp(SymbolTable[i].text, s, length) == 0)
+            return i; // strncmp stops at a shorter text's NUL, which differs from s
+    return NO_SYMBOL;
+}
+
+// The message for text that is no symbol, with the token's 1-based ordinal.
+static int ReportNoSymbol(int ordinal, const char* pending)
+{
+    MyError(0, "%d \xC0\xDA\xB8\xAE\xC0\xC7 \"%s\"\xB8\xA6 \xBE\xCB \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* %d 자리의 "%s"를 알 수 없습니다. */,
+            ordinal, pending);
+    return -1;
+}
+
+// A token whose very first byte begins no symbol: quote that character, the
+// one byte, or both bytes of a two-byte character whose second byte is there.
+static int ReportUnknownStart(int ordinal, const unsigned char* at)
+{
+    char quoted[3] = {(char)at[0], 0, 0};
+    if (IsLeadByte(at[0]) && IsTrailByte(at[1]))
+        quoted[1] = (char)at[1];
+    return ReportNoSymbol(ordinal, quoted);
+}
+
+// Stores the pending text as the next token; -1 after a report when it is no
+// symbol or when the list is full.
+static int StoreToken(TokenList* list, const char* pending)
+{
+    int symbol = MatchExact(pending);
+    if (symbol == NO_SYMBOL)
+        return ReportNoSymbol(list->count + 1, pending);
+    if (list->count == MAX_TOKENS) {
+        MyError(0, "\xC7\xD1 \xC7\xE0\xBF\xA1 \xB1\xE2\xC8\xA3\xB0\xA1 128\xB0\xB3\xBA\xB8\xB4\xD9 \xB8\xB9\xBE\xC6 \xC1\xB6\xBB\xE7\xC7\xD2 \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 한 행에 기호가 128개보다 많아 조사할 수 없습니다. */);
+        return -1;
+    }
+    list->tokens[list->count++] = symbol;
+    return 0;
+}
+
+int Lex(const char* text, TokenList* list)
+{
+    const unsigned char* at = (const unsigned char*)text;
+    char pending[PENDING_SIZE] = {0}; // bytes taken for the token being read
+    int pendingLength = 0;
+    int inToken = 0;                  // a byte of a token has been taken
+    list->count = 0;
+    for (;; at++) {
+        unsigned char c = *at;
+        if (c != 0 && !IsWhiteSpace(c)) {
+            inToken = 1;
+            pending[pendingLength] = (char)c; // the candidate: pending text + c
+            pending[pendingLength + 1] = 0;
+            if (MatchPrefix(pending) != NO_SYMBOL) {
+                pendingLength++;
+                continue;
+            }
+            pending[pendingLength] = 0;
+            if (pendingLength == 0)
+                return ReportUnknownStart(list->count + 1, at);
+            if (StoreToken(list, pending) < 0)
+                return -1;
+            // c starts the next token untested; a token that cannot be
+            // completed is caught at its next byte or where it ends.
+            pending[0] = (char)c;
+            pending[1] = 0;
+            pendingLength = 1;
+            continue;
+        }
+        if (inToken) {
+            if (StoreToken(list, pending) < 0)
+                return -1;
+            inToken = 0;
+            pending[0] = 0;
+            pendingLength = 0;
+        }
+        if (c == 0)
+            return list->count;
+    }
+}

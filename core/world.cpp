@@ -7,7 +7,10 @@
 
 Cell RurAvezo[GRID_CELLS];
 OccupiedCellList OccupiedCells;
-CellIndex ConstantBinding[LABEL_MAX + 1];
+// No name is bound before the first inspection.
+CellIndex ConstantBinding[LABEL_MAX + 1] = {NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL,
+                                            NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL,
+                                            NO_CELL, NO_CELL, NO_CELL, NO_CELL};
 
 const char* LabelText(int label)
 {
