@@ -4,3 +4,14 @@
 #include "platform/platform.h"
 
 MsgResult InspectorWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+// What the panel shows for one question after the latest change.
+enum : int {
+    VERDICT_DIFFERS = 0, // " X": the student's answer disagrees with the inspection
+    VERDICT_MATCHES = 1, // "O.K.": it agrees
+    VERDICT_NONE = 2,    // " ?": not inspected since the last change of answers
+};
+
+// The verdict the panel shows for question 0 (문법), 1 (문장) or 2 (참); a
+// read-only view for tests. VERDICT_NONE for any other question number.
+int InspectorVerdict(int question);

@@ -1,0 +1,109 @@
+// A test window that hosts one panel as its child, the way the main window
+// does, with a recorder window standing in for the formula editor: it keeps
+// every MSG_KEYBOARD_INPUT it receives and can hold the keyboard focus.
+// Reports made through MyError are recorded instead of shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/report.h"
+#include "core/world.h"
+#include "panels/editor_model.h"
+#include "panels/font.h"
+#include "panels/handles.h"
+#include "panels/inspector.h"
+#include "panels/keyboard.h"
+#include "panels/messages.h"
+#include "platform/platform.h"
+#include "platform/testing.h"
+
+// One message that reached the recorder.
+struct RecordedInput {
+    WParam wParam;
+    LParam lParam;
+};
+inline std::vector<RecordedInput> RecordedInputs;
+inline std::vector<std::string> RecordedReports;
+
+inline MsgResult RecorderProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    if (message == MSG_KEYBOARD_INPUT) {
+        RecordedInputs.push_back({wParam, lParam});
+        return 0;
+    }
+    return DefaultWindowProc(window, message, wParam, lParam);
+}
+
+inline MsgResult HostProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    return DefaultWindowProc(window, message, wParam, lParam);
+}
+
+inline void RecordReport(int, const char* text) { RecordedReports.push_back(text); }
+
+// The classes, registered once per process.
+inline void RegisterPanelClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    static const WindowClass classes[] = {
+        {"PanelTestHost", HostProc, BRUSH_WHITE, nullptr, 0, nullptr},
+        {"EditorRecorder", RecorderProc, BRUSH_WHITE, nullptr, 0, nullptr},
+        {"ChildInspector", InspectorWindowProc, BRUSH_WHITE, nullptr, 0, nullptr},
+        {"ChildKeyboard", KeyboardWindowProc, BRUSH_DARKGRAY, nullptr, 0, nullptr},
+    };
+    for (const WindowClass& c : classes) RegisterWindowClass(&c);
+}
+
+// The host with the recorder at the editor's place and one panel (class
+// `panelClass`, child id `panelId`) at the given place in the host.
+struct PanelHost {
+    WindowHandle host = nullptr;
+    WindowHandle panel = nullptr;
+
+    void Open(const char* panelClass, int panelId, int x, int y, int width, int height) {
+        RegisterPanelClasses();
+        RecordedInputs.clear();
+        RecordedReports.clear();
+        SetReportSink(RecordReport);
+        host = CreateMainWindow("PanelTestHost", "panel test", 700, 546, 0);
+        FormulaWindow = CreateChildWindow("EditorRecorder", host, 1, STYLE_BORDER, 0);
+        MoveWindow(FormulaWindow, 0, 0, 342, 333, 1);
+        panel = CreateChildWindow(panelClass, host, panelId, STYLE_BORDER, 0);
+        MoveWindow(panel, x, y, width, height, 1);
+        ShowWindow(host);
+        ProcessPendingEvents();
+    }
+    void Close() {
+        if (host && IsWindow(host)) DestroyWindow(host);
+        host = panel = FormulaWindow = nullptr;
+        SetReportSink(nullptr);
+        ProcessPendingEvents();
+    }
+};
+
+// The cell of the panel font as a panel measures it.
+struct FontCell {
+    int width, height;
+};
+inline FontCell MeasurePanelCell(WindowHandle window) {
+    DrawContext dc = GetDrawContext(window);
+    FontHandle font = MakePanelFont(dc);
+    SelectFont(dc, font);
+    TextMetrics metrics;
+    GetTextMetrics(dc, &metrics);
+    SelectFont(dc, nullptr);
+    DeleteFont(font);
+    ReleaseDrawContext(window, dc);
+    return {metrics.averageCharWidth, metrics.height};
+}
+
+// Whether any pixel of a client rectangle is darker than mid grey.
+inline int HasDarkPixel(WindowHandle window, Rect r) {
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++) {
+            unsigned p = TestPixel(window, x, y);
+            int r8 = (p >> 16) & 0xFF, g8 = (p >> 8) & 0xFF, b8 = p & 0xFF;
+            if (r8 + g8 + b8 < 3 * 128) return 1;
+        }
+    return 0;
+}
