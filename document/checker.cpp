@@ -1,0 +1,108 @@
+// The checker's work on one file: load it, inspect each line, print what the
+// inspection said. Argument handling and help live in tools/quillo_check.cpp.
+//
+// While a file is checked a report sink of our own is installed: it keeps the
+// first report of the line being inspected (the reason it was not inspected)
+// and drops the rest, among them the reader's damaged-file report, which
+// LastSemLoadOutcome tells apart.
+#include "document/checker.h"
+
+#include <cstring>
+
+#include "core/inspect.h"
+#include "core/report.h"
+#include "core/world.h"
+#include "document/formula_lines.h"
+#include "document/semfile.h"
+#include "document/system_text.h"
+
+static struct {
+    int reported;                     // 1 once the line at hand has a report
+    char text[MYERROR_BUFFER_SIZE];   // that report, cp949
+} Captured;
+
+static void CaptureReport(int, const char* text)
+{
+    if (Captured.reported)
+        return;
+    Captured.reported = 1;
+    snprintf(Captured.text, sizeof Captured.text, "%s", text);
+}
+
+static int IsBlankByte(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+
+static int IsBlank(const char* text)
+{
+    for (; *text; text++)
+        if (!IsBlankByte((unsigned char)*text))
+            return 0;
+    return 1;
+}
+
+// The report as one trimmed UTF-8 line: each line break (LF, CR or CR LF)
+// becomes one space, and white space at either end goes.
+static void ReportAsOneLine(const char* report, char* out, int capacity)
+{
+    char flat[MYERROR_BUFFER_SIZE];
+    int n = 0;
+    for (const char* p = report; *p && n < (int)sizeof flat - 1; p++) {
+        if (*p == '\r' && p[1] == '\n')
+            continue;
+        flat[n++] = (*p == '\r' || *p == '\n') ? ' ' : *p;
+    }
+    flat[n] = 0;
+    int length = Cp949ToUtf8(flat, out, capacity);
+    while (length > 0 && IsBlankByte((unsigned char)out[length - 1]))
+        out[--length] = 0;
+    int start = 0;
+    while (IsBlankByte((unsigned char)out[start]))
+        start++;
+    memmove(out, out + start, (size_t)(length - start) + 1);
+}
+
+static void CheckLine(const char* path, int number, const char* text, FILE* out)
+{
+    InspectionResult result = {0, 0, 0};
+    Captured.reported = 0;
+    Captured.text[0] = 0;
+    if (InspectLine(text, &result)) {
+        fprintf(out, "%s:%d: %d %d %d\n", path, number, result.wellFormed, result.sentence, result.isTrue);
+        return;
+    }
+    char message[MYERROR_BUFFER_SIZE * 2];
+    ReportAsOneLine(Captured.text, message, (int)sizeof message);
+    fprintf(out, "%s:%d: error: %s\n", path, number, message[0] ? message : "not inspected");
+}
+
+static void ReportUnreadable(const char* path, FILE* err)
+{
+    switch (LastSemLoadOutcome()) {
+    case SEM_CANNOT_OPEN: {
+        fprintf(err, "quillo-check: %s: cannot open: %s\n", path, strerror(LastSemLoadError()));
+        break;
+    }
+    case SEM_OUT_OF_MEMORY: {
+        fprintf(err, "quillo-check: %s: out of memory while reading\n", path);
+        break;
+    }
+    default: {
+        fprintf(err, "quillo-check: %s: damaged file, not a readable .sem document\n", path);
+        break;
+    }
+    }
+}
+
+int CheckSemFile(const char* path, FILE* out, FILE* err)
+{
+    ReportSink previous = SetReportSink(CaptureReport);
+    ClearGrid();
+    int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
+    if (!loaded)
+        ReportUnreadable(path, err);
+    else
+        for (int i = 0; i < FormulaLines.count; i++)
+            if (!IsBlank(FormulaLines.lines[i]))
+                CheckLine(path, i + 1, FormulaLines.lines[i], out);
+    SetReportSink(previous);
+    return loaded;
+}

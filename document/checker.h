@@ -1,0 +1,18 @@
+// Checking a stored document without any window: every formula line of a
+// .sem file inspected against the file's own world, one result line each.
+// quillo-check runs this for each file it is given; the benchmark too.
+#pragma once
+
+#include <cstdio>
+
+// Reads the document at path (system bytes) and writes to out, for each
+// formula line that is not blank, numbered N from 1 among all its lines:
+//   "NAME:N: W S T\n"          inspected; W S T each 1 or 0 (well formed,
+//                              sentence, true)
+//   "NAME:N: error: MESSAGE\n" not inspected; MESSAGE is the report, in
+//                              UTF-8, each line break one space, trimmed
+// NAME is path as given. When the file cannot be opened or is damaged, one
+// message naming it goes to err and nothing to out. Returns 1 when the file
+// was checked, 0 when not. Replaces the document in memory (lines and grid);
+// reports made meanwhile are captured, not shown.
+int CheckSemFile(const char* path, FILE* out, FILE* err);

@@ -1,0 +1,343 @@
+// The .sem reader and writer: FormulaLines and the RurAvezo grid to and from
+// a file, byte for byte (layout in semfile.h). Nothing here draws or asks;
+// the reader's one report, a damaged file, goes through MyError, and the
+// caller reports a file that cannot be read or written.
+//
+// The writer never touches the old file until the new one is whole on disk:
+// it writes a new file beside it, flushes and syncs it, and renames it over
+// the target. The reader keeps to the grid's ranges and to 50 lines whatever
+// the file holds, and treats anything else as a damaged file.
+#include "document/semfile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/report.h"
+#include "core/world.h"
+#include "document/formula_lines.h"
+#include "document/system_text.h"
+
+const char SEM_DAMAGED_FORMAT[] =
+    "\xB4\xD9\xC0\xBD \xC6\xC4\xC0\xCF\xC0\xCC \xBC\xD5\xBB\xF3\xB5\xC7\xBE\xEE "
+    "\xC0\xD0\xC0\xBB \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.\n%s"; /* 다음 파일이 손상되어 읽을 수 없습니다.\n%s */
+
+static const char HEADER_LINE[] = "** Editing this file is not recommended. **\r\n";
+static const char SEPARATOR_LINE[] = "**\r\n";
+static const char LINE_END[] = "\r\n";
+
+constexpr int MAX_PIECE = LINE_BUFFER_SIZE - 1; // bytes of text one read delivers at most
+
+/* ---- the writer's file calls ---- */
+
+static int CallOpen(const char* path, int flags, int mode) { return open(path, flags, mode); }
+static FILE* CallOpenStream(int fd) { return fdopen(fd, "wb"); }
+static size_t CallWrite(const void* bytes, size_t n, FILE* file) { return fwrite(bytes, 1, n, file); }
+static int CallFlush(FILE* file) { return fflush(file); }
+static int CallSync(int fd) { return fsync(fd); }
+static int CallClose(FILE* file) { return fclose(file); }
+static int CallRename(const char* from, const char* to) { return rename(from, to); }
+
+const SemFileCalls DefaultSemFileCalls = {
+    CallOpen, CallOpenStream, CallWrite, CallFlush, CallSync, CallClose, CallRename,
+};
+static const SemFileCalls* Calls = &DefaultSemFileCalls; // the table in use
+
+const SemFileCalls* SetSemFileCalls(const SemFileCalls* calls)
+{
+    const SemFileCalls* previous = Calls;
+    Calls = calls != nullptr ? calls : &DefaultSemFileCalls;
+    return previous;
+}
+
+/* ---- the writer ---- */
+
+// The file that a save replaces: path itself, or, when path is a symbolic
+// link, the file it leads to, so that the link survives the rename. Returns
+// a heap copy, or null when memory runs out.
+static char* SaveTargetOf(const char* path)
+{
+    struct stat status;
+    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
+        char* resolved = realpath(path, nullptr);
+        if (resolved != nullptr)
+            return resolved;
+    }
+    return strdup(path);
+}
+
+// Creates a new file beside target, named target + "~N" for the first N that
+// is free, with the old file's permissions if there is one. Writes its name
+// into temp (strlen(target) + 8 bytes). Returns the descriptor, or -1.
+static int CreateFileBeside(const char* target, char* temp, size_t capacity)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        snprintf(temp, capacity, "%s~%d", target, attempt);
+        int fd = Calls->open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            struct stat old;
+            if (stat(target, &old) == 0 && S_ISREG(old.st_mode))
+                fchmod(fd, old.st_mode & 07777);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+static int WriteBytes(FILE* file, const char* bytes, size_t n)
+{
+    return n == 0 || Calls->write(bytes, n, file) == n;
+}
+
+// Everything after the header's file is open: header, sync, lines, separator,
+// cells. 1 when every write succeeded.
+static int WriteDocument(FILE* file)
+{
+    if (!WriteBytes(file, HEADER_LINE, sizeof HEADER_LINE - 1))
+        return 0;
+    SyncFormulas(0);
+    int count = FormulaLines.count;
+    if (count > MAX_FORMULA_LINES)
+        count = MAX_FORMULA_LINES;
+    for (int i = 0; i < count; i++) {
+        const char* text = FormulaLines.lines[i];
+        if (!WriteBytes(file, text, strlen(text)) || !WriteBytes(file, LINE_END, 2))
+            return 0;
+    }
+    if (!WriteBytes(file, SEPARATOR_LINE, sizeof SEPARATOR_LINE - 1))
+        return 0;
+    for (CellIndex c = 0; c < GRID_CELLS; c++) {
+        char cellLine[32];
+        int n = snprintf(cellLine, sizeof cellLine, " %2d %2d\r\n", (int)RurAvezo[c].kind, (int)RurAvezo[c].label);
+        if (!WriteBytes(file, cellLine, (size_t)n))
+            return 0;
+    }
+    return 1;
+}
+
+// After the rename: makes the new name itself durable. Best effort, since
+// the document is already saved whole under its name.
+static void SyncFolderOf(const char* target)
+{
+    char* folder = strdup(target);
+    if (folder == nullptr)
+        return;
+    char* slash = strrchr(folder, '/');
+    const char* name = ".";
+    if (slash == folder)
+        name = "/";
+    else if (slash != nullptr) {
+        *slash = 0;
+        name = folder;
+    }
+    int fd = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    free(folder);
+}
+
+int SaveSemFile(const char* path)
+{
+    SetUpFormulaLines();
+    char* target = SaveTargetOf(path);
+    if (target == nullptr)
+        return 0;
+    size_t capacity = strlen(target) + 8;
+    char* temp = (char*)malloc(capacity);
+    int fd = temp != nullptr ? CreateFileBeside(target, temp, capacity) : -1;
+    if (fd < 0) {
+        free(temp);
+        free(target);
+        return 0;
+    }
+    int saved = 0;
+    FILE* file = Calls->openStream(fd);
+    if (file == nullptr)
+        close(fd);
+    else {
+        int written = WriteDocument(file) && Calls->flush(file) == 0 && Calls->sync(fileno(file)) == 0;
+        int closed = Calls->close(file) == 0;
+        saved = written && closed && Calls->rename(temp, target) == 0;
+    }
+    if (saved)
+        SyncFolderOf(target);
+    else
+        unlink(temp);
+    free(temp);
+    free(target);
+    return saved;
+}
+
+/* ---- the reader ---- */
+
+static SemLoadOutcome LastOutcome = SEM_LOADED; // what the last LoadSemFile found
+static int LastError = 0;                       // errno of its failed open
+
+SemLoadOutcome LastSemLoadOutcome() { return LastOutcome; }
+int LastSemLoadError() { return LastError; }
+
+// White space as the file sees it: tab, LF, VT, FF, CR and space. A byte of
+// 0x80 or above is half of a two-byte character, never white space.
+static int IsFileSpace(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+static int IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
+// Delivers a file as pieces of at most 511 bytes of text. A line end (LF,
+// or CR LF) ends a piece and is not part of it; a longer physical line is cut
+// into several pieces, but a line of exactly 511 bytes is one piece.
+struct PieceReader {
+    FILE* file; // open for reading
+    int carry;  // a CR read ahead that begins the next piece, or -1
+};
+
+// Reads the next piece into buffer (LINE_BUFFER_SIZE bytes, NUL-terminated).
+// Returns 1, or 0 at the end of the file with nothing read. A read error
+// counts as the end of the file.
+static int ReadPiece(PieceReader* reader, char* buffer)
+{
+    int n = 0;
+    int c = EOF;
+    for (;;) {
+        if (reader->carry >= 0) {
+            c = reader->carry;
+            reader->carry = -1;
+        } else
+            c = getc(reader->file);
+        if (c == EOF || c == '\n')
+            break;
+        if (n == MAX_PIECE) {
+            // The piece is full. Only a line end after it ends the line here.
+            if (c == '\r') {
+                int next = getc(reader->file);
+                if (next == '\n' || next == EOF)
+                    break;
+                ungetc(next, reader->file);
+                reader->carry = '\r';
+            } else
+                ungetc(c, reader->file);
+            break;
+        }
+        buffer[n++] = (char)c;
+    }
+    buffer[n] = 0;
+    return !(c == EOF && n == 0);
+}
+
+static int IsSectionMarker(const char* piece) { return piece[0] == '*' && piece[1] == '*'; }
+
+// Length of the text without its trailing white space.
+static int TrimmedLength(const char* text)
+{
+    int length = (int)strlen(text);
+    while (length > 0 && IsFileSpace((unsigned char)text[length - 1]))
+        length--;
+    return length;
+}
+
+// Scans an optionally signed decimal integer after optional white space, as
+// scanf's " %d" does. Returns the position after it, or null when there is
+// none. Large values saturate: they are out of every range either way.
+static const char* ScanInteger(const char* p, long* value)
+{
+    while (IsFileSpace((unsigned char)*p))
+        p++;
+    int negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        p++;
+    if (!IsDigit((unsigned char)*p))
+        return nullptr;
+    long v = 0;
+    for (; IsDigit((unsigned char)*p); p++)
+        if (v < 1000000)
+            v = v * 10 + (*p - '0');
+    *value = negative ? -v : v;
+    return p;
+}
+
+// Fills cell from one cell line: a kind 0..9 then a label 0..15. A line that
+// does not hold them empties the cell and returns 0.
+static int ScanCell(const char* text, Cell* cell)
+{
+    long kind = 0, label = 0;
+    const char* p = ScanInteger(text, &kind);
+    int sound = p != nullptr && ScanInteger(p, &label) != nullptr && kind >= KIND_EMPTY && kind <= KIND_MAX &&
+                label >= LABEL_NONE && label <= LABEL_MAX;
+    cell->kind = sound ? (int32_t)kind : KIND_EMPTY;
+    cell->label = sound ? (int16_t)label : LABEL_NONE;
+    return sound;
+}
+
+static void ReportDamagedFile(const char* path)
+{
+    char shown[1024];
+    PathToDisplayText(path, shown, (int)sizeof shown);
+    MyError(1, SEM_DAMAGED_FORMAT, shown);
+}
+
+int LoadSemFile(const char* path)
+{
+    SetUpFormulaLines();
+    LastError = 0;
+    FILE* file = fopen(path, "rb");
+    struct stat status;
+    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        fclose(file);
+        file = nullptr;
+        errno = EISDIR;
+    }
+    if (file == nullptr) {
+        LastOutcome = SEM_CANNOT_OPEN;
+        LastError = errno;
+        return 0;
+    }
+    for (int i = 0; i < FormulaLines.count && i < MAX_FORMULA_LINES; i++)
+        ReplaceFormulaLine(i, "", 0);
+    FormulaLines.count = 0;
+
+    PieceReader reader = {file, -1};
+    char piece[LINE_BUFFER_SIZE];
+    int damaged = 0;
+    int markers = 0;
+    while (ReadPiece(&reader, piece)) {
+        if (IsSectionMarker(piece)) {
+            if (++markers == 2)
+                break; // the separator; the first marker was the header
+            continue;
+        }
+        if (FormulaLines.count == MAX_FORMULA_LINES) {
+            damaged = 1; // no room: the program never writes more lines
+            continue;
+        }
+        if (!ReplaceFormulaLine(FormulaLines.count, piece, TrimmedLength(piece))) {
+            fclose(file);
+            SyncFormulas(1);
+            LastOutcome = SEM_OUT_OF_MEMORY;
+            return 0;
+        }
+        FormulaLines.count++;
+    }
+
+    long cellLines = 0;
+    while (ReadPiece(&reader, piece)) {
+        if (cellLines < GRID_CELLS && !ScanCell(piece, &RurAvezo[cellLines]))
+            damaged = 1;
+        if (cellLines < LONG_MAX)
+            cellLines++;
+    }
+    if (cellLines != GRID_CELLS)
+        damaged = 1;
+    if (damaged)
+        ReportDamagedFile(path);
+    fclose(file);
+    SyncFormulas(1);
+    LastOutcome = damaged ? SEM_DAMAGED : SEM_LOADED;
+    return 1;
+}

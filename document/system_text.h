@@ -1,0 +1,19 @@
+// Text at the file-system boundary: paths are the system's own bytes (UTF-8
+// on Linux), everything inside the program is code page 949. These helpers
+// turn one into the other for captions, messages and the checker's output.
+//
+// Each writes a NUL-terminated result into out (capacity bytes, at least 1),
+// never splits a character when the result must be cut short, and returns
+// the bytes written without the terminator. A character that the other side
+// cannot express, or a byte that is no character at all, becomes '?'.
+#pragma once
+
+// The whole path, as cp949 text.
+int PathToDisplayText(const char* path, char* out, int capacity);
+
+// The file's display name: the last component of path (the file name without
+// its folders; trailing slashes are ignored), as cp949 text.
+int FileTitleOf(const char* path, char* out, int capacity);
+
+// cp949 text as UTF-8.
+int Cp949ToUtf8(const char* text, char* out, int capacity);

@@ -1,0 +1,59 @@
+// quillo-check: inspects every formula line of stored .sem documents against
+// their own worlds, without any window, for teachers who grade a class's
+// files at once and for scripts. This file holds the command line and the
+// help; the checking of one file is CheckSemFile (document/checker.cpp).
+#include <cstdio>
+#include <cstring>
+
+#include "document/checker.h"
+
+static const char HELP_TEXT[] =
+    "Usage: quillo-check FILE...\n"
+    "Inspects every formula line of each Quillo document (.sem) against the\n"
+    "document's own world, the way the program's inspection does, and prints\n"
+    "one line per line that is not blank:\n"
+    "\n"
+    "  FILE:N: W S T           the line was inspected; W S T are 1 (yes) or 0 (no):\n"
+    "                          well formed, sentence, true in the world\n"
+    "  FILE:N: error: MESSAGE  the line was not inspected; MESSAGE says why\n"
+    "\n"
+    "N counts all formula lines of the file from 1, blank ones included. FILE\n"
+    "is printed as given. Files are checked in the order given. A file that\n"
+    "cannot be opened or is damaged is named on standard error and the others\n"
+    "are still checked.\n"
+    "\n"
+    "Exit status: 0 when every file was checked, 2 when some file could not be\n"
+    "read (or the command line was wrong).\n"
+    "\n"
+    "Example:\n"
+    "  $ quillo-check class3/kim.sem\n"
+    "  class3/kim.sem:1: 1 1 1\n"
+    "  class3/kim.sem:4: 1 1 0\n";
+
+int main(int argc, char** argv)
+{
+    int first = 1;
+    if (argc > 1 && strcmp(argv[1], "--help") == 0) {
+        fputs(HELP_TEXT, stdout);
+        return 0;
+    }
+    if (argc > 1 && strcmp(argv[1], "--") == 0)
+        first = 2;
+    else if (argc > 1 && argv[1][0] == '-' && argv[1][1] != 0) {
+        fprintf(stderr, "quillo-check: unknown option %s\nTry 'quillo-check --help'.\n", argv[1]);
+        return 2;
+    }
+    if (first >= argc) {
+        fputs("Usage: quillo-check FILE...\nTry 'quillo-check --help'.\n", stderr);
+        return 2;
+    }
+    int status = 0;
+    for (int i = first; i < argc; i++)
+        if (!CheckSemFile(argv[i], stdout, stderr))
+            status = 2;
+    if (fflush(stdout) != 0) {
+        fputs("quillo-check: cannot write the results\n", stderr);
+        return 2;
+    }
+    return status;
+}
