@@ -1,8 +1,413 @@
-// Placeholder until the panel is built: a window that does nothing.
+// The RurAvezo view, class "ChildRurAvezo": the 8 x 8 board at the left and a
+// palette of three shapes at the right. The student drags a shape from the
+// palette onto an empty square to add an object, drags an object to move it,
+// drags it off the board to remove it, and sizes or names it through the
+// pop-up menu of the right button.
+//
+// The view edits the global grid (core/world.h) in place and keeps no copy of
+// the world. It neither reads nor writes files and never marks the document
+// modified. Feedback during a drag (lighting a square, placing an object) is
+// drawn straight onto the window; pop-up commands and New go through a paint.
 #include "panels/ruravezo.h"
 
-MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+#include <cstring>
+
+#include "core/world.h"
+#include "panels/handles.h"
+#include "platform/platform.h"
+#include "resources/pictures.h"
+#include "resources/ruravezo_menu.h"
+
+// ---------------------------------------------------------------------------
+// Geometry, in client pixels of the panel
+// ---------------------------------------------------------------------------
+
+constexpr int BOARD_ORIGIN = 13; // board's top-left grid line; palette's top line; the right margin
+constexpr int CELL_PITCH = 34;   // 33 pixels of square inside + 1 pixel of grid line
+constexpr int PANEL_WIDTH = 350; // the palette is placed from this, not from the window's size
+constexpr int BOARD_END = BOARD_ORIGIN + CELL_PITCH * GRID_COLUMNS;         // 285, the last grid line
+constexpr int PALETTE_LEFT = PANEL_WIDTH - BOARD_ORIGIN - CELL_PITCH;        // 303
+constexpr int PALETTE_RIGHT = PANEL_WIDTH - BOARD_ORIGIN;                    // 337, exclusive
+constexpr int PALETTE_SLOTS = 3;
+constexpr int PALETTE_END = BOARD_ORIGIN + CELL_PITCH * PALETTE_SLOTS;       // 115, exclusive
+constexpr int PALETTE_COLUMN = GRID_COLUMNS;  // palette slots are (8, 0..2)
+constexpr int PICTURE_INSET = 2;              // a picture stands 2 pixels in from its square's corner
+constexpr int LABEL_DX = 17;                  // the name's centre, from the square's left
+constexpr int LABEL_DY = 23;                  // the name's baseline, from the square's top
+
+enum Zone : int { ZONE_NONE = 0, ZONE_BOARD = 1, ZONE_PALETTE = 2 };
+
+// A board square (0..7, 0..7), a palette slot (8, 0..2), or nowhere (-1, -1).
+struct Square {
+    int column, row;
+};
+static const Square NOWHERE = {-1, -1};
+
+// What each palette slot gives: always the medium kind of its shape.
+static const struct {
+    ObjectKind kind;
+    int cursorId;
+} PaletteSlots[PALETTE_SLOTS] = {
+    /* kind  drag cursor */
+    {2, CURSOR_CIRCLE},   // slot 0: medium circle
+    {5, CURSOR_SQUARE},   // slot 1: medium square
+    {8, CURSOR_TRIANGLE}, // slot 2: medium triangle
+};
+
+// ---------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------
+
+// The one drag of the program. The panel is idle while `cursor` is the arrow.
+struct DragStateRecord {
+    CursorHandle cursor;        // the drag's cursor; ArrowCursor when no drag is in progress
+    ObjectKind kind;            // kind of the object being dragged
+    Label label;                // its name (0 for an object from the palette)
+    int fromPalette;            // 1 when the drag started on the palette
+    int sourceColumn;           // the square a board object was lifted from
+    int sourceRow;
+    int refused;                // 1 when the last release was refused; reset at every release
+    int litColumn;              // the square reported by the last drag move, (-1, -1) at start
+    int litRow;
+    LParam popupPoint;          // client point of the last right release that was not refused
+};
+static DragStateRecord DragState;
+
+// Resources of the panel. The pictures and cursors are made once and kept for
+// the whole run; the menu lives as long as the window.
+static MenuHandle PopupMenu;                       // the "RurAvezo" pop-up menu
+static BitmapHandle ObjectBitmaps[KIND_MAX + 1];   // by kind; entry 0 unused
+static CursorHandle DragCursors[PALETTE_SLOTS];    // by shape: circle, square, triangle
+
+// ---------------------------------------------------------------------------
+// Geometry helpers
+// ---------------------------------------------------------------------------
+
+static int SameSquare(Square a, Square b) { return a.column == b.column && a.row == b.row; }
+
+static Zone SquareZone(Square s)
+{
+    if (s.column >= 0 && s.column < GRID_COLUMNS && s.row >= 0 && s.row < GRID_ROWS)
+        return ZONE_BOARD;
+    if (s.column == PALETTE_COLUMN && s.row >= 0 && s.row < PALETTE_SLOTS)
+        return ZONE_PALETTE;
+    return ZONE_NONE;
+}
+
+// The square under a mouse message's point. x and y are the low and high
+// 16 bits taken as unsigned, so a point left of or above the panel (which the
+// toolkit reports during a drag) lands far to the right or below: nowhere.
+static Square PointToSquare(LParam point)
+{
+    int x = LowWord((uintptr_t)point);
+    int y = HighWord((uintptr_t)point);
+    if (x >= BOARD_ORIGIN && x < BOARD_END) {
+        if (y >= BOARD_ORIGIN && y < BOARD_END)
+            return {(x - BOARD_ORIGIN) / CELL_PITCH, (y - BOARD_ORIGIN) / CELL_PITCH};
+        return NOWHERE;
+    }
+    if (x >= PALETTE_LEFT && x < PALETTE_RIGHT) {
+        if (y >= BOARD_ORIGIN && y < PALETTE_END)
+            return {PALETTE_COLUMN, (y - BOARD_ORIGIN) / CELL_PITCH};
+        return NOWHERE;
+    }
+    return NOWHERE;
+}
+
+// The rectangle of a square, grid line at its top and left included.
+static Rect SquareRect(Square s)
+{
+    int left = BOARD_ORIGIN + CELL_PITCH * s.column;
+    int top = BOARD_ORIGIN + CELL_PITCH * s.row;
+    return {left, top, left + CELL_PITCH, top + CELL_PITCH};
+}
+
+static Cell* SquareCell(Square s) { return &RurAvezo[MakeCellIndex(s.column, s.row)]; }
+
+static int IsEmptyBoardSquare(Square s)
+{
+    return SquareZone(s) == ZONE_BOARD && SquareCell(s)->kind == KIND_EMPTY;
+}
+
+static int DragInProgress() { return DragState.cursor != ArrowCursor; }
+
+static CursorHandle ShapeCursor(ObjectKind kind) { return DragCursors[KindShape(kind)]; }
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+
+// An object's picture and its name, white and centred, on the square in
+// column c and row r, on any context. Leaves the context's text settings
+// for names.
+static void DrawObject(DrawContext dc, ObjectKind kind, int label, int c, int r)
+{
+    Rect square = SquareRect({c, r});
+    DrawBitmap(dc, ObjectBitmaps[kind], square.left + PICTURE_INSET, square.top + PICTURE_INSET);
+
+    const char* text = LabelText(label);
+    if (text[0] == '\0')
+        return;
+    SetTextAlign(dc, ALIGN_BASELINE | ALIGN_CENTER);
+    SetBackgroundMode(dc, BACKGROUND_TRANSPARENT);
+    SetTextColour(dc, MakeColour(255, 255, 255));
+    int x = square.left + LABEL_DX + (label == 2 ? 1 : 0);    // "b" looks centred one pixel right
+    int y = square.top + LABEL_DY + (KindShape(kind) == 2 ? 2 : 0); // lower on a triangle's wide part
+    DrawText(dc, x, y, text, (int)strlen(text));
+}
+
+// Fills the inside of a board square (its 33 x 33 pixels within the grid
+// lines): white when lit, light grey when not. Straight onto the window.
+static void HighlightSquare(WindowHandle window, Square s, int lit)
+{
+    Rect r = SquareRect(s);
+    Rect inside = {r.left + 1, r.top + 1, r.right, r.bottom};
+    DrawContext dc = GetDrawContext(window);
+    FillRect(dc, &inside, lit ? BRUSH_WHITE : BRUSH_LIGHTGRAY);
+    ReleaseDrawContext(window, dc);
+}
+
+// Stores an object in a board square and draws it at once; anywhere else,
+// does nothing.
+static void PlaceObject(WindowHandle window, Square s, ObjectKind kind, int label)
+{
+    if (SquareZone(s) != ZONE_BOARD)
+        return;
+    Cell* cell = SquareCell(s);
+    cell->kind = kind;
+    cell->label = (Label)label;
+    HighlightSquare(window, s, 0);
+    DrawContext dc = GetDrawContext(window);
+    DrawObject(dc, kind, label, s.column, s.row);
+    ReleaseDrawContext(window, dc);
+}
+
+// The whole panel: grid, palette outline, palette shapes, objects. No square
+// is lit after a paint.
+static void PaintPanel(WindowHandle window)
+{
+    Rect paintRect;
+    DrawContext dc = BeginPaint(window, &paintRect);
+
+    // The board's nine horizontal and nine vertical lines, in the initial black pen.
+    for (int k = 0; k <= GRID_COLUMNS; k++) {
+        int at = BOARD_ORIGIN + CELL_PITCH * k;
+        MoveTo(dc, BOARD_ORIGIN, at);
+        LineTo(dc, BOARD_END + 1, at);
+        MoveTo(dc, at, BOARD_ORIGIN);
+        LineTo(dc, at, BOARD_END + 1);
+    }
+
+    // The palette column's outline and the lines between its slots, in white.
+    SelectStockPen(dc, PEN_WHITE);
+    for (int k = 0; k <= PALETTE_SLOTS; k++) {
+        int at = BOARD_ORIGIN + CELL_PITCH * k;
+        MoveTo(dc, PALETTE_LEFT, at);
+        LineTo(dc, PALETTE_RIGHT + 1, at);
+    }
+    MoveTo(dc, PALETTE_LEFT, BOARD_ORIGIN);
+    LineTo(dc, PALETTE_LEFT, PALETTE_END);
+    MoveTo(dc, PALETTE_RIGHT, BOARD_ORIGIN);
+    LineTo(dc, PALETTE_RIGHT, PALETTE_END);
+
+    for (int k = 0; k < PALETTE_SLOTS; k++)
+        DrawBitmap(dc, ObjectBitmaps[PaletteSlots[k].kind], PALETTE_LEFT + PICTURE_INSET,
+                   BOARD_ORIGIN + CELL_PITCH * k + PICTURE_INSET);
+
+    // The objects, column by column, each from top to bottom.
+    SelectStockPen(dc, PEN_BLACK);
+    for (int c = 0; c < GRID_COLUMNS; c++)
+        for (int r = 0; r < GRID_ROWS; r++) {
+            const Cell& cell = RurAvezo[MakeCellIndex(c, r)];
+            if (cell.kind != KIND_EMPTY)
+                DrawObject(dc, cell.kind, cell.label, c, r);
+        }
+
+    EndPaint(window, dc);
+}
+
+// ---------------------------------------------------------------------------
+// Message handlers
+// ---------------------------------------------------------------------------
+
+// Loads the menu (for this window) and, once per run, the pictures and the
+// cursors; the panel starts idle.
+static void OnCreate()
+{
+    PopupMenu = CreatePopupMenu(RurAvezoMenuRows, RurAvezoMenuRowCount);
+    if (!ObjectBitmaps[1]) {
+        for (int kind = 1; kind <= KIND_MAX; kind++)
+            ObjectBitmaps[kind] = LoadPictureBitmap(BITMAP_FIRST_OBJECT - 1 + kind);
+        DragCursors[0] = LoadDragCursor(CURSOR_CIRCLE);
+        DragCursors[1] = LoadDragCursor(CURSOR_SQUARE);
+        DragCursors[2] = LoadDragCursor(CURSOR_TRIANGLE);
+    }
+    DragState = DragStateRecord{};
+    DragState.cursor = ArrowCursor;
+    DragState.litColumn = NOWHERE.column;
+    DragState.litRow = NOWHERE.row;
+}
+
+static void OnDestroy()
+{
+    DestroyMenu(PopupMenu);
+    PopupMenu = nullptr;
+}
+
+// Left or right press: lifts the object under the pointer, or takes a medium
+// shape from the palette. A press while a drag is already in progress (the
+// other button going down) is ignored, so that the lifted object is not lost.
+static void OnPress(WindowHandle window, LParam point)
+{
+    if (DragInProgress())
+        return;
+    Square s = PointToSquare(point);
+    switch (SquareZone(s)) {
+    case ZONE_BOARD: {
+        Cell* cell = SquareCell(s);
+        DragState.kind = cell->kind;
+        DragState.label = cell->label;
+        if (cell->kind == KIND_EMPTY) {
+            DragState.cursor = ArrowCursor;
+            return;
+        }
+        DragState.fromPalette = 0;
+        DragState.cursor = ShapeCursor(cell->kind);
+        cell->kind = KIND_EMPTY; // the object leaves the world while it is carried
+        DragState.sourceColumn = s.column;
+        DragState.sourceRow = s.row;
+        HighlightSquare(window, s, 1);
+        break;
+    }
+    case ZONE_PALETTE: {
+        DragState.fromPalette = 1;
+        DragState.kind = PaletteSlots[s.row].kind;
+        DragState.cursor = ShapeCursor(DragState.kind);
+        DragState.label = LABEL_NONE;
+        break;
+    }
+    case ZONE_NONE: {
+        DragState.cursor = ArrowCursor;
+        return;
+    }
+    }
+    // The pointer is on the pressed square now: a move off it unlights the
+    // source square, even when the first move already lands elsewhere.
+    DragState.litColumn = s.column;
+    DragState.litRow = s.row;
+    SetCursor(DragState.cursor);
+}
+
+// While a button is held during a drag: the empty square under the pointer
+// is white, the one it left goes back to grey. Occupied squares are never lit.
+static void OnMove(WindowHandle window, WParam buttons, LParam point)
+{
+    if (!DragInProgress() || !(buttons & (MOUSE_LBUTTON | MOUSE_RBUTTON)))
+        return;
+    SetCursor(DragState.cursor);
+    Square s = PointToSquare(point);
+    Square lit = {DragState.litColumn, DragState.litRow};
+    if (SameSquare(s, lit))
+        return;
+    if (IsEmptyBoardSquare(s))
+        HighlightSquare(window, s, 1);
+    if (IsEmptyBoardSquare(lit))
+        HighlightSquare(window, lit, 0);
+    DragState.litColumn = s.column;
+    DragState.litRow = s.row;
+}
+
+// Left or right release: drops the object being dragged. On an empty square
+// it is placed; on an occupied one the drop is refused with a beep (a board
+// object returns to its square); anywhere else a board object is removed and
+// a palette shape beeps. A release outside the panel reaches here with its
+// point beside the board and counts as such.
+static void OnRelease(WindowHandle window, LParam point)
+{
+    DragState.refused = 0;
+    if (!DragInProgress())
+        return;
+    DragState.cursor = ArrowCursor;
+    SetCursor(ArrowCursor);
+
+    Square s = PointToSquare(point);
+    Square source = {DragState.sourceColumn, DragState.sourceRow};
+    int zone = SquareZone(s);
+    if (zone == ZONE_BOARD && SquareCell(s)->kind == KIND_EMPTY) {
+        PlaceObject(window, s, DragState.kind, DragState.label);
+    } else if (zone == ZONE_BOARD) {
+        Beep();
+        DragState.refused = 1;
+        if (!DragState.fromPalette)
+            PlaceObject(window, source, DragState.kind, DragState.label);
+    } else if (DragState.fromPalette) {
+        Beep();
+    }
+    // A board object dropped on the palette or beside the board stays out of the world.
+}
+
+// After a right release that was not refused: remembers the point and, on an
+// object, opens the pop-up menu there. The choice arrives as MSG_COMMAND.
+static void OpenPopupMenu(WindowHandle window, LParam point)
+{
+    DragState.popupPoint = (LParam)((uintptr_t)point & 0xFFFFFFFFu);
+    Square s = PointToSquare(DragState.popupPoint);
+    if (SquareZone(s) != ZONE_BOARD || SquareCell(s)->kind == KIND_EMPTY)
+        return;
+    Point at = ClientToScreen(window, {LowWord((uintptr_t)point), HighWord((uintptr_t)point)});
+    TrackPopupMenu(PopupMenu, window, at.x, at.y);
+}
+
+// A pop-up command on the object the menu was opened on: a size within the
+// same shape, a name, or no name. A command that finds no object under the
+// remembered point changes nothing.
+static void OnCommand(WindowHandle window, int command)
+{
+    Square s = PointToSquare(DragState.popupPoint);
+    if (SquareZone(s) != ZONE_BOARD)
+        return;
+    Cell* cell = SquareCell(s);
+    if (cell->kind != KIND_EMPTY) {
+        int shapeFirst = 3 * KindShape(cell->kind) + 1; // the large kind of the shape
+        if (command == CMD_SIZE_LARGE)
+            cell->kind = shapeFirst;
+        else if (command == CMD_SIZE_MEDIUM)
+            cell->kind = shapeFirst + 1;
+        else if (command == CMD_SIZE_SMALL)
+            cell->kind = shapeFirst + 2;
+        else if (command >= CMD_LABEL_FIRST && command <= CMD_LABEL_LAST)
+            cell->label = (Label)(command - CMD_LABEL_FIRST + 1);
+        else if (command == CMD_LABEL_ERASE)
+            cell->label = LABEL_NONE;
+    }
+    Rect r = SquareRect(s);
+    InvalidateRect(window, &r, 1);
+}
+
+MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case MSG_CREATE:      OnCreate(); return 0;
+    case MSG_DESTROY:     OnDestroy(); return 0;
+    case MSG_PAINT:       PaintPanel(window); return 0;
+    case MSG_LBUTTONDOWN:
+    case MSG_RBUTTONDOWN: OnPress(window, lParam); return 0;
+    case MSG_MOUSEMOVE:   OnMove(window, wParam, lParam); return 0;
+    case MSG_LBUTTONUP:   OnRelease(window, lParam); return 0;
+    case MSG_RBUTTONUP: {
+        OnRelease(window, lParam);
+        if (!DragState.refused)
+            OpenPopupMenu(window, lParam);
+        return 0;
+    }
+    case MSG_COMMAND:     OnCommand(window, LowWord(wParam)); return 0;
+    }
     return DefaultWindowProc(window, message, wParam, lParam);
 }
 
-void ClearWorld(WindowHandle) {}
+void ClearWorld(WindowHandle window)
+{
+    ClearGrid();
+    InvalidateRect(window, nullptr, 1);
+    UpdateWindow(window);
+}
