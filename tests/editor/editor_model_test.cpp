@@ -314,3 +314,20 @@ TEST(SyncFormulas, StoreAndLoadFirstLine) {
     EXPECT_STREQ(CurrentLine, "");
     EXPECT_EQ(CaretColumn, 0);
 }
+
+// When memory for the line being left runs out, the caret stays on it and its
+// text stays live instead of being lost; Enter and clicks refuse the same way.
+TEST(OutOfMemory, LeavingALineKeepsItsText) {
+    SetDocument({"ab", "cd"}, 0, 2);
+    TypeChar('x', 0);
+    FormulaTextAllocator previous = SetFormulaTextAllocator([](size_t) -> void* { return nullptr; });
+    EXPECT_EQ(MoveDown().kind, EDIT_NOTHING);
+    EXPECT_EQ(PlaceCaret(1, 0).kind, EDIT_NOTHING);
+    EXPECT_EQ(NewLine().kind, EDIT_NOTHING);
+    SetFormulaTextAllocator(previous);
+    EXPECT_EQ(CaretRow, 0);
+    EXPECT_EQ(FormulaLines.count, 2);
+    EXPECT_STREQ(CurrentLine, "abx");
+    EXPECT_EQ(MoveDown().kind, EDIT_ROWS);
+    EXPECT_STREQ(FormulaLines.lines[0], "abx");
+}
