@@ -56,23 +56,28 @@ static int ReportNoSymbol(int ordinal, const char* pending)
     return -1;
 }
 
-// A token whose very first byte begins no symbol: quote that character, the
-// one byte, or both bytes of a two-byte character whose second byte is there.
-static int ReportUnknownStart(int ordinal, const unsigned char* at)
+// Reports the token that starts at start and whose bytes taken so far are
+// pending. A token whose very first byte begins no symbol quotes that
+// character instead: its one byte, or both bytes of a two-byte character whose
+// second byte follows (the pending text would hold at most half of it).
+static int ReportToken(int ordinal, const char* pending, const unsigned char* start)
 {
-    char quoted[3] = {(char)at[0], 0, 0};
-    if (IsLeadByte(at[0]) && IsTrailByte(at[1]))
-        quoted[1] = (char)at[1];
+    char first[2] = {(char)start[0], 0};
+    if (MatchPrefix(first) != NO_SYMBOL)
+        return ReportNoSymbol(ordinal, pending);
+    char quoted[3] = {(char)start[0], 0, 0};
+    if (IsLeadByte(start[0]) && IsTrailByte(start[1]))
+        quoted[1] = (char)start[1];
     return ReportNoSymbol(ordinal, quoted);
 }
 
-// Stores the pending text as the next token; -1 after a report when it is no
-// symbol or when the list is full.
-static int StoreToken(TokenList* list, const char* pending)
+// Stores the pending text, the token that starts at start, as the next token;
+// -1 after a report when it is no symbol or when the list is full.
+static int StoreToken(TokenList* list, const char* pending, const unsigned char* start)
 {
     int symbol = MatchExact(pending);
     if (symbol == NO_SYMBOL)
-        return ReportNoSymbol(list->count + 1, pending);
+        return ReportToken(list->count + 1, pending, start);
     if (list->count == MAX_TOKENS) {
         MyError(0, "\xC7\xD1 \xC7\xE0\xBF\xA1 \xB1\xE2\xC8\xA3\xB0\xA1 128\xB0\xB3\xBA\xB8\xB4\xD9 \xB8\xB9\xBE\xC6 \xC1\xB6\xBB\xE7\xC7\xD2 \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 한 행에 기호가 128개보다 많아 조사할 수 없습니다. */);
         return -1;
@@ -84,6 +89,7 @@ static int StoreToken(TokenList* list, const char* pending)
 int Lex(const char* text, TokenList* list)
 {
     const unsigned char* at = (const unsigned char*)text;
+    const unsigned char* start = at;  // first byte of the token being read
     char pending[PENDING_SIZE] = {0}; // bytes taken for the token being read
     int pendingLength = 0;
     int inToken = 0;                  // a byte of a token has been taken
@@ -92,6 +98,8 @@ int Lex(const char* text, TokenList* list)
         unsigned char c = *at;
         if (c != 0 && !IsWhiteSpace(c)) {
             inToken = 1;
+            if (pendingLength == 0)
+                start = at;
             pending[pendingLength] = (char)c; // the candidate: pending text + c
             pending[pendingLength + 1] = 0;
             if (MatchPrefix(pending) != NO_SYMBOL) {
@@ -100,18 +108,19 @@ int Lex(const char* text, TokenList* list)
             }
             pending[pendingLength] = 0;
             if (pendingLength == 0)
-                return ReportUnknownStart(list->count + 1, at);
-            if (StoreToken(list, pending) < 0)
+                return ReportToken(list->count + 1, pending, at);
+            if (StoreToken(list, pending, start) < 0)
                 return -1;
             // c starts the next token untested; a token that cannot be
             // completed is caught at its next byte or where it ends.
             pending[0] = (char)c;
             pending[1] = 0;
             pendingLength = 1;
+            start = at;
             continue;
         }
         if (inToken) {
-            if (StoreToken(list, pending) < 0)
+            if (StoreToken(list, pending, start) < 0)
                 return -1;
             inToken = 0;
             pending[0] = 0;
