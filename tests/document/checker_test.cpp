@@ -1,0 +1,137 @@
+// The focus of this file is quillo-check as a teacher or a script runs it:
+// the binary is run on files in a folder, and its standard output, standard
+// error and exit status are compared with what they should be.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "document_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+struct CheckRun {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+// Runs quillo-check with args in folder.
+CheckRun RunCheck(const std::string& folder, const std::vector<std::string>& args)
+{
+    std::vector<std::string> words = {QUILLO_CHECK_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid;
+    CheckRun run = {"", "", -1};
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadWholeFile(outPath);
+    run.err = ReadWholeFile(errPath);
+    return run;
+}
+
+// Cells with objects at the given indices: {index, "kind label"}.
+std::vector<std::string> World(const std::vector<std::pair<int, std::string>>& objects)
+{
+    std::vector<std::string> cells = EmptyCellLines();
+    for (const auto& [index, cell] : objects)
+        cells[(size_t)index] = cell;
+    return cells;
+}
+
+const std::string CIRCLE = "\xBF\xF8";  /* 원 */
+const std::string FORALL = "\xA2\xA3";  /* ∀ */
+const std::string SQUARE = "\xBB\xE7\xB0\xA2\xC7\xFC"; /* 사각형 */
+
+using QuilloCheck = DocumentTest;
+
+TEST_F(QuilloCheck, TheFirstLessonIsCheckedLineByLine)
+{
+    CheckRun run = RunCheck(folder, {QUILLO_EXAMPLES_DIR "/first-lesson.sem"});
+    // W S T of each of the 36 lines: true and false sentences, then open
+    // formulas, then lines that are not well formed.
+    const char* answers[] = {
+        "1 1 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1", "1 1 0", "1 1 1", "1 1 1", "1 1 1",
+        "1 1 0", "1 1 1", "1 1 0", "1 1 1", "1 1 0", "1 1 0", "1 1 1", "1 1 1", "1 1 1",
+        "1 1 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1", "1 1 0", "1 1 0", "1 1 1", "1 1 1",
+        "1 1 0", "1 1 1", "1 0 0", "1 0 0", "1 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0",
+    };
+    std::string expected;
+    for (int i = 0; i < 36; i++)
+        expected += std::string(QUILLO_EXAMPLES_DIR "/first-lesson.sem:") + std::to_string(i + 1) + ": " + answers[i] + "\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(QuilloCheck, BlankLinesAreCountedButNotPrintedAndRefusalsPrintTheirMessage)
+{
+    WriteWholeFile(PathOf("kim.sem"),
+                   SemBytes({CIRCLE + "(a)", "", "   ", CIRCLE + "(b)", "x5", FORALL + "x " + SQUARE + "(x)", CIRCLE + "(a"},
+                            World({{9, "  1  1"}, {20, "  4  0"}})));
+    WriteWholeFile(PathOf("twice.sem"), SemBytes({CIRCLE + "(x)"}, World({{1, "  1  1"}, {16, "  2  1"}})));
+    CheckRun run = RunCheck(folder, {"kim.sem", "./twice.sem"});
+    EXPECT_EQ(run.out,
+              "kim.sem:1: 1 1 1\n"
+              "kim.sem:4: error: 토이우주에 없는 상수 \"b\"가 사용되었습니다.\n"
+              "kim.sem:5: error: 2 자리의 \"5\"를 알 수 없습니다.\n"
+              "kim.sem:6: 1 1 0\n"
+              "kim.sem:7: 0 0 0\n"
+              "./twice.sem:1: error: 상수기호 a가 (1,2)와 (3,1)에서 이중으로 사용되었습니다.\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(QuilloCheck, UnreadableFilesAreNamedAndTheOthersStillChecked)
+{
+    WriteWholeFile(PathOf("good.sem"), SemBytes({CIRCLE + "(a)"}, World({{0, "  3  1"}})));
+    WriteWholeFile(PathOf("damaged.sem"), SemBytes({CIRCLE + "(a)"}, std::vector<std::string>(63, "  3  1")));
+    CheckRun run = RunCheck(folder, {"missing.sem", "damaged.sem", "good.sem"});
+    EXPECT_EQ(run.out, "good.sem:1: 1 1 1\n");
+    EXPECT_EQ(run.err,
+              "quillo-check: missing.sem: cannot open: No such file or directory\n"
+              "quillo-check: damaged.sem: damaged file, not a readable .sem document\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(QuilloCheck, CommandLine)
+{
+    struct {
+        std::vector<std::string> args;
+        const char* outStart; // what standard output begins with
+        const char* errStart; // what standard error begins with
+        int status;
+    } cases[] = {
+        {{"--help"}, "Usage: quillo-check FILE...", "", 0},
+        {{}, "", "Usage: quillo-check FILE...", 2},
+        {{"-x"}, "", "quillo-check: unknown option -x", 2},
+        {{"--", "-x"}, "", "quillo-check: -x: cannot open", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        CheckRun run = RunCheck(folder, c.args);
+        EXPECT_EQ(run.out.substr(0, strlen(c.outStart)), c.outStart);
+        EXPECT_EQ(run.err.substr(0, strlen(c.errStart)), c.errStart);
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+// The focus of this file is the text at the file-system boundary: display
+// names of paths in the system's UTF-8 as cp949 text, and cp949 back to UTF-8.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/system_text.h"
+
+namespace {
+
+struct ConversionCase {
+    const char* id;
+    std::string input;
+    std::string title;   // FileTitleOf
+    std::string display; // PathToDisplayText
+};
+
+const std::vector<ConversionCase> PATH_CASES = {
+    {"ascii", "class3/kim.sem", "kim.sem", "class3/kim.sem"},
+    {"no-folder", "kim.sem", "kim.sem", "kim.sem"},
+    {"absolute-korean", "/home/\xEB\xB0\x98/\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98.sem", /* /home/반/김철수.sem */
+     "\xB1\xE8\xC3\xB6\xBC\xF6.sem" /* 김철수.sem */, "/home/\xB9\xDD/\xB1\xE8\xC3\xB6\xBC\xF6.sem" /* /home/반/김철수.sem */},
+    {"trailing-slash", "class3/", "class3", "class3/"},
+    {"not-in-cp949", "\xF0\x9F\x98\x80" "a.sem" /* an emoji */, "?a.sem", "?a.sem"},
+    {"not-utf8", "b\xFF" "c.sem", "b?c.sem", "b?c.sem"},
+    {"cut-utf8-at-end", "d\xEA\xB9", "d?", "d?"},
+    {"empty", "", "", ""},
+};
+
+TEST(SystemText, PathsBecomeCp949DisplayText)
+{
+    for (const ConversionCase& c : PATH_CASES) {
+        SCOPED_TRACE(c.id);
+        char out[512];
+        EXPECT_EQ(FileTitleOf(c.input.c_str(), out, sizeof out), (int)c.title.size());
+        EXPECT_EQ(std::string(out), c.title);
+        EXPECT_EQ(PathToDisplayText(c.input.c_str(), out, sizeof out), (int)c.display.size());
+        EXPECT_EQ(std::string(out), c.display);
+    }
+}
+
+TEST(SystemText, Cp949BecomesUtf8)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\xBF\xF8(a) \xA1\xC1" /* 원(a) ≠ */, "\xEC\x9B\x90(a) \xE2\x89\xA0" /* 원(a) ≠ in UTF-8 */},
+        {"plain\n", "plain\n"},
+        {"x\xFF" "y", "x?y"},
+        {"end\xBF", "end?"},
+    };
+    for (const auto& [input, expected] : cases) {
+        char out[64];
+        EXPECT_EQ(Cp949ToUtf8(input.c_str(), out, sizeof out), (int)expected.size());
+        EXPECT_EQ(std::string(out), expected);
+    }
+}
+
+TEST(SystemText, AShortBufferNeverSplitsACharacter)
+{
+    char out[6];
+    // 김철수 is 6 bytes in cp949: only two characters fit with the terminator.
+    EXPECT_EQ(FileTitleOf("\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98", out, sizeof out), 4);
+    EXPECT_EQ(std::string(out), "\xB1\xE8\xC3\xB6" /* 김철 */);
+    // 원 is 3 bytes in UTF-8: one fits in 4, none in 3.
+    EXPECT_EQ(Cp949ToUtf8("\xBF\xF8\xBF\xF8", out, 4), 3);
+    EXPECT_EQ(Cp949ToUtf8("\xBF\xF8", out, 3), 0);
+    EXPECT_STREQ(out, "");
+}
+
+} // namespace
