@@ -129,7 +129,8 @@ static int IsEmptyBoardSquare(Square s)
     return SquareZone(s) == ZONE_BOARD && SquareCell(s)->kind == KIND_EMPTY;
 }
 
-static int DragInProgress() { return DragState.cursor != ArrowCursor; }
+// A drag is in progress while the state holds one of the drag cursors.
+static int DragInProgress() { return DragState.cursor != nullptr && DragState.cursor != ArrowCursor; }
 
 static CursorHandle ShapeCursor(ObjectKind kind) { return DragCursors[KindShape(kind)]; }
 
