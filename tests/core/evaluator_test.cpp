@@ -9,6 +9,7 @@
 
 #include "core/evaluator.h"
 #include "core/inspect.h"
+#include "core/lexer.h"
 #include "core/parser.h"
 #include "core/symbols.h"
 #include "support/cp949.h"
@@ -194,6 +195,43 @@ TEST(Evaluator, EvaluationStopsWhereTheRulesSay)
         ASSERT_EQ(InspectLine(Cp949(r.line).c_str(), &result), 1) << r.line;
         EXPECT_EQ(SemValCalls - before, r.calls) << r.line;
     }
+}
+
+// The order in which the quantifiers try the objects changes how much is
+// evaluated before they stop, never the result.
+TEST(Evaluator, TheOrderOfTheObjectsNeverChangesAResult)
+{
+    ReportRecorder recorder;
+    SetWorld({{0, 0, BIG_CIRCLE, NAME_A}, {1, 4, SMALL_SQUARE, 0}, {3, 2, MID_TRIANGLE, NAME_B},
+              {5, 5, MID_CIRCLE, 0}, {6, 1, BIG_SQUARE, 0}});
+    const char* lines[] = {
+        "∃x 삼각형(x)", "∀x∃y 더크다(x,y)", "∃x∀y (x＝y ∨ 왼쪽(x,y))", "∀x (원(x) → ∃y (y≠x ∧ 원(y)))",
+        "∃x∃y∃z 가운데(x,y,z)", "∀x∃y (뒤(x,y) ∨ 앞(x,b))",
+    };
+    bool someCountChanged = false;
+    for (const char* line : lines) {
+        TokenList list;
+        std::string text = Cp949(line);
+        int n = Lex(text.c_str(), &list);
+        ASSERT_EQ(BindConstants(list.tokens, n), 1) << line;
+        FormulaNode* tree = Parse(list.tokens, n);
+        ASSERT_NE(tree, nullptr) << line;
+        VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+        unsigned long long before = SemValCalls;
+        int forward = SemVal(&assignment, tree);
+        unsigned long long forwardCalls = SemValCalls - before;
+        for (int i = 0, j = OccupiedCells.count - 1; i < j; i++, j--) {
+            CellIndex t = OccupiedCells.cells[i];
+            OccupiedCells.cells[i] = OccupiedCells.cells[j];
+            OccupiedCells.cells[j] = t;
+        }
+        before = SemValCalls;
+        EXPECT_EQ(SemVal(&assignment, tree), forward) << line;
+        someCountChanged = someCountChanged || SemValCalls - before != forwardCalls;
+        FreeTree(tree);
+    }
+    EXPECT_TRUE(someCountChanged);
+    EXPECT_TRUE(recorder.reports().empty());
 }
 
 // Trees that the parser never builds: each is reported as fatal and counts
