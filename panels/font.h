@@ -10,5 +10,11 @@ enum : int { FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4, FONT_STRIKEOUT 
 FontHandle MakeFont(DrawContext dc, const char* face, int heightTenths, int widthTenths, int attributes,
                     int logicalResolution);
 
+// The description MakeFont creates its font from (before any width pass),
+// and the size point (ten times the size) in dc's logical units. dc is left
+// as it was found. Faces longer than 31 bytes are cut at a character boundary.
+void DescribeFont(DrawContext dc, const char* face, int heightTenths, int widthTenths, int attributes,
+                  int logicalResolution, FontDescription* description, Point* logicalSize);
+
 // The panel font that the editor, inspector and keyboard use: "굴림체", 9 point.
 FontHandle MakePanelFont(DrawContext dc);
