@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
