@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
