@@ -1,0 +1,1042 @@
+// The Qt backend's core: start-up, the message loop, window classes and
+// windows, synchronous and posted messages, invalidation and painting into
+// the backing images, focus, keys, the caret, cursors and scroll bars.
+// Drawing operations are in drawing.cpp, boxes, dialogs, menus and help in
+// dialogs.cpp, the test drivers in test_driver.cpp.
+//
+// Each kind of window has one backing widget class (TopWidget, ClientWidget,
+// FrameWidget, the two button classes) whose event() translates Qt events into
+// our messages.
+#include "platform/qt/backend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+BackendState g_backend;
+TestAnswers g_answers;
+
+namespace {
+
+// Private event types: a deferred paint and a posted message.
+const QEvent::Type EVENT_DEFERRED_PAINT = (QEvent::Type)(QEvent::User + 1);
+const QEvent::Type EVENT_POSTED_MESSAGE = (QEvent::Type)(QEvent::User + 2);
+
+struct PostedMessageEvent : QEvent {
+    PostedMessageEvent(PlatformWindow* w, unsigned m, WParam wp, LParam lp)
+        : QEvent(EVENT_POSTED_MESSAGE), window(w), message(m), wParam(wp), lParam(lp) {}
+    PlatformWindow* window;
+    unsigned message;
+    WParam wParam;
+    LParam lParam;
+};
+
+// Receives posted messages; one object for the whole program.
+struct Dispatcher : QObject {
+    bool event(QEvent* e) override {
+        if (e->type() != EVENT_POSTED_MESSAGE) return QObject::event(e);
+        PostedMessageEvent* pm = static_cast<PostedMessageEvent*>(e);
+        SendMessage(pm->window, pm->message, pm->wParam, pm->lParam);
+        return true;
+    }
+};
+Dispatcher* g_dispatcher;
+
+// Registered classes by name. The records are copied so that callers may
+// pass temporaries.
+std::map<std::string, WindowClass>& Classes() {
+    static std::map<std::string, WindowClass> classes;
+    return classes;
+}
+
+QApplication* g_application;
+int g_argc = 1;
+char g_argv0[] = "quillo";
+char* g_argv[] = {g_argv0, nullptr};
+
+// Qt reports a platform plugin that cannot start through qFatal, which
+// aborts. Our handler turns that one case into the program's own report and
+// exit status instead.
+bool g_starting;
+QtMessageHandler g_previousHandler;
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_starting && type == QtFatalMsg) {
+        std::fprintf(stderr, "Quillo: cannot open the display (%s)\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (g_previousHandler) g_previousHandler(type, context, text);
+}
+
+// Win32 sends the release to the window that got the press even outside it;
+// Qt's implicit grab does the same for widgets, with the position relative to
+// the pressed widget. We only pack it; negative values stay negative through
+// the 16-bit halves as the program unpacks them with sign.
+unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MOUSE_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MOUSE_RBUTTON;
+    if ((mods & Qt::ShiftModifier) || g_backend.testShift) flags |= MOUSE_SHIFT;
+    if (mods & Qt::ControlModifier) flags |= MOUSE_CONTROL;
+    return flags;
+}
+
+bool HandleMouse(PlatformWindow* w, QMouseEvent* e) {
+    if (!w || !w->alive) return false;
+    g_backend.modifiers = e->modifiers();
+    QPoint p = e->position().toPoint();
+    unsigned message;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (e->button() == Qt::LeftButton) message = MSG_LBUTTONDOWN;
+        else if (e->button() == Qt::RightButton) message = MSG_RBUTTONDOWN;
+        else return false;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (e->button() == Qt::LeftButton) message = MSG_LBUTTONUP;
+        else if (e->button() == Qt::RightButton) message = MSG_RBUTTONUP;
+        else return false;
+        break;
+    case QEvent::MouseMove: message = MSG_MOUSEMOVE; break;
+    default: return false;
+    }
+    ApplyCursor(w->client);
+    SendMessage(w, message, MouseFlags(e->buttons(), e->modifiers()), MakeLParam(p.x(), p.y()));
+    return true;
+}
+
+// The widget that shows a window's client area: blits its backing image,
+// with the caret over it, and turns input into messages.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(PlatformWindow* w, QWidget* parent) : QWidget(parent), window(w) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_InputMethodEnabled);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    PlatformWindow* window;
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Paint:
+            PaintClientWidget(window, this);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            if (HandleMouse(window, static_cast<QMouseEvent*>(e))) return true;
+            break;
+        case QEvent::ShortcutOverride:
+            // Our accelerators and every plain key go to us before any menu
+            // mnemonic or toolkit shortcut.
+            if (MatchesAccelerator(static_cast<QKeyEvent*>(e))) {
+                e->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (HandleKeyPress(static_cast<QKeyEvent*>(e), true)) return true;
+            break;
+        case QEvent::InputMethod:
+            // Committed text from an input method is not ASCII: no MSG_CHAR.
+            e->accept();
+            return true;
+        case QEvent::Resize:
+            return true; // the layout is ours (LayoutWindow)
+        default:
+            if (e->type() == EVENT_DEFERRED_PAINT) {
+                DeliverDeferredPaint(window);
+                return true;
+            }
+            break;
+        }
+        return QWidget::event(e);
+    }
+    // Qt would move the focus between widgets with Tab; the program wants the key.
+    bool focusNextPrevChild(bool) override { return false; }
+};
+
+// A child with a border or a scroll bar: the frame around its ClientWidget.
+class FrameWidget : public QWidget {
+public:
+    FrameWidget(PlatformWindow* w, QWidget* parent) : QWidget(parent), window(w) {}
+    PlatformWindow* window;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            QPainter p(this);
+            QRect r = rect();
+            p.fillRect(r, BrushColour(window->windowClass ? window->windowClass->background : BRUSH_WHITE));
+            if (window->style & STYLE_BORDER) {
+                p.setPen(Qt::black);
+                p.drawRect(r.adjusted(0, 0, -1, -1));
+            }
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+// The top-level window: the menu bar over the client area. Closing by the
+// close box becomes MSG_CLOSE; the procedure decides.
+class TopWidget : public QWidget {
+public:
+    explicit TopWidget(PlatformWindow* w) : QWidget(nullptr), window(w) {}
+    PlatformWindow* window;
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Close:
+            e->ignore();
+            if (window->alive) SendMessage(window, MSG_CLOSE, 0, 0);
+            return true;
+        case QEvent::Resize:
+            LayoutWindow(window);
+            return true;
+        case QEvent::ShortcutOverride:
+            if (MatchesAccelerator(static_cast<QKeyEvent*>(e))) {
+                e->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (HandleKeyPress(static_cast<QKeyEvent*>(e), true)) return true;
+            break;
+        case QEvent::WindowActivate:
+            // The system gives the focus to an activated window that has none.
+            if (window->alive && !g_backend.focus) SetFocus(window);
+            break;
+        default: break;
+        }
+        return QWidget::event(e);
+    }
+};
+
+// Radio button whose check mark only the program changes: Qt toggles a
+// checkable button on click through nextCheckState, which we leave empty.
+class RadioButton : public QRadioButton {
+public:
+    RadioButton(PlatformWindow* w, QWidget* parent) : QRadioButton(parent), window(w) {
+        setAutoExclusive(false);
+    }
+    PlatformWindow* window;
+
+protected:
+    void nextCheckState() override {}
+    bool event(QEvent* e) override;
+};
+
+class PushButton : public QPushButton {
+public:
+    PushButton(PlatformWindow* w, QWidget* parent) : QPushButton(parent), window(w) {
+        setAutoDefault(false);
+    }
+    PlatformWindow* window;
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+// Shared by both button kinds: a press gives the focus to the button, as the
+// system does; accelerators still come first for keys.
+bool ButtonEvent(PlatformWindow* w, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        g_backend.modifiers = static_cast<QMouseEvent*>(e)->modifiers();
+        if (w->alive && g_backend.focus != w) SetFocus(w);
+        return false;
+    case QEvent::ShortcutOverride:
+        if (MatchesAccelerator(static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        return false;
+    case QEvent::KeyPress:
+        return HandleKeyPress(static_cast<QKeyEvent*>(e), false);
+    default: return false;
+    }
+}
+bool RadioButton::event(QEvent* e) { return ButtonEvent(window, e) || QRadioButton::event(e); }
+bool PushButton::event(QEvent* e) { return ButtonEvent(window, e) || QPushButton::event(e); }
+
+PlatformWindow* NewWindowRecord() {
+    PlatformWindow* w = new PlatformWindow();
+    w->alive = true;
+    w->scrollMin = w->scrollMax = w->scrollPos = 0;
+    g_backend.windows.push_back(w);
+    return w;
+}
+
+const WindowClass* FindClass(const char* name) {
+    auto it = Classes().find(name ? name : "");
+    return it == Classes().end() ? nullptr : &it->second;
+}
+
+// Builds a Qt menu from rows[at..] up to the matching MENU_END (or the end);
+// returns the index after it. Triggered items send MSG_COMMAND to owner.
+int FillMenu(QMenu* menu, const MenuRow* rows, int count, int at, PlatformWindow* owner) {
+    while (at < count) {
+        const MenuRow& row = rows[at++];
+        switch (row.kind) {
+        case MENU_END: return at;
+        case MENU_SEPARATOR: menu->addSeparator(); break;
+        case MENU_POPUP: {
+            QMenu* sub = menu->addMenu(Cp949ToQString(row.text, -1));
+            at = FillMenu(sub, rows, count, at, owner);
+            break;
+        }
+        case MENU_ITEM: {
+            // The text after "\t" is shown as the accelerator's label; Qt
+            // registers no shortcut for it, so the key stays ours.
+            QAction* action = menu->addAction(Cp949ToQString(row.text, -1));
+            int command = row.command;
+            QObject::connect(action, &QAction::triggered, [owner, command]() {
+                if (owner->alive) SendMessage(owner, MSG_COMMAND, (WParam)(command & 0xFFFF), 0);
+            });
+            break;
+        }
+        }
+    }
+    return at;
+}
+
+void BuildMenuBar(PlatformWindow* w, QWidget* top) {
+    const WindowClass* c = w->windowClass;
+    if (!c->menu || c->menuRows <= 0) return;
+    QMenuBar* bar = new QMenuBar(top);
+    int at = 0;
+    while (at < c->menuRows) {
+        const MenuRow& row = c->menu[at++];
+        if (row.kind == MENU_POPUP) {
+            QMenu* menu = bar->addMenu(Cp949ToQString(row.text, -1));
+            at = FillMenu(menu, c->menu, c->menuRows, at, w);
+        } else if (row.kind == MENU_ITEM) {
+            QAction* action = bar->addAction(Cp949ToQString(row.text, -1));
+            int command = row.command;
+            QObject::connect(action, &QAction::triggered, [w, command]() {
+                if (w->alive) SendMessage(w, MSG_COMMAND, (WParam)(command & 0xFFFF), 0);
+            });
+        }
+    }
+    w->menuBar = bar;
+}
+
+int ScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+void DestroyTree(PlatformWindow* w) {
+    if (!w->alive) return;
+    if (w->procedure) w->procedure(w, MSG_DESTROY, 0, 0);
+    for (PlatformWindow* child : w->children) DestroyTree(child);
+    w->alive = false;
+    if (g_backend.focus == w) g_backend.focus = nullptr;
+    if (g_backend.accelWindow == w) g_backend.accelWindow = nullptr;
+    if (g_backend.caretWindow == w) g_backend.caretWindow = nullptr;
+    w->image = QImage();
+    w->invalid = QRegion();
+}
+
+// Key codes: Qt key -> our virtual key.
+struct KeyRow {
+    int qtKey; // Qt::Key
+    int key;   // KEY_*
+};
+const KeyRow KEY_TABLE[] = {
+    /* Qt key            our key      */
+    {Qt::Key_Backspace, KEY_BACK},
+    {Qt::Key_Tab, KEY_TAB},
+    {Qt::Key_Backtab, KEY_TAB},
+    {Qt::Key_Return, KEY_RETURN},
+    {Qt::Key_Enter, KEY_RETURN},
+    {Qt::Key_Shift, KEY_SHIFT},
+    {Qt::Key_Control, KEY_CONTROL},
+    {Qt::Key_Alt, KEY_ALT},
+    {Qt::Key_Escape, KEY_ESCAPE},
+    {Qt::Key_Space, KEY_SPACE},
+    {Qt::Key_PageUp, KEY_PRIOR},
+    {Qt::Key_PageDown, KEY_NEXT},
+    {Qt::Key_End, KEY_END},
+    {Qt::Key_Home, KEY_HOME},
+    {Qt::Key_Left, KEY_LEFT},
+    {Qt::Key_Up, KEY_UP},
+    {Qt::Key_Right, KEY_RIGHT},
+    {Qt::Key_Down, KEY_DOWN},
+    {Qt::Key_Insert, KEY_INSERT},
+    {Qt::Key_Delete, KEY_DELETE},
+    {Qt::Key_F1, KEY_F1},
+};
+
+int VirtualKey(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) return qtKey;
+    for (const KeyRow& row : KEY_TABLE)
+        if (row.qtKey == qtKey) return row.key;
+    return KEY_OTHER;
+}
+
+// The character a key types, as the system's WM_CHAR would give it: the
+// event's text, or for Control with a letter the control code (Ctrl+A is 1).
+// 0 when the key types nothing this program takes (non-ASCII, Delete).
+int EventCharacter(QKeyEvent* e, int index) {
+    QString text = e->text();
+    if (text.isEmpty() && index == 0 && (e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A &&
+        e->key() <= Qt::Key_Z)
+        return e->key() - Qt::Key_A + 1;
+    if (index >= text.size()) return -1;
+    int c = text.at(index).unicode();
+    if (e->key() == Qt::Key_Delete) return 0;
+    if (c >= 1 && c <= 127) return c;
+    return 0;
+}
+
+int EventModifiers(QKeyEvent* e) {
+    int m = 0;
+    if (e->modifiers() & Qt::AltModifier) m |= ACCEL_ALT;
+    if (e->modifiers() & Qt::ControlModifier) m |= ACCEL_CONTROL;
+    if ((e->modifiers() & Qt::ShiftModifier) || g_backend.testShift) m |= ACCEL_SHIFT;
+    return m;
+}
+
+const Accelerator* FindAccelerator(QKeyEvent* e) {
+    if (!g_backend.accelWindow || !g_backend.accelWindow->alive) return nullptr;
+    int key = VirtualKey(e->key());
+    int mods = EventModifiers(e);
+    int character = EventCharacter(e, 0);
+    for (const Accelerator& a : g_backend.accelerators) {
+        if (a.modifiers & ACCEL_CHAR) {
+            bool alt = (a.modifiers & ACCEL_ALT) != 0;
+            if (character > 0 && character == a.key && alt == ((mods & ACCEL_ALT) != 0)) return &a;
+        } else if (key == a.key && (mods & (ACCEL_ALT | ACCEL_CONTROL | ACCEL_SHIFT)) == a.modifiers) {
+            return &a;
+        }
+    }
+    return nullptr;
+}
+
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared helpers
+// ---------------------------------------------------------------------------
+
+bool BackendHeadless() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ||
+           QGuiApplication::platformName() == QLatin1String("minimal");
+}
+
+PlatformWindow* WindowOfWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (ClientWidget* c = dynamic_cast<ClientWidget*>(w)) return c->window;
+        if (TopWidget* t = dynamic_cast<TopWidget*>(w)) return t->window;
+    }
+    return nullptr;
+}
+
+bool MatchesAccelerator(QKeyEvent* e) { return FindAccelerator(e) != nullptr; }
+
+// A key press, in the system's order: the accelerator table first (a match
+// is a command and nothing else), then MSG_KEYDOWN to our focus window, then
+// MSG_CHAR for each ASCII character the key typed. For a button with the
+// focus only the accelerators are ours; the button handles the rest.
+bool HandleKeyPress(QKeyEvent* e, bool forOurWindow) {
+    g_backend.modifiers = e->modifiers();
+    if (const Accelerator* a = FindAccelerator(e)) {
+        SendMessage(g_backend.accelWindow, MSG_COMMAND, (WParam)(a->command & 0xFFFF), 0);
+        return true;
+    }
+    if (!forOurWindow) return false;
+    PlatformWindow* target = g_backend.focus;
+    if (!target || !target->alive || target->isButton) return true;
+    SendMessage(target, MSG_KEYDOWN, (WParam)VirtualKey(e->key()), MakeLParam(1, 0));
+    for (int i = 0;; i++) {
+        int c = EventCharacter(e, i);
+        if (c < 0) break;
+        if (c > 0 && target->alive) SendMessage(target, MSG_CHAR, (WParam)c, MakeLParam(1, 0));
+        if (e->text().isEmpty()) break;
+    }
+    return true;
+}
+
+// Lays out a window after its outer size changed: the client widget, the
+// scroll bar, the backing image; MSG_SIZE and a full invalidation follow when
+// the client size changed (the classes redraw on any resize).
+void LayoutWindow(PlatformWindow* w) {
+    if (!w->alive || !w->outer || !w->client) return;
+    QRect r(0, 0, w->outer->width(), w->outer->height());
+    if (w->topLevel && w->menuBar) {
+        int h = w->menuBar->sizeHint().height();
+        w->menuBar->setGeometry(0, 0, r.width(), h);
+        r.setTop(h);
+    }
+    if (w->style & STYLE_BORDER) r.adjust(1, 1, -1, -1);
+    if (w->scrollBar) {
+        bool shown = w->scrollMax > w->scrollMin;
+        int sw = ScrollBarWidth();
+        if (shown) {
+            w->scrollBar->setGeometry(r.right() + 1 - sw, r.top(), sw, std::max(0, r.height()));
+            w->scrollBar->show();
+            r.setRight(r.right() - sw);
+        } else {
+            w->scrollBar->hide();
+        }
+    }
+    if (r.width() < 0) r.setWidth(0);
+    if (r.height() < 0) r.setHeight(0);
+    if (w->client != w->outer) w->client->setGeometry(r);
+    if (w->image.size() == r.size() && !w->image.isNull()) return;
+    QImage image(std::max(1, r.width()), std::max(1, r.height()), QImage::Format_RGB32);
+    image.fill(BrushColour(w->windowClass->background == BRUSH_NULL ? BRUSH_WHITE : w->windowClass->background));
+    w->image = image;
+    if (r.width() == 0 || r.height() == 0) w->image = QImage(); // nothing to show
+    InvalidateRect(w, nullptr, 1);
+    SendMessage(w, MSG_SIZE, 0, MakeLParam(r.width(), r.height()));
+}
+
+void PaintClientWidget(PlatformWindow* w, QWidget* widget) {
+    QPainter p(widget);
+    if (w->alive && !w->image.isNull()) p.drawImage(0, 0, w->image);
+    else p.fillRect(widget->rect(), Qt::white);
+    // The caret is an overlay, never part of the image.
+    if (w->alive && g_backend.caretWindow == w && g_backend.caretHide == 0) {
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(g_backend.caretX, g_backend.caretY, g_backend.caretWidth, g_backend.caretHeight, Qt::white);
+    }
+}
+
+void DeliverDeferredPaint(PlatformWindow* w) {
+    w->paintQueued = false;
+    if (w->alive) UpdateWindow(w);
+}
+
+QColor ColourToQColor(Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QColor BrushColour(StockBrush brush) {
+    switch (brush) {
+    case BRUSH_WHITE: return QColor(255, 255, 255);
+    case BRUSH_LIGHTGRAY: return QColor(192, 192, 192);
+    case BRUSH_DARKGRAY: return QColor(128, 128, 128);
+    case BRUSH_BLACK: return QColor(0, 0, 0);
+    case BRUSH_NULL: return QColor(255, 255, 255);
+    }
+    return QColor(255, 255, 255);
+}
+
+void PostCommand(PlatformWindow* owner, int command) {
+    PostMessage(owner, MSG_COMMAND, (WParam)(command & 0xFFFF), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Start, loop, end
+// ---------------------------------------------------------------------------
+
+int PlatformInit(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    if (g_application) {
+        g_backend.quitPending = false;
+        return 0;
+    }
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!qpa || !*qpa) && (!display || !*display) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "Quillo: cannot open the display\n");
+        return 1;
+    }
+    g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    g_starting = true;
+    g_application = new QApplication(g_argc, g_argv);
+    g_starting = false;
+    qInstallMessageHandler(g_previousHandler);
+    QApplication::setQuitOnLastWindowClosed(false);
+    g_dispatcher = new Dispatcher();
+    g_backend.initialised = true;
+    return 0;
+}
+
+void SetAccelerators(WindowHandle accelWindow, const Accelerator* table, int count) {
+    g_backend.accelWindow = accelWindow;
+    g_backend.accelerators.assign(table, table + (count > 0 ? count : 0));
+}
+
+int RunMessageLoop() {
+    if (g_backend.quitPending) {
+        g_backend.quitPending = false;
+        return g_backend.quitCode;
+    }
+    QEventLoop loop;
+    QEventLoop* outer = g_backend.loop;
+    g_backend.loop = &loop;
+    int code = loop.exec();
+    g_backend.loop = outer;
+    g_backend.quitPending = false;
+    return code;
+}
+
+void PostQuit(int code) {
+    g_backend.quitCode = code;
+    if (g_backend.loop) g_backend.loop->exit(code);
+    else g_backend.quitPending = true;
+}
+
+void ProcessPendingEvents() {
+    if (!g_application) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void SleepMilliseconds(int ms) {
+    for (PlatformWindow* w : g_backend.windows)
+        if (w->alive && w->client && w->client->isVisible()) w->client->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (ms > 0) QThread::msleep((unsigned long)ms);
+}
+
+void Beep() {
+    g_backend.beeps++;
+    if (!BackendHeadless()) QApplication::beep();
+}
+
+// ---------------------------------------------------------------------------
+// Classes and windows
+// ---------------------------------------------------------------------------
+
+void RegisterWindowClass(const WindowClass* windowClass) {
+    if (!windowClass || !windowClass->name) return;
+    Classes()[windowClass->name] = *windowClass;
+}
+
+WindowHandle CreateMainWindow(const char* className, const char* caption, int outerWidth, int outerHeight,
+                              LParam createParam) {
+    const WindowClass* c = FindClass(className);
+    if (!c || !g_application) return nullptr;
+    PlatformWindow* w = NewWindowRecord();
+    w->windowClass = c;
+    w->procedure = c->procedure;
+    w->topLevel = true;
+    w->caption = caption ? caption : "";
+    w->outerWidth = outerWidth;
+    w->outerHeight = outerHeight;
+    TopWidget* top = new TopWidget(w);
+    top->setAttribute(Qt::WA_DeleteOnClose, false);
+    top->setWindowTitle(Cp949ToQString(w->caption.data(), (int)w->caption.size()));
+    if (c->icon) {
+        QImage icon((const uchar*)c->icon, 32, 32, QImage::Format_ARGB32);
+        top->setWindowIcon(QIcon(QPixmap::fromImage(icon.copy())));
+    }
+    w->outer = top;
+    BuildMenuBar(w, top);
+    w->client = new ClientWidget(w, top);
+    if (c->procedure) c->procedure(w, MSG_CREATE, 0, createParam);
+    if (!w->alive) return nullptr;
+    top->resize(outerWidth, outerHeight);
+    LayoutWindow(w);
+    return w;
+}
+
+WindowHandle CreateChildWindow(const char* className, WindowHandle parent, int id, unsigned style,
+                               LParam createParam) {
+    const WindowClass* c = FindClass(className);
+    if (!c || !parent || !parent->alive || !parent->client) return nullptr;
+    PlatformWindow* w = NewWindowRecord();
+    w->windowClass = c;
+    w->procedure = c->procedure;
+    w->parent = parent;
+    w->id = id;
+    w->style = style;
+    if (style & (STYLE_BORDER | STYLE_VSCROLL)) {
+        w->outer = new FrameWidget(w, parent->client);
+        w->client = new ClientWidget(w, w->outer);
+    } else {
+        w->client = new ClientWidget(w, parent->client);
+        w->outer = w->client;
+    }
+    if (style & STYLE_VSCROLL) {
+        QScrollBar* bar = new QScrollBar(Qt::Vertical, w->outer);
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->hide();
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, [w, bar](int action) {
+            // The system's bar does not move by itself: the program sets the
+            // position in answer to the request. Put Qt's bar back first.
+            int requested = bar->sliderPosition();
+            int request;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepAdd: request = SCROLL_LINEDOWN; break;
+            case QAbstractSlider::SliderSingleStepSub: request = SCROLL_LINEUP; break;
+            case QAbstractSlider::SliderPageStepAdd: request = SCROLL_PAGEDOWN; break;
+            case QAbstractSlider::SliderPageStepSub: request = SCROLL_PAGEUP; break;
+            case QAbstractSlider::SliderToMinimum: request = SCROLL_TOP; break;
+            case QAbstractSlider::SliderToMaximum: request = SCROLL_BOTTOM; break;
+            case QAbstractSlider::SliderMove: request = SCROLL_THUMBTRACK; break;
+            default: return;
+            }
+            bar->setSliderPosition(w->scrollPos);
+            if (w->alive)
+                SendMessage(w, MSG_VSCROLL, (WParam)MakeLParam(request, requested), 0);
+        });
+        w->scrollBar = bar;
+    }
+    w->outer->setGeometry(0, 0, 0, 0);
+    w->outer->show();
+    if (w->client != w->outer) w->client->show();
+    parent->children.push_back(w);
+    if (c->procedure) c->procedure(w, MSG_CREATE, 0, createParam);
+    if (!w->alive) return nullptr;
+    LayoutWindow(w);
+    return w;
+}
+
+WindowHandle CreateButton(WindowHandle parent, int id, ButtonKind kind, const char* text) {
+    if (!parent || !parent->alive || !parent->client) return nullptr;
+    PlatformWindow* w = NewWindowRecord();
+    w->parent = parent;
+    w->id = id;
+    w->isButton = true;
+    w->buttonKind = kind;
+    w->caption = text ? text : "";
+    QAbstractButton* b;
+    if (kind == BUTTON_RADIO) b = new RadioButton(w, parent->client);
+    else b = new PushButton(w, parent->client);
+    b->setText(Cp949ToQString(w->caption.data(), (int)w->caption.size()));
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setGeometry(0, 0, 0, 0);
+    b->show();
+    QObject::connect(b, &QAbstractButton::clicked, [w]() {
+        if (w->alive && w->parent && w->parent->alive)
+            SendMessage(w->parent, MSG_COMMAND, (WParam)(w->id & 0xFFFF), (LParam)w);
+    });
+    w->outer = b;
+    w->button = b;
+    parent->children.push_back(w);
+    return w;
+}
+
+void SetButtonCheck(WindowHandle button, int checked) {
+    if (button && button->alive && button->button) button->button->setChecked(checked != 0);
+}
+
+int GetButtonCheck(WindowHandle button) {
+    return (button && button->alive && button->button && button->button->isChecked()) ? 1 : 0;
+}
+
+void ShowWindow(WindowHandle w) {
+    if (!w || !w->alive || !w->outer) return;
+    if (!w->topLevel) {
+        w->outer->show();
+        return;
+    }
+    w->outer->show();
+    // Where the platform draws a frame, the asked size is the outer size.
+    QSize frame = w->outer->frameGeometry().size() - w->outer->geometry().size();
+    if (!frame.isEmpty() && (frame.width() > 0 || frame.height() > 0))
+        w->outer->resize(w->outerWidth - frame.width(), w->outerHeight - frame.height());
+    w->outer->raise();
+    w->outer->activateWindow();
+    if (!g_backend.focus || !g_backend.focus->alive) SetFocus(w);
+    LayoutWindow(w);
+}
+
+void MoveWindow(WindowHandle w, int x, int y, int width, int height, int repaint) {
+    if (!w || !w->alive || !w->outer) return;
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (w->topLevel) {
+        w->outerWidth = width;
+        w->outerHeight = height;
+        QSize frame = w->outer->frameGeometry().size() - w->outer->geometry().size();
+        w->outer->move(x, y);
+        w->outer->resize(std::max(1, width - frame.width()), std::max(1, height - frame.height()));
+    } else {
+        w->outer->setGeometry(x, y, width, height);
+    }
+    if (!w->isButton) LayoutWindow(w);
+    if (repaint) w->outer->update();
+}
+
+void DestroyWindow(WindowHandle w) {
+    if (!w || !w->alive) return;
+    bool hadFocus = false;
+    for (PlatformWindow* f = g_backend.focus; f; f = f->parent)
+        if (f == w) hadFocus = true;
+    QPointer<QWidget> outer = w->outer;
+    DestroyTree(w);
+    if (hadFocus) g_backend.focus = nullptr;
+    if (w->parent) {
+        auto& siblings = w->parent->children;
+        for (size_t i = 0; i < siblings.size(); i++)
+            if (siblings[i] == w) {
+                siblings.erase(siblings.begin() + (long)i);
+                break;
+            }
+    }
+    if (outer) {
+        outer->hide();
+        outer->deleteLater();
+    }
+}
+
+int IsWindow(WindowHandle w) { return (w && w->alive) ? 1 : 0; }
+
+void SetWindowCaption(WindowHandle w, const char* text) {
+    if (!w || !w->alive) return;
+    w->caption = text ? text : "";
+    QString t = Cp949ToQString(w->caption.data(), (int)w->caption.size());
+    if (w->button) w->button->setText(t);
+    else if (w->topLevel && w->outer) w->outer->setWindowTitle(t);
+}
+
+int GetWindowCaption(WindowHandle w, char* out, int capacity) {
+    if (!out || capacity <= 0) return 0;
+    out[0] = 0;
+    if (!w || !w->alive) return 0;
+    int n = std::min((int)w->caption.size(), capacity - 1);
+    std::memcpy(out, w->caption.data(), (size_t)n);
+    out[n] = 0;
+    return n;
+}
+
+WindowHandle GetParentWindow(WindowHandle w) { return (w && w->alive) ? w->parent : nullptr; }
+
+WindowHandle GetChildWindow(WindowHandle parent, int id) {
+    if (!parent || !parent->alive) return nullptr;
+    for (PlatformWindow* c : parent->children)
+        if (c->alive && c->id == id) return c;
+    return nullptr;
+}
+
+int GetWindowId(WindowHandle w) { return (w && w->alive) ? w->id : 0; }
+
+Rect GetClientRect(WindowHandle w) {
+    if (!w || !w->alive) return Rect{0, 0, 0, 0};
+    if (w->isButton) return Rect{0, 0, w->outer ? w->outer->width() : 0, w->outer ? w->outer->height() : 0};
+    if (!w->client) return Rect{0, 0, 0, 0};
+    return Rect{0, 0, w->client->width(), w->client->height()};
+}
+
+Point ClientToScreen(WindowHandle w, Point p) {
+    if (!w || !w->alive) return p;
+    QWidget* widget = w->client ? w->client.data() : w->outer.data();
+    if (!widget) return p;
+    QPoint s = widget->mapToGlobal(QPoint(p.x, p.y));
+    return Point{s.x(), s.y()};
+}
+
+MsgResult SendMessage(WindowHandle w, unsigned message, WParam wParam, LParam lParam) {
+    if (!w || !w->alive || !w->procedure) return 0;
+    if (message == MSG_PAINT) w->paintCount++;
+    return w->procedure(w, message, wParam, lParam);
+}
+
+void PostMessage(WindowHandle w, unsigned message, WParam wParam, LParam lParam) {
+    if (!w || !g_dispatcher) return;
+    QCoreApplication::postEvent(g_dispatcher, new PostedMessageEvent(w, message, wParam, lParam));
+}
+
+MsgResult DefaultWindowProc(WindowHandle w, unsigned message, WParam, LParam) {
+    switch (message) {
+    case MSG_CLOSE: DestroyWindow(w); return 0;
+    case MSG_PAINT: {
+        Rect r;
+        DrawContext dc = BeginPaint(w, &r);
+        EndPaint(w, dc);
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+void SetScrollRange(WindowHandle w, int min, int max, int redraw) {
+    (void)redraw;
+    if (!w || !w->alive || !w->scrollBar) return;
+    bool wasShown = w->scrollMax > w->scrollMin;
+    w->scrollMin = min;
+    w->scrollMax = max;
+    w->scrollPos = std::clamp(w->scrollPos, min, std::max(min, max));
+    w->scrollBar->setRange(min, std::max(min, max));
+    w->scrollBar->setPageStep(std::max(1, (max - min) / 10));
+    w->scrollBar->setSliderPosition(w->scrollPos);
+    if (wasShown != (max > min)) LayoutWindow(w);
+}
+
+void SetScrollPosition(WindowHandle w, int position, int redraw) {
+    (void)redraw;
+    if (!w || !w->alive || !w->scrollBar) return;
+    w->scrollPos = std::clamp(position, w->scrollMin, std::max(w->scrollMin, w->scrollMax));
+    w->scrollBar->setSliderPosition(w->scrollPos);
+}
+
+int GetScrollPosition(WindowHandle w) { return (w && w->alive) ? w->scrollPos : 0; }
+
+// ---------------------------------------------------------------------------
+// Focus, keys, caret
+// ---------------------------------------------------------------------------
+
+void SetFocus(WindowHandle w) {
+    if (w && !w->alive) return;
+    PlatformWindow* old = g_backend.focus;
+    if (old == w) return;
+    g_backend.focus = w;
+    if (old && old->alive) SendMessage(old, MSG_KILLFOCUS, (WParam)w, 0);
+    if (w && g_backend.focus == w) {
+        QWidget* widget = w->isButton ? (QWidget*)w->button.data() : w->client.data();
+        if (widget) widget->setFocus(Qt::OtherFocusReason);
+        SendMessage(w, MSG_SETFOCUS, (WParam)old, 0);
+    }
+}
+
+WindowHandle GetFocus() { return (g_backend.focus && g_backend.focus->alive) ? g_backend.focus : nullptr; }
+
+int IsShiftDown() {
+    return ((g_backend.modifiers & Qt::ShiftModifier) || g_backend.testShift) ? 1 : 0;
+}
+
+namespace {
+void UpdateCaretArea() {
+    PlatformWindow* w = g_backend.caretWindow;
+    if (w && w->alive && w->client)
+        w->client->update(g_backend.caretX, g_backend.caretY, g_backend.caretWidth, g_backend.caretHeight);
+}
+} // namespace
+
+void CreateCaret(WindowHandle w, int width, int height) {
+    DestroyCaret();
+    if (!w || !w->alive) return;
+    g_backend.caretWindow = w;
+    g_backend.caretWidth = std::max(1, width);
+    g_backend.caretHeight = std::max(1, height);
+    g_backend.caretX = g_backend.caretY = 0;
+    g_backend.caretHide = 1;
+}
+
+void SetCaretPosition(int x, int y) {
+    UpdateCaretArea();
+    g_backend.caretX = x;
+    g_backend.caretY = y;
+    UpdateCaretArea();
+}
+
+void ShowCaret(WindowHandle w) {
+    if (w && w != g_backend.caretWindow) return;
+    if (g_backend.caretHide > 0) g_backend.caretHide--;
+    UpdateCaretArea();
+}
+
+void HideCaret(WindowHandle w) {
+    if (w && w != g_backend.caretWindow) return;
+    g_backend.caretHide++;
+    UpdateCaretArea();
+}
+
+void DestroyCaret() {
+    UpdateCaretArea();
+    g_backend.caretWindow = nullptr;
+    g_backend.caretHide = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Cursors
+// ---------------------------------------------------------------------------
+
+struct PlatformCursor {
+    QCursor cursor;
+    bool arrow;
+};
+
+CursorHandle CreateCursorFromRows(const char* const* rows, int width, int height, int hotX, int hotY) {
+    if (!rows || width <= 0 || height <= 0 || !g_application) return nullptr;
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < height; y++) {
+        const char* row = rows[y];
+        if (!row) continue;
+        for (int x = 0; x < width && row[x]; x++) {
+            if (row[x] == '#') image.setPixel(x, y, 0xFF000000u);
+            else if (row[x] == '.') image.setPixel(x, y, 0xFFFFFFFFu);
+        }
+    }
+    PlatformCursor* c = new PlatformCursor{QCursor(QPixmap::fromImage(image), hotX, hotY), false};
+    return c;
+}
+
+CursorHandle GetArrowCursor() {
+    static PlatformCursor arrow{QCursor(Qt::ArrowCursor), true};
+    return &arrow;
+}
+
+void ApplyCursor(QWidget* widget) {
+    (void)widget;
+}
+
+void SetCursor(CursorHandle cursor) {
+    g_backend.cursor = cursor;
+    if (!g_application) return;
+    // An override cursor is the pointer over every window of the program,
+    // which is what the system's SetCursor gives until the next call.
+    if (!cursor || cursor->arrow) {
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        g_backend.overrideCursor = false;
+    } else if (g_backend.overrideCursor) {
+        QGuiApplication::changeOverrideCursor(cursor->cursor);
+    } else {
+        QGuiApplication::setOverrideCursor(cursor->cursor);
+        g_backend.overrideCursor = true;
+    }
+}
+
+CursorHandle GetCurrentCursor() { return g_backend.cursor ? g_backend.cursor : GetArrowCursor(); }
+
+// ---------------------------------------------------------------------------
+// Invalidation and painting
+// ---------------------------------------------------------------------------
+
+void InvalidateRect(WindowHandle w, const Rect* rect, int erase) {
+    if (!w || !w->alive || !w->client || w->isButton) return;
+    QRect area = rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)
+                      : QRect(0, 0, w->client->width(), w->client->height());
+    area &= QRect(0, 0, w->client->width(), w->client->height());
+    if (area.isEmpty()) return;
+    w->invalid += area;
+    if (erase) w->eraseWanted = true;
+    if (!w->paintQueued) {
+        w->paintQueued = true;
+        // Low priority: the system paints once the other input is handled.
+        QCoreApplication::postEvent(w->client, new QEvent(EVENT_DEFERRED_PAINT), Qt::LowEventPriority);
+    }
+}
+
+void UpdateWindow(WindowHandle w) {
+    if (!w || !w->alive || w->invalid.isEmpty()) return;
+    SendMessage(w, MSG_PAINT, 0, 0);
+    // A procedure that did not validate would be asked again and again; the
+    // system's default would have validated, and so do we.
+    if (w->alive) {
+        w->invalid = QRegion();
+        w->eraseWanted = false;
+    }
+}

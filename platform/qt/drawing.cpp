@@ -1,0 +1,527 @@
+// Drawing contexts of the Qt backend: paint and direct contexts on a
+// window's backing image, text in cp949 bytes, pens, fills, bitmaps, fonts,
+// metrics, device capabilities and mapping modes; and the text conversions
+// between cp949, Unicode and the system's path bytes.
+//
+// A context keeps only settings; each drawing call opens a QPainter on the
+// backing image for its own duration, so that a paint context and a direct
+// context of the same window may coexist (Qt allows one painter per device at
+// a time) and a resize between calls is harmless.
+#include "platform/qt/backend.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <iconv.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Text conversion
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Two-byte cp949 characters decoded once through iconv: index
+// (lead - 0x81) * 190 + (trail - 0x41).
+const int LEAD_FIRST = 0x81, TRAIL_FIRST = 0x41, TRAIL_COUNT = 0xFE - 0x41 + 1;
+
+const std::vector<char32_t>& DoubleByteTable() {
+    static std::vector<char32_t> table;
+    if (!table.empty()) return table;
+    table.assign((size_t)(0xFE - LEAD_FIRST + 1) * TRAIL_COUNT, U'\uFFFD');
+    iconv_t cd = iconv_open("UTF-32LE", "CP949");
+    if (cd == (iconv_t)-1) return table;
+    for (int lead = LEAD_FIRST; lead <= 0xFE; lead++)
+        for (int trail = TRAIL_FIRST; trail <= 0xFE; trail++) {
+            char in[2] = {(char)lead, (char)trail};
+            char out[8];
+            char* ip = in;
+            char* op = out;
+            size_t il = 2, ol = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &il, &op, &ol) != (size_t)-1 && il == 0 && ol == 4) {
+                char32_t c;
+                std::memcpy(&c, out, 4);
+                table[(size_t)(lead - LEAD_FIRST) * TRAIL_COUNT + (size_t)(trail - TRAIL_FIRST)] = c;
+            }
+        }
+    iconv_close(cd);
+    return table;
+}
+
+} // namespace
+
+// The character at byte `at`; *bytes gets its length in bytes (1 or 2). A
+// lead byte without a trail byte decodes as U+FFFD of one byte.
+char32_t Cp949CharAt(const char* text, int length, int at, int* bytes) {
+    unsigned char b = (unsigned char)text[at];
+    *bytes = 1;
+    if (b < 0x80) return b;
+    if (b >= LEAD_FIRST && b <= 0xFE && at + 1 < length) {
+        unsigned char t = (unsigned char)text[at + 1];
+        if (t >= TRAIL_FIRST && t <= 0xFE) {
+            *bytes = 2;
+            return DoubleByteTable()[(size_t)(b - LEAD_FIRST) * TRAIL_COUNT + (size_t)(t - TRAIL_FIRST)];
+        }
+    }
+    return U'\uFFFD';
+}
+
+QString Cp949ToQString(const char* text, int length) {
+    if (!text) return QString();
+    if (length < 0) length = (int)std::strlen(text);
+    std::u32string out;
+    for (int at = 0; at < length;) {
+        int n;
+        out += Cp949CharAt(text, length, at, &n);
+        at += n;
+    }
+    return QString::fromUcs4(out.data(), (qsizetype)out.size());
+}
+
+std::string Utf8ToCp949(const std::string& utf8) {
+    std::string out;
+    iconv_t cd = iconv_open("CP949", "UTF-8");
+    if (cd == (iconv_t)-1) return utf8;
+    QString s = QString::fromUtf8(utf8.data(), (qsizetype)utf8.size());
+    std::u32string u = s.toStdU32String();
+    for (char32_t c : u) {
+        std::string one = QString::fromUcs4(&c, 1).toStdString();
+        char* ip = one.data();
+        size_t il = one.size();
+        char buf[8];
+        char* op = buf;
+        size_t ol = sizeof buf;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &ip, &il, &op, &ol) == (size_t)-1) out += '?';
+        else out.append(buf, sizeof buf - ol);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+QString PathToQString(const char* path) { return path ? QFile::decodeName(QByteArray(path)) : QString(); }
+
+std::string QStringToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// ---------------------------------------------------------------------------
+// Fonts
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Face names the program asks for and the installed faces that stand in for
+// them. The Korean fixed-pitch face must give two-byte characters exactly two
+// cells; NanumGothicCoding does.
+struct FaceRow {
+    const char* asked;     // cp949
+    const char* installed; // family name
+};
+const FaceRow FACE_TABLE[] = {
+    /* asked                               installed             */
+    {"\xB1\xBC\xB8\xB2\xC3\xBC" /* 굴림체 */, "NanumGothicCoding"},
+    {"\xB1\xBC\xB8\xB2" /* 굴림 */, "NanumGothicCoding"},
+};
+
+void MeasureFont(PlatformFont* f) {
+    QFontMetrics m(f->font);
+    f->ascent = m.ascent();
+    f->descent = m.descent();
+    f->height = m.height();
+    f->cellWidth = m.horizontalAdvance(QLatin1Char('x'));
+    f->fixed = m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W')) &&
+               m.horizontalAdvance(QLatin1Char('.')) == f->cellWidth;
+    f->maxWidth = m.maxWidth();
+    if (f->fixed) f->maxWidth = std::max(f->maxWidth, 2 * f->cellWidth);
+}
+
+} // namespace
+
+PlatformFont* SystemFont() {
+    static PlatformFont* font;
+    if (!font) {
+        font = new PlatformFont();
+        font->font = QFont(QStringLiteral("DejaVu Sans"));
+        font->font.setStyleHint(QFont::SansSerif);
+        font->font.setPixelSize(13);
+        MeasureFont(font);
+    }
+    return font;
+}
+
+FontHandle CreateFont(const FontDescription* d) {
+    if (!d) return nullptr;
+    char face[33];
+    std::memcpy(face, d->face, 32);
+    face[32] = 0;
+    QString family;
+    for (const FaceRow& row : FACE_TABLE)
+        if (std::strcmp(face, row.asked) == 0) family = QString::fromLatin1(row.installed);
+    if (family.isEmpty()) family = Cp949ToQString(face, -1);
+    PlatformFont* f = new PlatformFont();
+    f->font = QFont(family);
+    if (family == QLatin1String("NanumGothicCoding")) f->font.setStyleHint(QFont::Monospace);
+    f->font.setWeight(d->weight >= 600 ? QFont::Bold : QFont::Normal);
+    f->font.setItalic(d->italic != 0);
+    f->font.setUnderline(d->underline != 0);
+    f->font.setStrikeOut(d->strikeOut != 0);
+    f->font.setKerning(false);
+    if (d->height < 0) {
+        f->font.setPixelSize(-d->height);
+    } else if (d->height > 0) {
+        // A cell height: find the pixel size whose ascent + descent fits it.
+        f->font.setPixelSize(d->height);
+        QFontMetrics m(f->font);
+        int size = d->height;
+        if (m.height() > 0) size = std::max(1, (int)std::lround((double)d->height * d->height / m.height()));
+        f->font.setPixelSize(size);
+    } else {
+        f->font.setPixelSize(13);
+    }
+    MeasureFont(f);
+    return f;
+}
+
+void DeleteFont(FontHandle font) {
+    if (font && font != SystemFont()) delete font;
+}
+
+// ---------------------------------------------------------------------------
+// Contexts
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Settings {
+    PlatformFont* font;
+    StockPen pen;
+    Colour text, background;
+    int backgroundMode;
+    int align;
+    int mapping;
+    Point position;
+};
+
+} // namespace
+
+struct PlatformDrawContext {
+    PlatformWindow* window;
+    bool paint;       // from BeginPaint: clipped to the region being painted
+    QRegion clip;
+    Settings now;
+    std::vector<Settings> saved;
+};
+
+namespace {
+
+Settings DefaultSettings() {
+    return Settings{SystemFont(), PEN_BLACK, MakeColour(0, 0, 0), MakeColour(255, 255, 255),
+                    BACKGROUND_OPAQUE, ALIGN_LEFT, MAP_TEXT, Point{0, 0}};
+}
+
+DrawContext NewContext(PlatformWindow* w, bool paint, const QRegion& clip) {
+    return new PlatformDrawContext{w, paint, clip, DefaultSettings(), {}};
+}
+
+bool CanDraw(DrawContext dc) {
+    return dc && dc->window && dc->window->alive && !dc->window->image.isNull();
+}
+
+// A painter on the context's image for one drawing call.
+struct Painter {
+    explicit Painter(DrawContext dc) : p(&dc->window->image) {
+        if (dc->paint) p.setClipRegion(dc->clip);
+    }
+    QPainter p;
+};
+
+// Shows the changed area on the screen.
+void Touched(DrawContext dc, const QRect& area) {
+    if (dc->window->client) dc->window->client->update(area.adjusted(-1, -1, 1, 1));
+}
+
+} // namespace
+
+DrawContext BeginPaint(WindowHandle w, Rect* paintRect) {
+    if (!w || !w->alive) {
+        if (paintRect) *paintRect = Rect{0, 0, 0, 0};
+        return NewContext(w, true, QRegion());
+    }
+    QRegion region = w->invalid;
+    if (w->eraseWanted && !w->image.isNull() && w->windowClass && w->windowClass->background != BRUSH_NULL) {
+        QPainter p(&w->image);
+        p.setClipRegion(region);
+        p.fillRect(region.boundingRect(), BrushColour(w->windowClass->background));
+    }
+    w->invalid = QRegion();
+    w->eraseWanted = false;
+    QRect b = region.boundingRect();
+    if (paintRect) *paintRect = Rect{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    return NewContext(w, true, region);
+}
+
+void EndPaint(WindowHandle w, DrawContext dc) {
+    if (w && w->alive && w->client && dc) w->client->update(dc->clip.boundingRect());
+    delete dc;
+}
+
+DrawContext GetDrawContext(WindowHandle w) { return NewContext(w, false, QRegion()); }
+
+void ReleaseDrawContext(WindowHandle, DrawContext dc) { delete dc; }
+
+void SetTextAlign(DrawContext dc, int align) {
+    if (dc) dc->now.align = align;
+}
+
+int SetBackgroundMode(DrawContext dc, int mode) {
+    if (!dc) return 0;
+    int old = dc->now.backgroundMode;
+    dc->now.backgroundMode = mode;
+    return old;
+}
+
+Colour SetTextColour(DrawContext dc, Colour colour) {
+    if (!dc) return 0;
+    Colour old = dc->now.text;
+    dc->now.text = colour;
+    return old;
+}
+
+Colour SetBackgroundColour(DrawContext dc, Colour colour) {
+    if (!dc) return 0;
+    Colour old = dc->now.background;
+    dc->now.background = colour;
+    return old;
+}
+
+namespace {
+
+// Width of cp949 text in pixels: cells for a fixed-pitch font, each byte a cell.
+int TextWidth(PlatformFont* f, const char* text, int length) {
+    if (f->fixed) return length * f->cellWidth;
+    return QFontMetrics(f->font).horizontalAdvance(Cp949ToQString(text, length));
+}
+
+// Draws text with its cell's top-left at (left, top).
+void DrawTextAt(DrawContext dc, int left, int top, const char* text, int length) {
+    PlatformFont* f = dc->now.font;
+    int width = TextWidth(f, text, length);
+    QRect cell(left, top, width, f->height);
+    Painter painter(dc);
+    QPainter& p = painter.p;
+    if (dc->now.backgroundMode == BACKGROUND_OPAQUE) p.fillRect(cell, ColourToQColor(dc->now.background));
+    p.setFont(f->font);
+    p.setPen(ColourToQColor(dc->now.text));
+    int baseline = top + f->ascent;
+    if (!f->fixed) {
+        p.drawText(QPoint(left, baseline), Cp949ToQString(text, length));
+    } else {
+        // Each character at its byte offset's cell, so that a two-byte
+        // character takes exactly two cells whatever the glyph's advance.
+        for (int at = 0; at < length;) {
+            int n;
+            char32_t c = Cp949CharAt(text, length, at, &n);
+            if (c != U' ') {
+                QString s = QString::fromUcs4(&c, 1);
+                int x = left + at * f->cellWidth;
+                if (n == 2) {
+                    int advance = QFontMetrics(f->font).horizontalAdvance(s);
+                    x += (2 * f->cellWidth - advance) / 2; // centre a narrow or wide fallback glyph
+                    p.save();
+                    p.setClipRect(QRect(left + at * f->cellWidth, top, 2 * f->cellWidth, f->height),
+                                  dc->paint ? Qt::IntersectClip : Qt::ReplaceClip);
+                    p.drawText(QPoint(x, baseline), s);
+                    p.restore();
+                } else {
+                    p.drawText(QPoint(x, baseline), s);
+                }
+            }
+            at += n;
+        }
+    }
+    Touched(dc, cell);
+}
+
+} // namespace
+
+void DrawText(DrawContext dc, int x, int y, const char* text, int length) {
+    if (!CanDraw(dc) || !text || length <= 0) return;
+    PlatformFont* f = dc->now.font;
+    int left = x, top = y;
+    if ((dc->now.align & ALIGN_CENTER) == ALIGN_CENTER) left = x - TextWidth(f, text, length) / 2;
+    if ((dc->now.align & ALIGN_BASELINE) == ALIGN_BASELINE) top = y - f->ascent;
+    DrawTextAt(dc, left, top, text, length);
+}
+
+void DrawTextCentred(DrawContext dc, const Rect* rect, const char* text, int length) {
+    if (!CanDraw(dc) || !rect || !text) return;
+    if (length < 0) length = (int)std::strlen(text);
+    if (length == 0) return;
+    PlatformFont* f = dc->now.font;
+    int width = TextWidth(f, text, length);
+    int left = (rect->left + rect->right - width) / 2;
+    int top = (rect->top + rect->bottom - f->height) / 2;
+    DrawTextAt(dc, left, top, text, length);
+}
+
+void SelectStockPen(DrawContext dc, StockPen pen) {
+    if (dc) dc->now.pen = pen;
+}
+
+void MoveTo(DrawContext dc, int x, int y) {
+    if (dc) dc->now.position = Point{x, y};
+}
+
+void LineTo(DrawContext dc, int x, int y) {
+    if (!dc) return;
+    Point from = dc->now.position;
+    dc->now.position = Point{x, y};
+    if (!CanDraw(dc) || (from.x == x && from.y == y)) return;
+    Painter painter(dc);
+    QPainter& p = painter.p;
+    p.setPen(QPen(dc->now.pen == PEN_WHITE ? Qt::white : Qt::black, 0));
+    // The end point is left out: stop one pixel short along the longer axis.
+    int dx = x - from.x, dy = y - from.y;
+    int steps = std::max(std::abs(dx), std::abs(dy));
+    QPoint end(from.x + (int)std::lround((double)dx * (steps - 1) / steps),
+               from.y + (int)std::lround((double)dy * (steps - 1) / steps));
+    p.drawLine(QPoint(from.x, from.y), end);
+    Touched(dc, QRect(QPoint(from.x, from.y), QPoint(x, y)).normalized());
+}
+
+void FillRect(DrawContext dc, const Rect* rect, StockBrush brush) {
+    if (brush == BRUSH_NULL) return;
+    FillRectColour(dc, rect, MakeColour(BrushColour(brush).red(), BrushColour(brush).green(), BrushColour(brush).blue()));
+}
+
+void FillRectColour(DrawContext dc, const Rect* rect, Colour colour) {
+    if (!CanDraw(dc) || !rect) return;
+    QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (r.isEmpty()) return;
+    Painter painter(dc);
+    painter.p.fillRect(r, ColourToQColor(colour));
+    Touched(dc, r);
+}
+
+void InvertRect(DrawContext dc, const Rect* rect) {
+    if (!CanDraw(dc) || !rect) return;
+    QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (r.isEmpty()) return;
+    Painter painter(dc);
+    painter.p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.p.fillRect(r, Qt::white);
+    Touched(dc, r);
+}
+
+struct PlatformBitmap {
+    QImage image;
+};
+
+BitmapHandle CreateBitmap(int width, int height, const uint32_t* pixels) {
+    if (width <= 0 || height <= 0 || !pixels) return nullptr;
+    QImage image((const uchar*)pixels, width, height, width * 4, QImage::Format_ARGB32);
+    return new PlatformBitmap{image.copy()};
+}
+
+void DrawBitmap(DrawContext dc, BitmapHandle bitmap, int x, int y) {
+    if (!CanDraw(dc) || !bitmap) return;
+    Painter painter(dc);
+    painter.p.drawImage(x, y, bitmap->image);
+    Touched(dc, QRect(QPoint(x, y), bitmap->image.size()));
+}
+
+int SaveContext(DrawContext dc) {
+    if (!dc) return 0;
+    dc->saved.push_back(dc->now);
+    return (int)dc->saved.size();
+}
+
+void RestoreContext(DrawContext dc, int level) {
+    if (!dc || dc->saved.empty()) return;
+    size_t keep;
+    if (level < 0) {
+        if ((size_t)(-level) > dc->saved.size()) return;
+        keep = dc->saved.size() - (size_t)(-level);
+    } else {
+        if (level == 0 || (size_t)level > dc->saved.size()) return;
+        keep = (size_t)level - 1;
+    }
+    dc->now = dc->saved[keep];
+    dc->saved.resize(keep);
+}
+
+FontHandle SelectFont(DrawContext dc, FontHandle font) {
+    if (!dc) return nullptr;
+    PlatformFont* old = dc->now.font;
+    dc->now.font = font ? font : SystemFont();
+    return old;
+}
+
+void GetTextMetrics(DrawContext dc, TextMetrics* m) {
+    if (!m) return;
+    PlatformFont* f = dc ? dc->now.font : SystemFont();
+    m->height = f->height;
+    m->ascent = f->ascent;
+    m->descent = f->descent;
+    m->averageCharWidth = f->cellWidth;
+    m->maxCharWidth = f->maxWidth;
+}
+
+int GetDeviceCaps(DrawContext, DeviceCap cap) {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return cap == CAP_LOGPIXELSX || cap == CAP_LOGPIXELSY ? 96 : 0;
+    switch (cap) {
+    case CAP_LOGPIXELSX: return (int)std::lround(s->logicalDotsPerInchX());
+    case CAP_LOGPIXELSY: return (int)std::lround(s->logicalDotsPerInchY());
+    case CAP_HORZRES: return s->geometry().width();
+    case CAP_VERTRES: return s->geometry().height();
+    case CAP_HORZSIZE: return (int)std::lround(s->physicalSize().width());
+    case CAP_VERTSIZE: return (int)std::lround(s->physicalSize().height());
+    }
+    return 0;
+}
+
+int SetMappingMode(DrawContext dc, int mode) {
+    if (!dc) return 0;
+    int old = dc->now.mapping;
+    if (mode == MAP_TEXT || mode == MAP_LOMETRIC || mode == MAP_HIMETRIC || mode == MAP_LOENGLISH || mode == MAP_TWIPS)
+        dc->now.mapping = mode;
+    return old;
+}
+
+int GetMappingMode(DrawContext dc) { return dc ? dc->now.mapping : MAP_TEXT; }
+
+void ResetTransform(DrawContext) {
+    // Drawing keeps no world transform or origins: nothing to clear.
+}
+
+void DeviceToLogical(DrawContext dc, Point* points, int count) {
+    if (!dc || !points) return;
+    int mode = dc->now.mapping;
+    if (mode == MAP_TEXT) return;
+    // The metric and English modes follow the screen's physical size:
+    // logical units per millimetre times millimetres per pixel; y grows upward.
+    double perMm = 0;
+    switch (mode) {
+    case MAP_LOMETRIC: perMm = 10.0; break;
+    case MAP_HIMETRIC: perMm = 100.0; break;
+    case MAP_LOENGLISH: perMm = 100.0 / 25.4; break;
+    case MAP_TWIPS: perMm = 1440.0 / 25.4; break;
+    default: return;
+    }
+    double hres = GetDeviceCaps(dc, CAP_HORZRES), vres = GetDeviceCaps(dc, CAP_VERTRES);
+    double hmm = GetDeviceCaps(dc, CAP_HORZSIZE), vmm = GetDeviceCaps(dc, CAP_VERTSIZE);
+    if (hres <= 0 || vres <= 0 || hmm <= 0 || vmm <= 0) return;
+    for (int i = 0; i < count; i++) {
+        points[i].x = (int)std::lround(points[i].x * perMm * hmm / hres);
+        points[i].y = (int)-std::lround(points[i].y * perMm * vmm / vres);
+    }
+}

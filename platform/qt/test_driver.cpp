@@ -1,0 +1,248 @@
+// The test drivers of testing.h on the Qt backend. Mouse and key input go
+// through Qt's window-system entry points (the same path a real event takes:
+// the widget under the point, the implicit mouse grab, shortcut overrides,
+// the focus widget); boxes, dialogs and pop-ups take queued answers; pixels
+// are read from what the widgets render.
+#include "platform/testing.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QPixmap>
+#include <QAbstractButton>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include "platform/qt/backend.h"
+
+namespace {
+
+Qt::MouseButtons g_held; // buttons the test holds down
+
+Qt::MouseButton QtButton(int button) { return button == MOUSE_RBUTTON ? Qt::RightButton : Qt::LeftButton; }
+
+Qt::KeyboardModifiers HeldModifiers() {
+    return g_backend.testShift ? Qt::ShiftModifier : Qt::NoModifier;
+}
+
+QWidget* ClientOf(WindowHandle w) {
+    if (!w || !w->alive) return nullptr;
+    return w->client ? w->client.data() : w->outer.data();
+}
+
+// Sends one mouse event at a client point of `window` to its top-level
+// window, shown first if needed.
+void SendMouse(WindowHandle window, QEvent::Type type, Qt::MouseButton button, int x, int y) {
+    QWidget* widget = ClientOf(window);
+    if (!widget) return;
+    QWidget* top = widget->window();
+    if (!top->windowHandle()) top->winId();
+    QWindow* handle = top->windowHandle();
+    QPoint local = widget->mapTo(top, QPoint(x, y));
+    QPoint global = top->mapToGlobal(local);
+    qt_handleMouseEvent(handle, QPointF(local), QPointF(global), g_held, button, type, HeldModifiers(),
+                        (int)QDateTime::currentMSecsSinceEpoch());
+    QCoreApplication::processEvents();
+}
+
+QWindow* KeyWindow() {
+    QWidget* widget = nullptr;
+    if (g_backend.focus && g_backend.focus->alive)
+        widget = g_backend.focus->button ? (QWidget*)g_backend.focus->button.data() : ClientOf(g_backend.focus);
+    if (!widget) widget = QApplication::activeWindow();
+    if (!widget) {
+        for (PlatformWindow* w : g_backend.windows)
+            if (w->alive && w->topLevel && w->outer && w->outer->isVisible()) widget = w->outer;
+    }
+    if (!widget) return nullptr;
+    QWidget* top = widget->window();
+    if (!top->windowHandle()) top->winId();
+    return top->windowHandle();
+}
+
+Qt::Key QtKey(int key) {
+    struct Row {
+        int key;
+        Qt::Key qt;
+    };
+    static const Row rows[] = {
+        /* our key      Qt key */
+        {KEY_BACK, Qt::Key_Backspace}, {KEY_TAB, Qt::Key_Tab},       {KEY_RETURN, Qt::Key_Return},
+        {KEY_SHIFT, Qt::Key_Shift},    {KEY_CONTROL, Qt::Key_Control}, {KEY_ALT, Qt::Key_Alt},
+        {KEY_ESCAPE, Qt::Key_Escape},  {KEY_SPACE, Qt::Key_Space},   {KEY_PRIOR, Qt::Key_PageUp},
+        {KEY_NEXT, Qt::Key_PageDown},  {KEY_END, Qt::Key_End},       {KEY_HOME, Qt::Key_Home},
+        {KEY_LEFT, Qt::Key_Left},      {KEY_UP, Qt::Key_Up},         {KEY_RIGHT, Qt::Key_Right},
+        {KEY_DOWN, Qt::Key_Down},      {KEY_INSERT, Qt::Key_Insert}, {KEY_DELETE, Qt::Key_Delete},
+        {KEY_F1, Qt::Key_F1},
+    };
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return (Qt::Key)key;
+    for (const Row& r : rows)
+        if (r.key == key) return r.qt;
+    return Qt::Key_unknown;
+}
+
+// The text a real keyboard gives with a key, when the test gave none.
+QString DefaultText(int key, Qt::KeyboardModifiers mods) {
+    if ((mods & Qt::ControlModifier) && key >= 'A' && key <= 'Z') return QString(QChar(key - 'A' + 1));
+    if (mods & (Qt::AltModifier | Qt::ControlModifier)) return QString();
+    switch (key) {
+    case KEY_BACK: return QStringLiteral("\b");
+    case KEY_TAB: return QStringLiteral("\t");
+    case KEY_RETURN: return QStringLiteral("\r");
+    case KEY_ESCAPE: return QString(QChar(0x1B));
+    case KEY_SPACE: return QStringLiteral(" ");
+    default: return QString();
+    }
+}
+
+void SendKey(Qt::Key qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+    QWindow* window = KeyWindow();
+    if (!window) return;
+    qt_handleKeyEvent(window, QEvent::KeyPress, qtKey, mods, text);
+    QCoreApplication::processEvents();
+    if (!KeyWindow()) return;
+    qt_handleKeyEvent(KeyWindow(), QEvent::KeyRelease, qtKey, mods, text);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void TestMousePress(WindowHandle window, int button, int x, int y) {
+    g_held |= QtButton(button);
+    SendMouse(window, QEvent::MouseButtonPress, QtButton(button), x, y);
+}
+
+void TestMouseMove(WindowHandle window, int x, int y) { SendMouse(window, QEvent::MouseMove, Qt::NoButton, x, y); }
+
+void TestMouseRelease(WindowHandle window, int button, int x, int y) {
+    g_held &= ~QtButton(button);
+    SendMouse(window, QEvent::MouseButtonRelease, QtButton(button), x, y);
+}
+
+void TestMouseClick(WindowHandle window, int button, int x, int y) {
+    TestMousePress(window, button, x, y);
+    TestMouseRelease(window, button, x, y);
+}
+
+void TestMouseDrag(WindowHandle from, int button, int x0, int y0, WindowHandle to, int x1, int y1) {
+    TestMousePress(from, button, x0, y0);
+    // A few steps on the way, as a hand would move.
+    QWidget* a = ClientOf(from);
+    QWidget* b = ClientOf(to);
+    if (!a || !b) return;
+    QPoint start = a->mapToGlobal(QPoint(x0, y0));
+    QPoint end = b->mapToGlobal(QPoint(x1, y1));
+    for (int i = 1; i <= 4; i++) {
+        QPoint p = start + (end - start) * i / 4;
+        QPoint local = a->mapFromGlobal(p);
+        TestMouseMove(from, local.x(), local.y());
+    }
+    QPoint local = a->mapFromGlobal(end);
+    TestMouseRelease(from, button, local.x(), local.y());
+}
+
+void TestKey(int key, int modifiers, const char* text) {
+    Qt::KeyboardModifiers mods = HeldModifiers();
+    if (modifiers & ACCEL_ALT) mods |= Qt::AltModifier;
+    if (modifiers & ACCEL_CONTROL) mods |= Qt::ControlModifier;
+    if (modifiers & ACCEL_SHIFT) mods |= Qt::ShiftModifier;
+    QString t = (text && *text) ? QString::fromUtf8(text) : DefaultText(key, mods);
+    SendKey(QtKey(key), mods, t);
+}
+
+void TestType(const char* ascii) {
+    for (const char* p = ascii; p && *p; p++) {
+        char c = *p;
+        Qt::Key key = Qt::Key_unknown;
+        Qt::KeyboardModifiers mods = HeldModifiers();
+        if (c >= 'a' && c <= 'z') key = (Qt::Key)(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') {
+            key = (Qt::Key)c;
+            mods |= Qt::ShiftModifier;
+        } else if (c >= '0' && c <= '9') key = (Qt::Key)c;
+        else if (c == ' ') key = Qt::Key_Space;
+        else if (c == '\n' || c == '\r') key = Qt::Key_Return;
+        else if (c == '\b') key = Qt::Key_Backspace;
+        else if (c == '\t') key = Qt::Key_Tab;
+        else key = (Qt::Key)(unsigned char)c; // Qt's codes for punctuation are the ASCII ones
+        QString text = (c == '\n') ? QStringLiteral("\r") : QString(QChar(c));
+        SendKey(key, mods, text);
+    }
+}
+
+void TestInputMethodText(const char* utf8) {
+    QWindow* window = KeyWindow();
+    if (!window) return;
+    QObject* target = window->focusObject();
+    if (!target) return;
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8(utf8 ? utf8 : ""));
+    QCoreApplication::sendEvent(target, &event);
+    QCoreApplication::processEvents();
+}
+
+void TestHoldShift(int down) { g_backend.testShift = down != 0; }
+
+void TestAnswerBoxes(std::vector<int> answers) {
+    g_answers.boxes = std::move(answers);
+    g_answers.nextBox = 0;
+}
+
+std::vector<TestBox> TestTakeBoxes() { return TakeRecordedBoxes(); }
+
+void TestAnswerFileDialogs(std::vector<std::string> paths) {
+    g_answers.files = std::move(paths);
+    g_answers.nextFile = 0;
+}
+
+int TestFileDialogCount() { return g_answers.fileDialogs; }
+
+void TestAnswerPopupMenus(std::vector<int> commands) {
+    g_answers.popups = std::move(commands);
+    g_answers.nextPopup = 0;
+}
+
+std::vector<TestPopup> TestTakePopups() { return TakeRecordedPopups(); }
+
+int TestBeepCount() { return g_backend.beeps; }
+
+unsigned TestPixel(WindowHandle window, int x, int y) {
+    QWidget* widget = ClientOf(window);
+    if (!widget) return 0;
+    QImage image = widget->grab(QRect(x, y, 1, 1)).toImage();
+    if (image.isNull()) return 0;
+    return image.pixel(0, 0) & 0xFFFFFFu;
+}
+
+int TestSavePng(WindowHandle window, const char* path) {
+    if (!window || !window->alive || !window->outer || !path) return 0;
+    QPixmap pixmap = window->outer->grab();
+    return pixmap.save(PathToQString(path), "PNG") ? 1 : 0;
+}
+
+Rect TestWindowRect(WindowHandle window) {
+    if (!window || !window->alive || !window->outer) return Rect{0, 0, 0, 0};
+    QRect r = window->topLevel ? window->outer->frameGeometry() : window->outer->geometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+int TestCaretVisible(WindowHandle* window, Rect* caret) {
+    PlatformWindow* w = g_backend.caretWindow;
+    bool shown = w && w->alive && g_backend.caretHide == 0;
+    if (window) *window = shown ? w : nullptr;
+    if (caret)
+        *caret = shown ? Rect{g_backend.caretX, g_backend.caretY, g_backend.caretX + g_backend.caretWidth,
+                              g_backend.caretY + g_backend.caretHeight}
+                       : Rect{0, 0, 0, 0};
+    return shown ? 1 : 0;
+}
+
+WindowHandle TestFindTopLevel(const char* caption) {
+    if (!caption) return nullptr;
+    for (PlatformWindow* w : g_backend.windows)
+        if (w->alive && w->topLevel && w->outer && w->outer->isVisible() && w->caption == caption) return w;
+    return nullptr;
+}
+
+int TestPaintCount(WindowHandle window) { return window ? window->paintCount : 0; }
+
+int TestModalOpen() { return g_backend.modalDepth > 0 ? 1 : 0; }
