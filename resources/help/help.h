@@ -1,0 +1,5 @@
+// The program's own help, an HTML text in UTF-8, compiled into the program
+// from resources/help/quillo-help.html when the program is built.
+#pragma once
+
+extern const char QuilloHelpHtml[];

@@ -1,0 +1,27 @@
+// The main window's menu "QUILLO" and its accelerator table, with the
+// command numbers that the menu, the accelerators and the program itself
+// send to the main window. What a command does is the shell's business
+// (shell/main_window.cpp) and the document commands' (document/commands.cpp).
+#pragma once
+
+#include "platform/platform.h"
+
+// Commands of the main window (low word of MSG_COMMAND's wParam).
+enum : int {
+    CMD_NEW = 1,     // 문서: 새로 시작
+    CMD_OPEN = 2,    // 문서: 불러오기
+    CMD_SAVE = 3,    // 문서: 저장하기 (also sent by the unsaved-changes prompt)
+    CMD_SAVE_AS = 4, // 문서: 다른 이름으로...
+    CMD_EXIT = 5,    // 문서: 끝, Alt+X
+    CMD_HELP = 31,   // 도움말: 목차 / 찾기, F1
+    CMD_ABOUT = 33,  // 도움말: Quillo은..., Ctrl+A
+};
+
+// The rows of the class menu: two pop-ups, "문서" and "도움말".
+extern const MenuRow QuilloMenuRows[];
+extern const int QuilloMenuRowCount;
+
+// F1, Alt+X and Ctrl+A (as the character code 1), matched before any window
+// sees the key, whichever window has the focus.
+extern const Accelerator QuilloAccelerators[];
+extern const int QuilloAcceleratorCount;

@@ -1,0 +1,10 @@
+// The string table: texts the program loads by number. Entry 1 is the
+// About text. Texts are cp949.
+#pragma once
+
+constexpr int STRING_ABOUT = 1;
+
+// Copies entry `id` into out, at most capacity - 1 bytes and never half a
+// two-byte character, NUL-terminated; returns the bytes copied, 0 for an
+// unknown entry (out then holds the empty text).
+int LoadStringResource(int id, char* out, int capacity);

@@ -1,0 +1,193 @@
+// The main window "Quillo" and start-up (see main_window.h). The window
+// procedure only dispatches: each message it handles is one small function
+// below. The panels' own behaviour is in panels/, the document commands in
+// document/commands.cpp, the layout's arithmetic in layout.cpp.
+#include "shell/main_window.h"
+
+#include <cstring>
+
+#include "document/commands.h"
+#include "document/formula_lines.h"
+#include "document/semfile.h"
+#include "document/system_text.h"
+#include "panels/formula_window.h"
+#include "panels/handles.h"
+#include "panels/inspector.h"
+#include "panels/keyboard.h"
+#include "panels/messages.h"
+#include "panels/ruravezo.h"
+#include "resources/help/help.h"
+#include "resources/icon.h"
+#include "resources/menus.h"
+#include "resources/strings.h"
+#include "shell/layout.h"
+#include "shell/report.h"
+
+static const char MAIN_CLASS[] = "Quillo";
+static const char MAIN_CAPTION[] = "Quillo"; // until the document's caption replaces it
+constexpr int MAIN_OUTER_WIDTH = 700;
+constexpr int MAIN_OUTER_HEIGHT = 546;
+constexpr int ABOUT_BUFFER_SIZE = 128; // the About text takes at most 127 bytes
+
+static const char STARTUP_READ_ERROR[] = "File %s cannot be read!";
+
+// The four panels, in the order they are created and laid out.
+struct PanelSpec {
+    const char* className;
+    int id;
+    unsigned style;
+    WindowHandle* handle;
+};
+static const PanelSpec Panels[PANEL_COUNT] = {
+    /* class             id  style                          handle */
+    {"ChildFormula",     1,  STYLE_BORDER | STYLE_VSCROLL,  &FormulaWindow},   /* PLACE_FORMULA */
+    {"ChildInspector",   2,  STYLE_BORDER,                  &InspectorWindow}, /* PLACE_INSPECTOR */
+    {"ChildRurAvezo",    3,  STYLE_BORDER,                  &RurAvezoWindow},  /* PLACE_RURAVEZO */
+    {"ChildKeyboard",    4,  STYLE_BORDER,                  &KeyboardWindow},  /* PLACE_KEYBOARD */
+};
+
+// ---------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------
+
+// The five classes, main class first. Registered once per process: a test
+// that starts the program again reuses them.
+static void RegisterClasses()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const WindowClass classes[] = {
+        /* name              procedure             background       menu            rows                icon */
+        {MAIN_CLASS,         MainWindowProc,       BRUSH_WHITE,     QuilloMenuRows, QuilloMenuRowCount, QuilloIconPixels()},
+        {"ChildFormula",     FormulaWindowProc,    BRUSH_WHITE,     nullptr,        0,                  nullptr},
+        {"ChildInspector",   InspectorWindowProc,  BRUSH_WHITE,     nullptr,        0,                  nullptr},
+        {"ChildRurAvezo",    RurAvezoWindowProc,   BRUSH_LIGHTGRAY, nullptr,        0,                  nullptr},
+        {"ChildKeyboard",    KeyboardWindowProc,   BRUSH_DARKGRAY,  nullptr,        0,                  nullptr},
+    };
+    for (const WindowClass& c : classes)
+        RegisterWindowClass(&c);
+}
+
+// The file side's requests to the editor (store the current line, load line 1).
+static void SyncFormulasWithEditor(int request)
+{
+    if (FormulaWindow != nullptr)
+        SendMessage(FormulaWindow, MSG_SYNC_FORMULAS, (WParam)request, 0);
+}
+
+WindowHandle StartQuillo(const char* documentPath)
+{
+    ArrowCursor = GetArrowCursor();
+    RegisterClasses();
+    InstallReportBoxes();
+    SetSyncFormulasHook(SyncFormulasWithEditor);
+    // MainWindow stays null while the window handles MSG_CREATE, so that a
+    // report made during the start-up file read has no owner and closes nothing.
+    MainWindow = nullptr;
+    WindowHandle window = CreateMainWindow(MAIN_CLASS, MAIN_CAPTION, MAIN_OUTER_WIDTH, MAIN_OUTER_HEIGHT,
+                                           (LParam)(documentPath != nullptr ? documentPath : ""));
+    MainWindow = window;
+    ShowWindow(window);
+    UpdateWindow(window);
+    SetAccelerators(window, QuilloAccelerators, QuilloAcceleratorCount);
+    return window;
+}
+
+// ---------------------------------------------------------------------------
+// Message handlers
+// ---------------------------------------------------------------------------
+
+// The file named on the command line: its display name goes into
+// DocumentTitle and the file is read. A file that cannot be read is reported
+// and both names stay, so that Save writes there. A path too long for
+// DocumentPath cannot be read either; it is reported by its name and the
+// document stays untitled, as there is no path to save to.
+static void ReadStartupFile(WindowHandle window, const char* path)
+{
+    if (path[0] == '\0')
+        return;
+    FileTitleOf(path, DocumentTitle, DOCUMENT_TITLE_SIZE);
+    if (strlen(path) > (size_t)MAX_DOCUMENT_PATH) {
+        ShowFileError(window, STARTUP_READ_ERROR, DocumentTitle);
+        DocumentTitle[0] = '\0';
+        return;
+    }
+    memcpy(DocumentPath, path, strlen(path) + 1);
+    if (LoadSemFile(DocumentPath) == 0)
+        ShowFileError(window, STARTUP_READ_ERROR, DocumentTitle);
+}
+
+static void OnCreate(WindowHandle window, LParam lParam)
+{
+    for (const PanelSpec& panel : Panels)
+        *panel.handle = CreateChildWindow(panel.className, window, panel.id, panel.style, 0);
+    InitFileDialogs(window);
+    ReadStartupFile(window, (const char*)lParam);
+    SetDocumentCaption(window, DocumentTitle);
+}
+
+static void OnSize(LParam lParam)
+{
+    PanelPlace places[PANEL_COUNT];
+    LayoutPanels(LowWord((uintptr_t)lParam), HighWord((uintptr_t)lParam), places);
+    for (int i = 0; i < PANEL_COUNT; i++) {
+        const PanelPlace& p = places[i];
+        MoveWindow(*Panels[i].handle, p.x, p.y, p.width, p.height, 1);
+    }
+}
+
+// Focus changes and keys of the main window go on to the editor, so that
+// typing works while the main window itself holds the focus.
+static void ForwardToEditor(unsigned message, WParam wParam, LParam lParam)
+{
+    if (FormulaWindow != nullptr)
+        SendMessage(FormulaWindow, message, wParam, lParam);
+}
+
+static void ShowAbout(WindowHandle window)
+{
+    char text[ABOUT_BUFFER_SIZE];
+    LoadStringResource(STRING_ABOUT, text, ABOUT_BUFFER_SIZE);
+    MessageBox(window, text, "Quillo", BOX_OK | BOX_ICON_INFORMATION);
+}
+
+static MsgResult OnCommand(WindowHandle window, int command)
+{
+    switch (command) {
+    case CMD_NEW:
+    case CMD_OPEN:
+    case CMD_SAVE:
+    case CMD_SAVE_AS: return RunDocumentCommand(window, command);
+    case CMD_EXIT: SendMessage(window, MSG_CLOSE, 0, 0); return 0;
+    case CMD_HELP: ShowHelp(window, QuilloHelpHtml); return 0;
+    case CMD_ABOUT: ShowAbout(window); return 0;
+    default: return 0;
+    }
+}
+
+// The one close path, for the close box, Exit and a fatal report: unsaved
+// formula edits are offered for saving first, and Cancel keeps the program.
+static void OnClose(WindowHandle window)
+{
+    if (DocumentModified && AskSaveChanges(window, DocumentTitle) == ANSWER_CANCEL)
+        return;
+    DestroyWindow(window);
+}
+
+MsgResult MainWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case MSG_CREATE: OnCreate(window, lParam); return 0;
+    case MSG_SIZE: OnSize(lParam); return 0;
+    case MSG_SETFOCUS:
+    case MSG_KILLFOCUS: ForwardToEditor(message, 0, 0); return 0;
+    case MSG_KEYDOWN:
+    case MSG_CHAR: ForwardToEditor(message, wParam, lParam); return 0;
+    case MSG_COMMAND: return OnCommand(window, LowWord(wParam));
+    case MSG_CLOSE: OnClose(window); return 0;
+    case MSG_DESTROY: PostQuit(0); return 0;
+    default: return DefaultWindowProc(window, message, wParam, lParam);
+    }
+}
