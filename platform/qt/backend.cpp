@@ -756,8 +756,10 @@ void ShowWindow(WindowHandle w) {
     QSize frame = w->outer->frameGeometry().size() - w->outer->geometry().size();
     if (!frame.isEmpty() && (frame.width() > 0 || frame.height() > 0))
         w->outer->resize(w->outerWidth - frame.width(), w->outerHeight - frame.height());
-    w->outer->raise();
-    w->outer->activateWindow();
+    if (!BackendHeadless()) {
+        w->outer->raise(); // the offscreen platform cannot raise and says so
+        w->outer->activateWindow();
+    }
     if (!g_backend.focus || !g_backend.focus->alive) SetFocus(w);
     LayoutWindow(w);
 }
