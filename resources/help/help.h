@@ -2,4 +2,4 @@
 // from resources/help/quillo-help.html when the program is built.
 #pragma once
 
-extern const char QuilloHelpHtml[];
+extern const char* const QuilloHelpHtml; // NUL-terminated

@@ -1,0 +1,486 @@
+// The focus of this file is the application shell as a student meets it:
+// start-up (untitled, a readable, an unreadable, a damaged and a too-long
+// document, a path in Hangul with spaces), the panels and their layout, the
+// accelerators from whichever panel has the focus, About, the forwarding of
+// keys and focus to the editor, and the one close path (Exit, the close
+// request, a fatal report; with and without unsaved edits).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/report.h"
+#include "core/world.h"
+#include "document/commands.h"
+#include "document/formula_lines.h"
+#include "document/semfile.h"
+#include "panels/editor_model.h"
+#include "resources/menus.h"
+#include "resources/strings.h"
+#include "shell/layout.h"
+#include "shell/report.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/cp949.h"
+
+namespace fs = std::filesystem;
+
+static std::string Caption(WindowHandle window)
+{
+    char text[600];
+    GetWindowCaption(window, text, sizeof text);
+    return text;
+}
+
+// A scratch folder of its own for each test, removed afterwards.
+class ShellTest : public QuilloApp {
+protected:
+    fs::path folder;
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("quillo-shell-" + std::to_string(getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        TestTakeBoxes();
+        TestAnswerBoxes({});
+    }
+    void TearDown() override
+    {
+        QuilloApp::TearDown();
+        fs::remove_all(folder);
+    }
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        fs::path p = folder / fs::u8path(name);
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+};
+
+// A sound document of two lines with a large circle named a in cell 0.
+static std::string TwoLineDocument()
+{
+    std::string text = "** Editing this file is not recommended. **\r\n" + Cp949("원(a)") + "\r\n" +
+                       Cp949("∀x 원(x)") + "\r\n**\r\n";
+    for (int c = 0; c < 64; c++)
+        text += c == 0 ? "  1  1\r\n" : "  0  0\r\n";
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------
+
+TEST_F(ShellTest, StartsUntitledWithFourPanels)
+{
+    WindowHandle main = Start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(MainWindow, main);
+    EXPECT_EQ(Caption(main), " Quillo - (untitled.sem)");
+    EXPECT_EQ(TestFindTopLevel(" Quillo - (untitled.sem)"), main);
+    EXPECT_TRUE(TestTakeBoxes().empty());
+    EXPECT_EQ(FormulaLines.count, 1);
+    EXPECT_STREQ(FormulaLines.lines[0], "");
+    EXPECT_STREQ(DocumentPath, "");
+
+    struct Expected {
+        WindowHandle window;
+        int id;
+    };
+    const Expected panels[] = {{FormulaWindow, 1}, {InspectorWindow, 2}, {RurAvezoWindow, 3}, {KeyboardWindow, 4}};
+    for (const Expected& p : panels) {
+        ASSERT_NE(p.window, nullptr) << "panel " << p.id;
+        EXPECT_EQ(GetChildWindow(main, p.id), p.window);
+        EXPECT_EQ(GetWindowId(p.window), p.id);
+        EXPECT_EQ(GetParentWindow(p.window), main);
+    }
+    // The backgrounds: the board view light grey, the keyboard dark grey
+    // (looked at in a corner that the panels draw nothing into), the editor white.
+    Rect board = GetClientRect(RurAvezoWindow);
+    EXPECT_EQ(TestPixel(RurAvezoWindow, board.right - 1, board.bottom - 1), 0xC0C0C0u);
+    Rect keys = GetClientRect(KeyboardWindow);
+    EXPECT_EQ(TestPixel(KeyboardWindow, keys.right - 1, keys.bottom - 1), 0x808080u);
+    Rect editor = GetClientRect(FormulaWindow);
+    EXPECT_EQ(TestPixel(FormulaWindow, editor.right - 1, editor.bottom - 1), 0xFFFFFFu);
+}
+
+TEST_F(ShellTest, StartsOnAReadableDocument)
+{
+    std::string path = Write("lesson.sem", TwoLineDocument());
+    WindowHandle main = Start(path.c_str());
+    EXPECT_TRUE(TestTakeBoxes().empty());
+    EXPECT_EQ(Caption(main), " Quillo - (lesson.sem)");
+    EXPECT_STREQ(DocumentPath, path.c_str());
+    EXPECT_STREQ(DocumentTitle, "lesson.sem");
+    ASSERT_EQ(FormulaLines.count, 2);
+    EXPECT_EQ(std::string(FormulaLines.lines[1]), Cp949("∀x 원(x)"));
+    EXPECT_EQ(RurAvezo[0].kind, 1);
+    // The editor was told to make line 1 current.
+    EXPECT_EQ(CaretRow, 0);
+    EXPECT_EQ(std::string(CurrentLine), Cp949("원(a)"));
+    EXPECT_EQ(DocumentModified, 0);
+}
+
+TEST_F(ShellTest, StartsOnAPathInHangulWithSpaces)
+{
+    fs::create_directories(folder / fs::u8path("논리 수업"));
+    std::string path = Write("논리 수업/첫 시간.sem", TwoLineDocument());
+    WindowHandle main = Start(path.c_str());
+    EXPECT_TRUE(TestTakeBoxes().empty());
+    EXPECT_EQ(Caption(main), Cp949(" Quillo - (첫 시간.sem)"));
+    EXPECT_EQ(FormulaLines.count, 2);
+}
+
+TEST_F(ShellTest, UnreadableDocumentIsReportedAndKeepsItsName)
+{
+    std::string path = (folder / "missing.sem").string();
+    WindowHandle main = Start(path.c_str());
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "File missing.sem cannot be read!");
+    EXPECT_EQ(boxes[0].caption, "Quillo");
+    EXPECT_EQ(boxes[0].style, (unsigned)(BOX_OK | BOX_ICON_WARNING));
+    EXPECT_TRUE(ProgramRunning());
+    EXPECT_EQ(Caption(main), " Quillo - (missing.sem)");
+    EXPECT_STREQ(DocumentPath, path.c_str()); // a later Save writes there
+    EXPECT_EQ(FormulaLines.count, 1);
+    EXPECT_STREQ(FormulaLines.lines[0], "");
+}
+
+TEST_F(ShellTest, PathLongerThan259BytesCountsAsUnreadable)
+{
+    // A real, readable file whose path does not fit the document's path.
+    fs::path deep = folder;
+    while (deep.string().size() < 250)
+        deep /= "folder-of-a-long-path";
+    fs::create_directories(deep);
+    std::string path = (deep / "long.sem").string();
+    std::ofstream(path, std::ios::binary) << TwoLineDocument();
+    ASSERT_GT(path.size(), 259u);
+
+    WindowHandle main = Start(path.c_str());
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "File long.sem cannot be read!");
+    EXPECT_TRUE(ProgramRunning());
+    EXPECT_EQ(FormulaLines.count, 1); // nothing was read
+    EXPECT_EQ(RurAvezo[0].kind, 0);
+    EXPECT_STREQ(DocumentPath, "");   // no path to save to: the document stays untitled
+    EXPECT_EQ(Caption(main), " Quillo - (untitled.sem)");
+}
+
+TEST_F(ShellTest, DamagedDocumentIsReportedAndTheProgramStillStarts)
+{
+    std::string text = TwoLineDocument();
+    text.replace(text.find("  1  1"), 6, " 99 99"); // no such kind
+    std::string path = Write("damaged.sem", text);
+    WindowHandle main = Start(path.c_str());
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes[0].text), "다음 파일이 손상되어 읽을 수 없습니다.\n" + path);
+    EXPECT_EQ(boxes[0].caption, "Quillo");
+    EXPECT_EQ(boxes[0].style, (unsigned)(BOX_OK | BOX_ICON_WARNING));
+    // The fatal report came before the main window was stored: nothing closed.
+    EXPECT_TRUE(ProgramRunning());
+    EXPECT_EQ(MainWindow, main);
+    EXPECT_EQ(Caption(main), " Quillo - (damaged.sem)");
+    EXPECT_EQ(FormulaLines.count, 2); // what was read stays
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+// ---------------------------------------------------------------------------
+
+struct LayoutCase {
+    int width, height;
+    PanelPlace formula, inspector, board, keyboard;
+};
+static const LayoutCase LayoutCases[] = {
+    /* client     editor                inspector               board                  keyboard */
+    {692, 500,   {0, 0, 342, 333},     {0, 333, 342, 167},     {342, 0, 350, 300},    {342, 300, 350, 200}},
+    {692, 301,   {0, 0, 342, 200},     {0, 200, 342, 101},     {342, 0, 350, 300},    {342, 300, 350, 1}},
+    {800, 600,   {0, 0, 450, 400},     {0, 400, 450, 200},     {450, 0, 350, 300},    {450, 300, 350, 300}},
+    {350, 450,   {0, 0, 0, 300},       {0, 300, 0, 150},       {0, 0, 350, 300},      {0, 300, 350, 150}},
+    {300, 400,   {0, 0, -50, 266},     {0, 266, -50, 134},     {-50, 0, 350, 300},    {-50, 300, 350, 100}},
+};
+
+static void ExpectPlace(const PanelPlace& got, const PanelPlace& want, const char* panel, int w, int h)
+{
+    EXPECT_EQ(got.x, want.x) << panel << " at " << w << " x " << h;
+    EXPECT_EQ(got.y, want.y) << panel << " at " << w << " x " << h;
+    EXPECT_EQ(got.width, want.width) << panel << " at " << w << " x " << h;
+    EXPECT_EQ(got.height, want.height) << panel << " at " << w << " x " << h;
+}
+
+TEST(LayoutTest, TableOfClientSizes)
+{
+    for (const LayoutCase& c : LayoutCases) {
+        PanelPlace places[PANEL_COUNT];
+        LayoutPanels(c.width, c.height, places);
+        ExpectPlace(places[PLACE_FORMULA], c.formula, "editor", c.width, c.height);
+        ExpectPlace(places[PLACE_INSPECTOR], c.inspector, "inspector", c.width, c.height);
+        ExpectPlace(places[PLACE_RURAVEZO], c.board, "board", c.width, c.height);
+        ExpectPlace(places[PLACE_KEYBOARD], c.keyboard, "keyboard", c.width, c.height);
+    }
+}
+
+static void ExpectWindowAt(WindowHandle window, const PanelPlace& want, const char* panel, int w, int h)
+{
+    Rect r = TestWindowRect(window);
+    EXPECT_EQ(r.left, want.x) << panel << " at " << w << " x " << h;
+    EXPECT_EQ(r.top, want.y) << panel << " at " << w << " x " << h;
+    // A width of zero or less leaves the toolkit's smallest widget.
+    if (want.width > 0) {
+        EXPECT_EQ(r.right - r.left, want.width) << panel << " at " << w << " x " << h;
+    }
+    EXPECT_EQ(r.bottom - r.top, want.height) << panel << " at " << w << " x " << h;
+}
+
+TEST_F(ShellTest, MainWindowPlacesItsPanels)
+{
+    WindowHandle main = Start();
+    // The client size the window came up with is laid out already.
+    Rect client = GetClientRect(main);
+    PanelPlace now[PANEL_COUNT];
+    LayoutPanels(client.right - client.left, client.bottom - client.top, now);
+    ExpectWindowAt(FormulaWindow, now[PLACE_FORMULA], "editor", client.right, client.bottom);
+    ExpectWindowAt(KeyboardWindow, now[PLACE_KEYBOARD], "keyboard", client.right, client.bottom);
+
+    // Each size change moves the panels to the places of the table.
+    for (const LayoutCase& c : LayoutCases) {
+        SendMessage(main, MSG_SIZE, 0, MakeLParam(c.width, c.height));
+        ProcessPendingEvents();
+        ExpectWindowAt(FormulaWindow, c.formula, "editor", c.width, c.height);
+        ExpectWindowAt(InspectorWindow, c.inspector, "inspector", c.width, c.height);
+        ExpectWindowAt(RurAvezoWindow, c.board, "board", c.width, c.height);
+        ExpectWindowAt(KeyboardWindow, c.keyboard, "keyboard", c.width, c.height);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Accelerators, About, forwarding
+// ---------------------------------------------------------------------------
+
+static const char ABOUT_AUTHOR[] = "\xC0\xFA\xC0\xDA: Quillo \xB0\xB3\xB9\xDF\xC6\xC0" /* 저자: Quillo 개발팀 */;
+
+TEST(AboutTextTest, FitsTheBoxBufferAndNamesTheProgram)
+{
+    char text[128];
+    int n = LoadStringResource(STRING_ABOUT, text, sizeof text);
+    EXPECT_GT(n, 0);
+    EXPECT_LE(n, 127);
+    std::string about = Utf8(text);
+    EXPECT_EQ(about.rfind("논리학 교육용 프로그램\n\n", 0), 0u) << about;
+    EXPECT_NE(std::string(text).find(ABOUT_AUTHOR), std::string::npos) << about;
+    const std::string version = "\n\n버젼: 1.00  (1999.02.06)"; // the last line
+    EXPECT_EQ(about.substr(about.size() - version.size()), version);
+    // A small buffer takes whole characters only.
+    char small[4];
+    EXPECT_EQ(LoadStringResource(STRING_ABOUT, small, sizeof small), 2);
+    EXPECT_EQ(std::string(small), Cp949("논"));
+    EXPECT_EQ(LoadStringResource(99, text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+}
+
+// The window system's own view of its help window: whether it is up, and its text (UTF-8).
+int HelpWindowShown(std::string* text);
+
+// The windows a student may have given the focus, by a click where possible.
+struct FocusCase {
+    const char* name;
+    WindowHandle* window;
+};
+static const FocusCase FocusCases[] = {
+    {"editor", &FormulaWindow},
+    {"board", &RurAvezoWindow},
+    {"keyboard", &KeyboardWindow},
+    {"main window", &MainWindow},
+};
+
+TEST_F(ShellTest, CtrlAShowsAboutFromEveryPanelAndNeverTypes)
+{
+    for (const FocusCase& f : FocusCases) {
+        Start();
+        SetFocus(*f.window);
+        TestKey('A', ACCEL_CONTROL, "\x01");
+        std::vector<TestBox> boxes = TestTakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << f.name;
+        char about[128];
+        LoadStringResource(STRING_ABOUT, about, sizeof about);
+        EXPECT_EQ(boxes[0].text, about) << f.name;
+        EXPECT_EQ(boxes[0].caption, "Quillo") << f.name;
+        EXPECT_EQ(boxes[0].style, (unsigned)(BOX_OK | BOX_ICON_INFORMATION)) << f.name;
+        // Nothing reached the editor as a character.
+        EXPECT_STREQ(CurrentLine, "") << f.name;
+        EXPECT_EQ(DocumentModified, 0) << f.name;
+        EXPECT_TRUE(ProgramRunning()) << f.name;
+        StopProgram();
+    }
+}
+
+TEST_F(ShellTest, AltXClosesFromEveryPanel)
+{
+    for (const FocusCase& f : FocusCases) {
+        WindowHandle main = Start();
+        SetFocus(*f.window);
+        TestKey('X', ACCEL_ALT, "x");
+        EXPECT_TRUE(TestTakeBoxes().empty()) << f.name;
+        EXPECT_FALSE(IsWindow(main)) << f.name;
+        EXPECT_EQ(FinishRun(), 0) << f.name;
+        StopProgram();
+    }
+}
+
+TEST_F(ShellTest, F1OpensTheHelpOnItsContents)
+{
+    // The help window is the window system's own and outlives a run, so
+    // only the first F1 of the process can show it opening.
+    Start();
+    SetFocus(FormulaWindow);
+    ASSERT_FALSE(HelpWindowShown(nullptr));
+    TestKey(KEY_F1, 0, "");
+    std::string text;
+    ASSERT_TRUE(HelpWindowShown(&text));
+    EXPECT_EQ(text.find("Quillo"), 0u) << text.substr(0, 200);
+    for (const char* topic : {"문법", "문장", "참", "∀", "가운데"})
+        EXPECT_NE(text.find(topic), std::string::npos) << topic;
+    EXPECT_STREQ(CurrentLine, "");
+    // From the other panels too it is a command, never a key for the panel.
+    for (const FocusCase& f : FocusCases) {
+        SetFocus(*f.window);
+        TestKey(KEY_F1, 0, "");
+        EXPECT_STREQ(CurrentLine, "") << f.name;
+        EXPECT_TRUE(TestTakeBoxes().empty()) << f.name;
+        EXPECT_TRUE(ProgramRunning()) << f.name;
+    }
+}
+
+TEST_F(ShellTest, TypingReachesTheEditorWhileTheMainWindowHasTheFocus)
+{
+    Start();
+    SetFocus(MainWindow);
+    WindowHandle caretWindow = nullptr;
+    Rect caret;
+    ASSERT_TRUE(TestCaretVisible(&caretWindow, &caret));
+    EXPECT_EQ(caretWindow, FormulaWindow);
+    TestType("x");
+    EXPECT_STREQ(CurrentLine, "x");
+    EXPECT_EQ(DocumentModified, 1);
+    // Alt+X now asks about the edit; Cancel keeps everything.
+    TestAnswerBoxes({ANSWER_CANCEL});
+    TestKey('X', ACCEL_ALT, "x");
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save current changes in untitled.sem");
+    EXPECT_TRUE(ProgramRunning());
+    EXPECT_STREQ(CurrentLine, "x");
+    // Losing the focus takes the editor's caret away.
+    SetFocus(nullptr);
+    EXPECT_FALSE(TestCaretVisible(&caretWindow, &caret));
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------
+
+struct CloseCase {
+    const char* name;
+    int modified;     // unsaved edits before closing
+    int answer;       // the answer to the unsaved-changes prompt, if one comes
+    int closes;       // the program ends
+};
+static const CloseCase CloseCases[] = {
+    /* name                  modified  answer         closes */
+    {"clean",                0,        0,             1},
+    {"edited, No",           1,        ANSWER_NO,     1},
+    {"edited, Cancel",       1,        ANSWER_CANCEL, 0},
+    // Yes runs Save, which does not write an untitled document here: the
+    // prompt then counts as cancelled.
+    {"edited, Yes unsaved",  1,        ANSWER_YES,    0},
+};
+
+// The three roads to the close path: the close box (the window system's
+// close request), Exit in the menu, and a fatal report.
+enum CloseRoad { BY_CLOSE_REQUEST, BY_EXIT_COMMAND, BY_FATAL_REPORT };
+
+TEST_F(ShellTest, EveryRoadRunsTheSameClosePath)
+{
+    const CloseRoad roads[] = {BY_CLOSE_REQUEST, BY_EXIT_COMMAND, BY_FATAL_REPORT};
+    const char* roadNames[] = {"close request", "Exit", "fatal report"};
+    for (CloseRoad road : roads) {
+        for (const CloseCase& c : CloseCases) {
+            std::string what = std::string(roadNames[road]) + ", " + c.name;
+            WindowHandle main = Start();
+            DocumentModified = c.modified;
+            // A fatal report's own box comes first and is answered OK.
+            if (road == BY_FATAL_REPORT)
+                TestAnswerBoxes({ANSWER_OK, c.answer});
+            else
+                TestAnswerBoxes({c.answer});
+            switch (road) {
+            case BY_CLOSE_REQUEST: SendMessage(main, MSG_CLOSE, 0, 0); break;
+            case BY_EXIT_COMMAND: SendMessage(main, MSG_COMMAND, CMD_EXIT, 0); break;
+            case BY_FATAL_REPORT: MyError(1, "Use of unassigned var or con."); break;
+            }
+            std::vector<TestBox> boxes = TestTakeBoxes();
+            size_t expected = (c.modified ? 1u : 0u) + (road == BY_FATAL_REPORT ? 1u : 0u);
+            ASSERT_EQ(boxes.size(), expected) << what;
+            if (road == BY_FATAL_REPORT) {
+                EXPECT_EQ(boxes[0].text, "Use of unassigned var or con.") << what;
+                EXPECT_EQ(boxes[0].style, (unsigned)(BOX_OK | BOX_ICON_WARNING)) << what;
+            }
+            if (c.modified) {
+                EXPECT_EQ(boxes.back().text, "Save current changes in untitled.sem") << what;
+                EXPECT_EQ(boxes.back().style, (unsigned)(BOX_YESNOCANCEL | BOX_ICON_QUESTION)) << what;
+            }
+            EXPECT_EQ(IsWindow(main), c.closes ? 0 : 1) << what;
+            if (c.closes)
+                EXPECT_EQ(FinishRun(), 0) << what;
+            else
+                EXPECT_EQ(FinishRun(), -1) << what;
+            StopProgram();
+        }
+    }
+}
+
+TEST_F(ShellTest, NonFatalReportLeavesTheProgramAsItWas)
+{
+    WindowHandle main = Start();
+    MyError(0, "\xC1\xB6\xBB\xE7\xC7\xD2 \xC7\xE0\xC0\xCC \xBA\xF1\xBE\xEE \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9." /* 조사할 행이 비어 있습니다. */);
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes[0].text), "조사할 행이 비어 있습니다.");
+    EXPECT_EQ(boxes[0].caption, "Quillo");
+    EXPECT_EQ(boxes[0].style, (unsigned)(BOX_OK | BOX_ICON_WARNING));
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_EQ(Caption(main), " Quillo - (untitled.sem)");
+
+    // An overlong text becomes the overflow report, which is fatal.
+    MyError(0, "%s", std::string(400, 'x').c_str());
+    boxes = TestTakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Buffer overflow in MyError()");
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(FinishRun(), 0);
+}
+
+TEST_F(ShellTest, FileErrorNamesTheFileOrUntitled)
+{
+    WindowHandle main = Start();
+    ShowFileError(main, "Could not write file %s!", "");
+    ShowFileError(main, "Could not read file %s!", Cp949("첫 시간.sem").c_str());
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Could not write file untitled.sem!");
+    EXPECT_EQ(boxes[1].text, Cp949("Could not read file 첫 시간.sem!"));
+    for (const TestBox& b : boxes) {
+        EXPECT_EQ(b.caption, "Quillo");
+        EXPECT_EQ(b.style, (unsigned)(BOX_OK | BOX_ICON_WARNING));
+    }
+    EXPECT_TRUE(ProgramRunning());
+}
