@@ -36,6 +36,13 @@
 BackendState g_backend;
 TestAnswers g_answers;
 
+// The records outlive their windows so that a stale handle stays safe to
+// test with IsWindow; they go when the program ends.
+BackendState::~BackendState() {
+    for (PlatformWindow* w : windows) delete w;
+    windows.clear();
+}
+
 namespace {
 
 // Private event types: a deferred paint and a posted message.

@@ -79,6 +79,7 @@ struct BackendState {
     PlatformWindow* caretWindow;
     int caretWidth, caretHeight, caretX, caretY;
     int caretHide;                         // hide count; shown at 0
+    ~BackendState();                       // frees the window records at exit
 };
 extern BackendState g_backend;
 

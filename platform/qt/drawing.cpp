@@ -152,6 +152,7 @@ PlatformFont* SystemFont() {
         font->font = QFont(QStringLiteral("DejaVu Sans"));
         font->font.setStyleHint(QFont::SansSerif);
         font->font.setPixelSize(13);
+        font->font.setStyleStrategy(QFont::NoAntialias);
         MeasureFont(font);
     }
     return font;
@@ -174,6 +175,9 @@ FontHandle CreateFont(const FontDescription* d) {
     f->font.setUnderline(d->underline != 0);
     f->font.setStrikeOut(d->strikeOut != 0);
     f->font.setKerning(false);
+    // Glyphs in whole pixels of the text colour, as the system draws its
+    // screen fonts: what a panel draws in white is white.
+    f->font.setStyleStrategy(QFont::NoAntialias);
     if (d->height < 0) {
         f->font.setPixelSize(-d->height);
     } else if (d->height > 0) {

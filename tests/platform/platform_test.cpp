@@ -308,6 +308,14 @@ TEST_F(Platform, KeysReachTheFocusAfterTheAccelerators) {
         EXPECT_EQ(command, c.command) << c.key;
         EXPECT_EQ(character, c.character) << c.key;
     }
+    // Typing gives each character once, in order.
+    g_log.clear();
+    const std::string typed = "abcdefgxyzABZ09 =+-*().,!";
+    TestType(typed.c_str());
+    std::string chars;
+    for (const Received& r : g_log)
+        if (r.message == MSG_CHAR) chars += (char)r.wParam;
+    EXPECT_EQ(chars, typed);
     g_log.clear();
     TestInputMethodText("\xED\x95\x9C" /* 한 */);
     EXPECT_TRUE(Messages(panel).empty());
