@@ -43,15 +43,12 @@ struct Square {
 };
 static const Square NOWHERE = {-1, -1};
 
-// What each palette slot gives: always the medium kind of its shape.
-static const struct {
-    ObjectKind kind;
-    int cursorId;
-} PaletteSlots[PALETTE_SLOTS] = {
-    /* kind  drag cursor */
-    {2, CURSOR_CIRCLE},   // slot 0: medium circle
-    {5, CURSOR_SQUARE},   // slot 1: medium square
-    {8, CURSOR_TRIANGLE}, // slot 2: medium triangle
+// What each palette slot gives: always the medium kind of its shape; the
+// drag cursor follows from the shape.
+static const ObjectKind PaletteKinds[PALETTE_SLOTS] = {
+    2, // slot 0: medium circle
+    5, // slot 1: medium square
+    8, // slot 2: medium triangle
 };
 
 // ---------------------------------------------------------------------------
@@ -212,7 +209,7 @@ static void PaintPanel(WindowHandle window)
     LineTo(dc, PALETTE_RIGHT, PALETTE_END);
 
     for (int k = 0; k < PALETTE_SLOTS; k++)
-        DrawBitmap(dc, ObjectBitmaps[PaletteSlots[k].kind], PALETTE_LEFT + PICTURE_INSET,
+        DrawBitmap(dc, ObjectBitmaps[PaletteKinds[k]], PALETTE_LEFT + PICTURE_INSET,
                    BOARD_ORIGIN + CELL_PITCH * k + PICTURE_INSET);
 
     // The objects, column by column, each from top to bottom.
@@ -282,7 +279,7 @@ static void OnPress(WindowHandle window, LParam point)
     }
     case ZONE_PALETTE: {
         DragState.fromPalette = 1;
-        DragState.kind = PaletteSlots[s.row].kind;
+        DragState.kind = PaletteKinds[s.row];
         DragState.cursor = ShapeCursor(DragState.kind);
         DragState.label = LABEL_NONE;
         break;
