@@ -178,6 +178,9 @@ static const ModelCase MODEL_CASES[] = {
     {"clear_leaves_one_empty_line", {"ab", "cd"}, 1, 1, ClearEditor, {""}, 0, 0, {EDIT_EVERYTHING, 0, 0}, 0},
 };
 
+// Cases show as their names in failure reports and test lists.
+static void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
 class ModelTable : public testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelTable, GivesLinesCaretResultAndFlag) {

@@ -242,8 +242,8 @@ const KeyCase KEY_CASES[] = {
     {"keyboard_backspc_with_shift_held", {{TYPE, "ab", 0}, {KEY, nullptr, KEY_RETURN}, {TYPE, "cd", 0},
       {SHIFT_KEYBOARD, nullptr, 287}}, {"ab"}, 0, 2, 1},
     {"keyboard_enter", {{TYPE, "ab", 0}, {KEYBOARD, nullptr, 289}}, {"ab", ""}, 1, 0, 1},
-    {"up_onto_shorter_line_then_type", {{TYPE, "ab", 0}, {KEY, nullptr, KEY_RETURN}, {TYPE, "abcdef", 0},
-      {KEY, nullptr, KEY_UP}, {TYPE, "x", 0}}, {"abx", "abcdef"}, 0, 3, 1},
+    {"up_onto_shorter_line_then_type", {{TYPE, "ab", 0}, {KEY, nullptr, KEY_RETURN}, {TYPE, "abcdeu", 0},
+      {KEY, nullptr, KEY_UP}, {TYPE, "x", 0}}, {"abx", "abcdeu"}, 0, 3, 1},
     {"down_onto_second_half", {{TYPE, "xyz", 0}, {KEY, nullptr, KEY_RETURN}, {KEYBOARD, nullptr, 265},
       {KEYBOARD, nullptr, 265}, {KEY, nullptr, KEY_UP}, {KEY, nullptr, KEY_LEFT}, {KEY, nullptr, KEY_DOWN}},
      {"xyz", CIRCLE CIRCLE}, 1, 2, 1},
@@ -251,6 +251,9 @@ const KeyCase KEY_CASES[] = {
       {KEY, nullptr, KEY_TAB}, {KEY, nullptr, KEY_ESCAPE}, {KEY, nullptr, KEY_INSERT}, {TYPE, "AFQt!*.\t", 0}},
      {"ab"}, 0, 2, 1},
 };
+
+// Cases show as their names in failure reports and test lists.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorKeys : public EditorWindow, public testing::WithParamInterface<KeyCase> {};
 
@@ -289,11 +292,15 @@ TEST_F(EditorWindow, DeletingInsideALineLeavesTheFlagAlone) {
 
 TEST_F(EditorWindow, FiftyLinesAtMost) {
     Type("a");
-    for (int i = 0; i < 48; i++) Key(KEY_RETURN);
+    for (int i = 0; i < 48; i++) {
+        Key(KEY_RETURN);
+        Type("b");
+    }
     EXPECT_EQ(FormulaLines.count, 49);
     Key(KEY_RETURN);
     EXPECT_EQ(FormulaLines.count, 50);
     EXPECT_EQ(CaretRow, 49);
+    Type("b");
     Key(KEY_RETURN);
     EXPECT_EQ(FormulaLines.count, 50);
     EXPECT_EQ(CaretRow, 49);
@@ -303,9 +310,9 @@ TEST_F(EditorWindow, FiftyLinesAtMost) {
     EXPECT_LT(row, VisibleRows());
     EXPECT_TRUE(CellHasInk(0, row));
     Type("z");
-    EXPECT_STREQ(CurrentLine, "z");
-    EXPECT_TRUE(CellHasInk(5, row));
-    ExpectCaretAt(1, row);
+    EXPECT_STREQ(CurrentLine, "bz");
+    EXPECT_TRUE(CellHasInk(6, row));
+    ExpectCaretAt(2, row);
 }
 
 TEST_F(EditorWindow, A511ByteLineTakesNothingMore) {
@@ -330,7 +337,7 @@ TEST_F(EditorWindow, ClickOnCellsPlacesTheCaret) {
     } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {9, 4}, {30, 7}};
     Type("ab");
     Key(KEY_RETURN);
-    Type("abcdefg");
+    Type("abcdeuv");
     Key(KEY_UP);
     for (auto& c : cases) {
         PlaceCaret(0, 1); // back on the first line, column 1
@@ -400,6 +407,43 @@ TEST_F(EditorWindow, EveryRepaintReportsTheCurrentLine) {
     EXPECT_EQ(Document(), Lines{""});
     EXPECT_FALSE(CellHasInk(5, 0));
     EXPECT_FALSE(CellHasInk(2, 1));
+}
+
+// What the student sees after each kind of change: the marker follows Up and
+// Down, a deleted character leaves its cell blank, a removed line leaves the
+// rows below it redrawn.
+TEST_F(EditorWindow, RedrawsWhatChanged) {
+    Type("abc");
+    Key(KEY_RETURN);
+    Type("de");
+    Key(KEY_RETURN);
+    Type("u");
+    Key(KEY_UP);
+    EXPECT_TRUE(CellHasInk(0, 1));
+    EXPECT_FALSE(CellHasInk(0, 2));
+    Key(KEY_UP);
+    EXPECT_TRUE(CellHasInk(0, 0));
+    EXPECT_FALSE(CellHasInk(0, 1));
+    Key(KEY_DOWN);
+    EXPECT_FALSE(CellHasInk(0, 0));
+    EXPECT_TRUE(CellHasInk(0, 1));
+
+    Key(KEY_UP);
+    Key(KEY_HOME);
+    Key(KEY_DELETE); // "bc"
+    EXPECT_TRUE(CellHasInk(6, 0));
+    EXPECT_FALSE(CellHasInk(7, 0));
+
+    Key(KEY_DOWN);
+    TestKey(KEY_DELETE, ACCEL_SHIFT, ""); // line 2 goes, "u" moves up
+    ProcessPendingEvents();
+    EXPECT_EQ(Document(), (Lines{"bc", "u"}));
+    EXPECT_TRUE(CellHasInk(0, 1));
+    EXPECT_TRUE(CellHasInk(5, 1));
+    EXPECT_FALSE(CellHasInk(6, 1));
+    SetFocus(InspectorWindow); // the caret bar lies on row 2's top edge
+    ProcessPendingEvents();
+    for (int cell = 0; cell < 8; cell++) EXPECT_FALSE(CellHasInk(cell, 2)) << cell;
 }
 
 TEST_F(EditorWindow, SyncMessagesStoreAndLoad) {
