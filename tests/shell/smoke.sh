@@ -30,6 +30,10 @@ read -r -t 20 number <"$work/display" || { echo "smoke: Xvfb did not start"; cat
 export DISPLAY=":$number"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work"
+# Under AddressSanitizer: libxkbcommon-x11 calls strndup on key names that
+# are not NUL-terminated, which strndup allows but the strict string check
+# reports; only the X connection needs this, never the offscreen tests.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 
 # Started without a document, from a folder of its own.
 (cd "$work" && exec "$quillo") >"$work/quillo.log" 2>&1 &
