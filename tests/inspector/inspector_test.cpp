@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "panel_host.h"
 
@@ -136,8 +137,18 @@ const InspectionCase InspectionCases[] = {
 
 class InspectorConfirm : public InspectorPanel, public ::testing::WithParamInterface<InspectionCase> {};
 
+// The pixels of a client rectangle, row by row.
+std::vector<unsigned> Picture(WindowHandle window, Rect r) {
+    std::vector<unsigned> pixels;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++) pixels.push_back(TestPixel(window, x, y));
+    return pixels;
+}
+
 TEST_P(InspectorConfirm, MarksTheAnswers) {
     const InspectionCase& c = GetParam();
+    // At start every row shows " ?": the second cell of row 0 is what "?" looks like.
+    const std::vector<unsigned> question = Picture(host.panel, MarkSecondCell(0, 24));
     BuildWorld(c.secondA);
     std::strcpy(CurrentLine, c.line);
     Tick(c.answers);
@@ -150,6 +161,13 @@ TEST_P(InspectorConfirm, MarksTheAnswers) {
         EXPECT_EQ(GetButtonCheck(Button(2 * q + 1)), 1 - c.answers[q]) << q;
         // "O.K." puts ink in the first cell of the mark; " X" and " ?" do not.
         EXPECT_EQ(HasDarkPixel(host.panel, MarkFirstCell(q, 24)), c.verdicts[q] == M) << q;
+        // "O.K." is four characters long, the other marks two.
+        Rect fourth = MarkFirstCell(q, 24);
+        fourth.left += 3 * cell.width;
+        fourth.right += 3 * cell.width;
+        EXPECT_EQ(HasDarkPixel(host.panel, fourth), c.verdicts[q] == M) << q;
+        // " ?" and " X" differ in their second cell.
+        EXPECT_EQ(Picture(host.panel, MarkSecondCell(q, 24)) == question, c.verdicts[q] == N) << q;
     }
     if (c.report) {
         ASSERT_EQ(RecordedReports.size(), 1u);
@@ -215,7 +233,7 @@ Span HeaderInk(WindowHandle panel, int ch, int width) {
 }
 
 TEST_F(InspectorPanel, HeaderFollowsTheCurrentLine) {
-    // Line 7: 24 bytes; line 12: 25. The rule under it runs L - 1 cells from x0.
+    // Line 7: 24 bytes; line 12: 25. The header and its rule start at x0.
     const struct {
         int line, length;
     } lines[] = {{7, 24}, {9, 24}, {10, 25}, {12, 25}};
@@ -225,7 +243,9 @@ TEST_F(InspectorPanel, HeaderFollowsTheCurrentLine) {
         Span ink = HeaderInk(host.panel, cell.height, ClientWidth());
         int x0 = LeftEdge(l.length);
         EXPECT_NEAR(ink.left, x0, 1) << l.line;
-        EXPECT_NEAR(ink.right, x0 + (l.length - 1) * cell.width - 1, 2) << l.line;
+        // The header's full stop ends the ink, inside its last cell.
+        EXPECT_GE(ink.right, x0 + (l.length - 1) * cell.width) << l.line;
+        EXPECT_LT(ink.right, x0 + l.length * cell.width) << l.line;
     }
     // The buttons wait for the next resize to follow the longer header.
     Rect after = TestWindowRect(Button(0));
