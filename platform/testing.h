@@ -73,3 +73,9 @@ WindowHandle TestFindTopLevel(const char* caption);
 int TestPaintCount(WindowHandle window);
 // True while a modal box or dialog of the program is open.
 int TestModalOpen();
+
+// Whether the help window is up; its text as shown (UTF-8) into *text.
+int TestHelpShown(std::string* text);
+// Types `utf8` into the help window's search field and presses Return; 1 when
+// the text was found (and is selected in the help text).
+int TestHelpSearch(const char* utf8);

@@ -127,3 +127,4 @@ struct TestPopup;
 std::vector<TestBox> TakeRecordedBoxes();
 std::vector<TestPopup> TakeRecordedPopups();
 int HelpWindowShown(std::string* text);
+int HelpSearch(const char* utf8);

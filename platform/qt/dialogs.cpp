@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -53,7 +54,6 @@ std::vector<TestPopup> TakeRecordedPopups() {
 
 int MessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style) {
     RecordBox(text, caption, style);
-    if (BackendHeadless()) return QueuedBoxAnswer(style);
     QMessageBox box(OwnerWidget(owner));
     box.setWindowTitle(Cp949ToQString(caption ? caption : "", -1));
     box.setText(Cp949ToQString(text ? text : "", -1));
@@ -71,10 +71,23 @@ int MessageBox(WindowHandle owner, const char* text, const char* caption, unsign
         box.setStandardButtons(QMessageBox::Ok);
     }
     // exec() runs a nested loop: the other windows keep receiving their
-    // deferred paints while the box is up.
+    // deferred paints (and posted messages) while the box is up. Under test
+    // the box is really opened and the queued answer closes it from inside
+    // that loop, once what was pending has been handled.
+    if (BackendHeadless()) {
+        int answer = QueuedBoxAnswer(style);
+        QTimer::singleShot(0, &box, [&box, answer]() {
+            QMessageBox::StandardButton button = answer == ANSWER_YES  ? QMessageBox::Yes
+                                                 : answer == ANSWER_NO ? QMessageBox::No
+                                                 : answer == ANSWER_OK ? QMessageBox::Ok
+                                                                       : QMessageBox::Cancel;
+            box.done(button);
+        });
+    }
     g_backend.modalDepth++;
     int result = box.exec();
     g_backend.modalDepth--;
+    if (BackendHeadless() && (style & 0x0F) == BOX_OK) return ANSWER_OK; // the only button
     switch (result) {
     case QMessageBox::Yes: return ANSWER_YES;
     case QMessageBox::No: return ANSWER_NO;
@@ -270,4 +283,17 @@ int HelpWindowShown(std::string* text) {
     if (!g_help || !g_help->isVisible()) return 0;
     if (text) *text = g_help->findChild<QTextBrowser*>(QStringLiteral("text"))->toPlainText().toStdString();
     return 1;
+}
+
+// Searches as a user would: the text typed into the field, then Return.
+int HelpSearch(const char* utf8) {
+    if (!g_help || !g_help->isVisible()) return 0;
+    QLineEdit* search = g_help->findChild<QLineEdit*>(QStringLiteral("search"));
+    QTextBrowser* browser = g_help->findChild<QTextBrowser*>(QStringLiteral("text"));
+    search->setText(QString::fromUtf8(utf8 ? utf8 : ""));
+    emit search->returnPressed();
+    return browser->textCursor().hasSelection() &&
+                   browser->textCursor().selectedText().compare(search->text(), Qt::CaseInsensitive) == 0
+               ? 1
+               : 0;
 }

@@ -246,3 +246,7 @@ WindowHandle TestFindTopLevel(const char* caption) {
 int TestPaintCount(WindowHandle window) { return window ? window->paintCount : 0; }
 
 int TestModalOpen() { return g_backend.modalDepth > 0 ? 1 : 0; }
+
+int TestHelpShown(std::string* text) { return HelpWindowShown(text); }
+
+int TestHelpSearch(const char* utf8) { return HelpSearch(utf8); }

@@ -25,6 +25,7 @@ std::vector<unsigned> g_order; // messages nested by re-entrant sends
 
 // What the test window draws on MSG_PAINT: a red square at (paintX, 0).
 int g_paintX = 0;
+int g_paintsInModal = 0; // paints delivered while a box was up
 
 bool Logged(unsigned m) {
     return m == MSG_KEYDOWN || m == MSG_CHAR || m == MSG_COMMAND || m == MSG_LBUTTONDOWN || m == MSG_LBUTTONUP ||
@@ -42,6 +43,7 @@ MsgResult TestProc(WindowHandle w, unsigned m, WParam wp, LParam lp) {
         return 7;
     case MSG_APP + 1: g_order.push_back(2); return 42;
     case MSG_PAINT: {
+        if (TestModalOpen()) g_paintsInModal++;
         Rect r;
         DrawContext dc = BeginPaint(w, &r);
         Rect square{g_paintX, 0, g_paintX + 10, 10};
@@ -370,6 +372,17 @@ TEST_F(Platform, BoxesTakeQueuedAnswersThenDefaults) {
     EXPECT_TRUE(TestTakeBoxes().empty());
 }
 
+// While a box is up, the other windows keep repainting.
+TEST_F(Platform, WindowsRepaintUnderABox) {
+    g_paintsInModal = 0;
+    InvalidateRect(other, nullptr, 1);
+    EXPECT_EQ(TestModalOpen(), 0);
+    EXPECT_EQ(MessageBox(main, "wait", "Quillo", BOX_OK | BOX_ICON_INFORMATION), ANSWER_OK);
+    EXPECT_EQ(g_paintsInModal, 1);
+    EXPECT_EQ(TestModalOpen(), 0);
+    EXPECT_EQ(TestPixel(other, 5, 5), RED);
+}
+
 // The chosen command arrives after TrackPopupMenu has returned.
 TEST_F(Platform, PopupAnswerIsPostedAfterTheMenuCloses) {
     const MenuRow rows[] = {
@@ -477,6 +490,54 @@ TEST_F(Platform, ScreenshotAndCaption) {
     fclose(f);
     EXPECT_EQ(head[1], 'P');
     remove(png.c_str());
+}
+
+TEST_F(Platform, HelpOpensAtItsTextAndSearches) {
+    std::string text;
+    EXPECT_EQ(TestHelpShown(&text), 0);
+    ShowHelp(main, "<h1>\xEB\xAC\xB8\xEB\xB2\x95</h1><p>P(a) means a is a pentagon.</p><p>pentagon again</p>");
+    ASSERT_EQ(TestHelpShown(&text), 1);
+    EXPECT_NE(text.find("\xEB\xAC\xB8\xEB\xB2\x95" /* 문법 */), std::string::npos);
+    EXPECT_EQ(TestHelpSearch("pentagon"), 1);
+    EXPECT_EQ(TestHelpSearch("pentagon"), 1); // the next one
+    EXPECT_EQ(TestHelpSearch("hexagon"), 0);
+    EXPECT_EQ(TestHelpSearch("\xEB\xAC\xB8\xEB\xB2\x95"), 1);
+}
+
+// Saved settings come back; the mapping mode changes only the conversion
+// of device points.
+TEST_F(Platform, ContextSettingsSaveRestoreAndMapping) {
+    DrawContext dc = GetDrawContext(other);
+    FontDescription d{};
+    d.height = -20;
+    snprintf(d.face, sizeof d.face, "%s", "\xB1\xBC\xB8\xB2\xC3\xBC" /* 굴림체 */);
+    FontHandle big = CreateFont(&d);
+    TextMetrics system, large;
+    GetTextMetrics(dc, &system);
+    int level = SaveContext(dc);
+    SelectFont(dc, big);
+    SetTextColour(dc, MakeColour(1, 2, 3));
+    EXPECT_EQ(SetMappingMode(dc, MAP_LOMETRIC), MAP_TEXT);
+    GetTextMetrics(dc, &large);
+    EXPECT_GT(large.height, system.height);
+    EXPECT_EQ(large.maxCharWidth >= 2 * large.averageCharWidth, true);
+    Point p[1] = {{0, 120}};
+    DeviceToLogical(dc, p, 1);
+    double mmPerPixel = (double)GetDeviceCaps(dc, CAP_VERTSIZE) / GetDeviceCaps(dc, CAP_VERTRES);
+    EXPECT_NEAR(p[0].y, -120 * 10 * mmPerPixel, 1.0);
+    RestoreContext(dc, level);
+    EXPECT_EQ(GetMappingMode(dc), MAP_TEXT);
+    EXPECT_EQ(SetTextColour(dc, 0), MakeColour(0, 0, 0));
+    TextMetrics back;
+    GetTextMetrics(dc, &back);
+    EXPECT_EQ(back.height, system.height);
+    p[0] = Point{7, 120};
+    DeviceToLogical(dc, p, 1);
+    EXPECT_EQ(p[0].x, 7);
+    EXPECT_EQ(p[0].y, 120);
+    EXPECT_EQ(GetDeviceCaps(dc, CAP_LOGPIXELSY), 96);
+    ReleaseDrawContext(other, dc);
+    DeleteFont(big);
 }
 
 // A panel created again after a whole tree is gone works as the first did.
