@@ -15,11 +15,13 @@
 #include <string>
 
 #include "core/report.h"
+#include "core/symbols.h"
 #include "core/world.h"
 #include "document/commands.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "panels/editor_model.h"
+#include "resources/help/help.h"
 #include "resources/menus.h"
 #include "resources/strings.h"
 #include "shell/layout.h"
@@ -287,9 +289,6 @@ TEST(AboutTextTest, FitsTheBoxBufferAndNamesTheProgram)
     EXPECT_STREQ(text, "");
 }
 
-// The window system's own view of its help window: whether it is up, and its text (UTF-8).
-int HelpWindowShown(std::string* text);
-
 // The windows a student may have given the focus, by a click where possible.
 struct FocusCase {
     const char* name;
@@ -336,20 +335,44 @@ TEST_F(ShellTest, AltXClosesFromEveryPanel)
     }
 }
 
+TEST(HelpTextTest, ExplainsEverySymbolWithAnExample)
+{
+    std::string help = QuilloHelpHtml;
+    for (int i = 0; i < SYMBOL_COUNT; i++) {
+        std::string text = Utf8(SymbolTable[i].text);
+        EXPECT_NE(help.find(text), std::string::npos) << "symbol " << i << " " << text;
+        // A predicate, connective or quantifier is shown at work in a table row's example.
+        if (SymbolTable[i].symbolClass >= SC_PREDICATE && SymbolTable[i].symbolClass <= SC_QUANTIFIER) {
+            std::string row = "<td>" + text + "</td>";
+            size_t at = help.find(row);
+            ASSERT_NE(at, std::string::npos) << text;
+            size_t end = help.find("</tr>", at);
+            size_t example = help.rfind("<td>", end);
+            EXPECT_NE(help.substr(example, end - example).find(text), std::string::npos) << text;
+        }
+    }
+    for (const char* topic : {"문법", "문장", "참", "세계 만들기", "목차"})
+        EXPECT_NE(help.find(topic), std::string::npos) << topic;
+}
+
 TEST_F(ShellTest, F1OpensTheHelpOnItsContents)
 {
     // The help window is the window system's own and outlives a run, so
     // only the first F1 of the process can show it opening.
     Start();
     SetFocus(FormulaWindow);
-    ASSERT_FALSE(HelpWindowShown(nullptr));
+    ASSERT_FALSE(TestHelpShown(nullptr));
     TestKey(KEY_F1, 0, "");
     std::string text;
-    ASSERT_TRUE(HelpWindowShown(&text));
+    ASSERT_TRUE(TestHelpShown(&text));
     EXPECT_EQ(text.find("Quillo"), 0u) << text.substr(0, 200);
     for (const char* topic : {"문법", "문장", "참", "∀", "가운데"})
         EXPECT_NE(text.find(topic), std::string::npos) << topic;
     EXPECT_STREQ(CurrentLine, "");
+    // The search field finds the help's words.
+    EXPECT_TRUE(TestHelpSearch("가운데"));
+    EXPECT_TRUE(TestHelpSearch("세계 만들기"));
+    EXPECT_FALSE(TestHelpSearch("없는말말말"));
     // From the other panels too it is a command, never a key for the panel.
     for (const FocusCase& f : FocusCases) {
         SetFocus(*f.window);
