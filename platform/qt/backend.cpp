@@ -32,6 +32,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cstddef>
 
 BackendState g_backend;
 TestAnswers g_answers;
@@ -93,6 +99,32 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
         std::_Exit(1);
     }
     if (g_previousHandler) g_previousHandler(type, context, text);
+}
+
+// Whether the local X server of DISPLAY (":N" or "unix:N") accepts a
+// connection on its socket. Qt's xcb plugin treats a server it cannot reach
+// as fatal, so we look first. Displays on other hosts are left to Qt (and to
+// the message handler above).
+bool X11DisplayReachable(const char* display) {
+    const char* colon = std::strrchr(display, ':');
+    if (!colon) return true;
+    std::string host(display, (size_t)(colon - display));
+    if (!host.empty() && host != "unix") return true;
+    int number = std::atoi(colon + 1);
+    std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int abstract = 0; abstract < 2; abstract++) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return true;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        // The abstract name starts with a NUL byte (Linux), then the path.
+        std::memcpy(address.sun_path + abstract, path.c_str(), path.size());
+        socklen_t length = (socklen_t)(offsetof(sockaddr_un, sun_path) + abstract + path.size());
+        int connected = connect(fd, (sockaddr*)&address, length);
+        close(fd);
+        if (connected == 0) return true;
+    }
+    return false;
 }
 
 // Win32 sends the release to the window that got the press even outside it;
@@ -572,6 +604,11 @@ int PlatformInit(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!qpa || !*qpa) && (!display || !*display) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "Quillo: cannot open the display\n");
+        return 1;
+    }
+    bool x11 = (!qpa || !*qpa || std::strncmp(qpa, "xcb", 3) == 0) && (!wayland || !*wayland);
+    if (x11 && (!display || !*display || !X11DisplayReachable(display))) {
         std::fprintf(stderr, "Quillo: cannot open the display\n");
         return 1;
     }
