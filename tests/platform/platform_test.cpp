@@ -541,7 +541,7 @@ TEST_F(Platform, ContextSettingsSaveRestoreAndMapping) {
 }
 
 // A panel created again after a whole tree is gone works as the first did.
-TEST_F(Platform, TreesCanBeBuiltAgain) {
+TEST_F(Platform, TreesCanBeBuiltAgainWithScrollBars) {
     DestroyWindow(main);
     ProcessPendingEvents();
     main = CreateMainWindow("TestMain", "Again", 300, 200, 0);
@@ -554,8 +554,31 @@ TEST_F(Platform, TreesCanBeBuiltAgain) {
     EXPECT_LT(narrower, 100); // the bar takes the right edge while its range is not empty
     SetScrollPosition(other, 4, 1);
     EXPECT_EQ(GetScrollPosition(other), 4);
+    // A click on the bar's lower arrow asks for a line down; the bar waits
+    // for the program to move it.
+    g_log.clear();
+    TestMouseClick(other, MOUSE_LBUTTON, narrower + (100 - narrower) / 2, 95);
+    std::vector<Received> scrolls;
+    for (const Received& r : g_log)
+        if (r.message == MSG_VSCROLL) scrolls.push_back(r);
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_EQ(LowWord(scrolls[0].wParam), SCROLL_LINEDOWN);
+    EXPECT_EQ(GetScrollPosition(other), 4);
     SetScrollRange(other, 0, 0, 1);
     EXPECT_EQ(GetClientRect(other).right, 100);
+}
+
+TEST_F(Platform, CursorStaysUntilTheNextSetCursor) {
+    const char* rows[] = {"##..", "#..#", ".##.", "    "};
+    CursorHandle cross = CreateCursorFromRows(rows, 4, 4, 1, 2);
+    ASSERT_NE(cross, nullptr);
+    SetCursor(cross);
+    TestMouseMove(other, 10, 10);
+    EXPECT_EQ(GetCurrentCursor(), cross);
+    SetCursor(GetArrowCursor());
+    EXPECT_EQ(GetCurrentCursor(), GetArrowCursor());
+    Beep();
+    EXPECT_GE(TestBeepCount(), 1);
 }
 
 } // namespace
