@@ -156,24 +156,38 @@ TEST_F(ShellTest, UnreadableDocumentIsReportedAndKeepsItsName)
 
 TEST_F(ShellTest, PathLongerThan259BytesCountsAsUnreadable)
 {
-    // A real, readable file whose path does not fit the document's path.
-    fs::path deep = folder;
-    while (deep.string().size() < 250)
-        deep /= "folder-of-a-long-path";
-    fs::create_directories(deep);
-    std::string path = (deep / "long.sem").string();
-    std::ofstream(path, std::ios::binary) << TwoLineDocument();
-    ASSERT_GT(path.size(), 259u);
+    // Real, readable files whose paths are 259 bytes (the longest that
+    // fits the document's path) and 260 bytes long.
+    struct PathCase {
+        size_t length;
+        int read;
+    };
+    const PathCase cases[] = {{259, 1}, {260, 0}};
+    for (const PathCase& c : cases) {
+        std::string prefix = (folder / "").string();
+        ASSERT_LT(prefix.size() + 8, c.length);
+        std::string name = std::string(c.length - prefix.size() - 4, 'n') + ".sem";
+        std::string path = Write(name, TwoLineDocument());
+        ASSERT_EQ(path.size(), c.length);
 
-    WindowHandle main = Start(path.c_str());
-    std::vector<TestBox> boxes = TestTakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "File long.sem cannot be read!");
-    EXPECT_TRUE(ProgramRunning());
-    EXPECT_EQ(FormulaLines.count, 1); // nothing was read
-    EXPECT_EQ(RurAvezo[0].kind, 0);
-    EXPECT_STREQ(DocumentPath, "");   // no path to save to: the document stays untitled
-    EXPECT_EQ(Caption(main), " Quillo - (untitled.sem)");
+        WindowHandle main = Start(path.c_str());
+        std::vector<TestBox> boxes = TestTakeBoxes();
+        EXPECT_TRUE(ProgramRunning()) << c.length;
+        if (c.read) {
+            EXPECT_TRUE(boxes.empty()) << c.length;
+            EXPECT_EQ(FormulaLines.count, 2) << c.length;
+            EXPECT_STREQ(DocumentPath, path.c_str());
+            EXPECT_EQ(Caption(main), " Quillo - (" + name + ")");
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << c.length;
+            EXPECT_EQ(boxes[0].text, "File " + name + " cannot be read!");
+            EXPECT_EQ(FormulaLines.count, 1); // nothing was read
+            EXPECT_EQ(RurAvezo[0].kind, 0);
+            EXPECT_STREQ(DocumentPath, ""); // no path to save to: the document stays untitled
+            EXPECT_EQ(Caption(main), " Quillo - (untitled.sem)");
+        }
+        StopProgram();
+    }
 }
 
 TEST_F(ShellTest, DamagedDocumentIsReportedAndTheProgramStillStarts)
