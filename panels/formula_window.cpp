@@ -8,7 +8,7 @@
 // of the current line.
 //
 // The view scrolls: window row r shows line TopLine + r, the view follows the
-// current line so that it is always fully visible, and the vertical scroll bar
+// current line so that it and its caret are always in sight, and the vertical scroll bar
 // moves the view. While every line fits, TopLine stays 0 and row r shows line
 // r + 1 as numbered.
 #include "panels/formula_window.h"
@@ -44,9 +44,10 @@ static FormulaWindowRecord Editor = {nullptr, 8, 16, 0, 0, 0, 0, 0};
 // Geometry
 // ---------------------------------------------------------------------------
 
-// Rows that fit wholly in the window (at least one).
+// Rows that fit wholly in the window together with the caret bar under the
+// lowest of them (at least one): the rows the current line may occupy.
 static int VisibleRows() {
-    int rows = Editor.clientHeight / Editor.rowHeight;
+    int rows = (Editor.clientHeight - CARET_HEIGHT) / Editor.rowHeight;
     return rows > 0 ? rows : 1;
 }
 

@@ -155,7 +155,15 @@ protected:
         return lines;
     }
 
-    int VisibleRows() { return GetClientRect(editor).bottom / rowHeight; }
+    // The rows the current line may take with its caret bar in sight below it.
+    int VisibleRows() { return (GetClientRect(editor).bottom - 2) / rowHeight; }
+    void ExpectCaretInside() {
+        WindowHandle owner = nullptr;
+        Rect caret{};
+        ASSERT_TRUE(TestCaretVisible(&owner, &caret));
+        EXPECT_GE(caret.top, 0);
+        EXPECT_LE(caret.bottom, GetClientRect(editor).bottom);
+    }
 
     void ClickCell(int cell, int row) {
         TestMouseClick(editor, MOUSE_LBUTTON, cell * cellWidth + cellWidth / 2, row * rowHeight + rowHeight / 2);
@@ -313,6 +321,7 @@ TEST_F(EditorWindow, FiftyLinesAtMost) {
     EXPECT_STREQ(CurrentLine, "bz");
     EXPECT_TRUE(CellHasInk(6, row));
     ExpectCaretAt(2, row);
+    ExpectCaretInside();
 }
 
 TEST_F(EditorWindow, A511ByteLineTakesNothingMore) {
@@ -512,12 +521,13 @@ TEST_F(EditorWindow, ScrollsToKeepTheCurrentLineInView) {
     EXPECT_EQ(CaretRow, 29);
     int top = GetScrollPosition(editor);
     EXPECT_EQ(top, 29 - rows + 1);
-    EXPECT_TRUE(CellHasInk(0, rows - 1)); // the marker on the bottom row
+    EXPECT_TRUE(CellHasInk(0, rows - 1)); // the marker on the lowest row
     ExpectCaretAt(3, rows - 1);
+    ExpectCaretInside();
 
     SendMessage(editor, MSG_VSCROLL, SCROLL_BOTTOM, 0);
     ProcessPendingEvents();
-    EXPECT_EQ(GetScrollPosition(editor), 30 + 2 - rows);
+    EXPECT_EQ(GetScrollPosition(editor), 30 + 2 - GetClientRect(editor).bottom / rowHeight);
     SendMessage(editor, MSG_VSCROLL, SCROLL_TOP, 0);
     ProcessPendingEvents();
     EXPECT_EQ(GetScrollPosition(editor), 0);
@@ -540,6 +550,7 @@ TEST_F(EditorWindow, ScrollsToKeepTheCurrentLineInView) {
     for (int i = 0; i < rows; i++) Key(KEY_DOWN);
     EXPECT_EQ(GetScrollPosition(editor), 1);
     EXPECT_TRUE(CellHasInk(0, rows - 1));
+    ExpectCaretInside();
     // A click below the last line, with the view at the bottom, changes nothing.
     SendMessage(editor, MSG_VSCROLL, SCROLL_BOTTOM, 0);
     ProcessPendingEvents();
@@ -555,7 +566,7 @@ TEST_F(EditorWindow, TenLinesInATallWindowDoNotScroll) {
     EXPECT_EQ(GetScrollPosition(editor), 0);
     SendMessage(editor, MSG_VSCROLL, SCROLL_BOTTOM, 0);
     ProcessPendingEvents();
-    int max = 10 + 2 - VisibleRows();
+    int max = 10 + 2 - GetClientRect(editor).bottom / rowHeight;
     EXPECT_EQ(GetScrollPosition(editor), max > 0 ? max : 0);
 }
 
