@@ -1027,6 +1027,9 @@ CursorHandle CreateCursorFromRows(const char* const* rows, int width, int height
         }
     }
     PlatformCursor* c = new PlatformCursor{QCursor(QPixmap::fromImage(image), hotX, hotY), false};
+    // Cursors have no destroy call: they live as long as the program, kept here.
+    static std::vector<PlatformCursor*>* cursors = new std::vector<PlatformCursor*>();
+    cursors->push_back(c);
     return c;
 }
 

@@ -432,7 +432,10 @@ struct PlatformBitmap {
 BitmapHandle CreateBitmap(int width, int height, const uint32_t* pixels) {
     if (width <= 0 || height <= 0 || !pixels) return nullptr;
     QImage image((const uchar*)pixels, width, height, width * 4, QImage::Format_ARGB32);
-    return new PlatformBitmap{image.copy()};
+    // Bitmaps have no destroy call: they live as long as the program, kept here.
+    static std::vector<PlatformBitmap*>* bitmaps = new std::vector<PlatformBitmap*>();
+    bitmaps->push_back(new PlatformBitmap{image.copy()});
+    return bitmaps->back();
 }
 
 void DrawBitmap(DrawContext dc, BitmapHandle bitmap, int x, int y) {
