@@ -16,6 +16,7 @@
 
 #include "core/world.h"
 #include "panels/editor_model.h"
+#include "panels/font.h"
 #include "panels/inspector.h"
 #include "tests/support/app_fixture.h"
 
@@ -229,6 +230,41 @@ TEST_F(Lesson, ShiftWithDelOrBackspcRemovesTheLine) {
     TypeByKeys({"\xBF\xF8", "(", "a", ")"});
     ClickKey("Backspc");
     EXPECT_STREQ(CurrentLine, "\xBF\xF8" "(a");
+}
+
+// The inspector's header band, from the header's top to the column heads.
+std::vector<unsigned> HeaderPicture() {
+    DrawContext dc = GetDrawContext(InspectorWindow);
+    FontHandle font = MakePanelFont(dc);
+    SelectFont(dc, font);
+    TextMetrics metrics;
+    GetTextMetrics(dc, &metrics);
+    SelectFont(dc, nullptr);
+    DeleteFont(font);
+    ReleaseDrawContext(InspectorWindow, dc);
+    std::vector<unsigned> pixels;
+    Rect client = GetClientRect(InspectorWindow);
+    for (int y = metrics.height; y < 3 * metrics.height; y++)
+        for (int x = 0; x < client.right; x++) pixels.push_back(TestPixel(InspectorWindow, x, y));
+    return pixels;
+}
+
+TEST_F(Lesson, HeaderFollowsTheEditorsCurrentLine) {
+    StartLesson();
+    TypeByKeys({"\xBF\xF8", "(", "a", ")"});
+    const std::vector<unsigned> lineOne = HeaderPicture();
+    const int yes[3] = {YES, YES, YES};
+    Tick(yes);
+    Press(6);
+    ExpectMarks(M, M, M);
+    ClickKey("Enter");
+    EXPECT_NE(HeaderPicture(), lineOne);
+    // The marks stay with the line they were given for until the next change.
+    ExpectMarks(M, M, M);
+    TestKey(KEY_UP, 0, "");
+    ProcessPendingEvents();
+    ASSERT_EQ(CaretRow, 0);
+    EXPECT_EQ(HeaderPicture(), lineOne);
 }
 
 } // namespace
