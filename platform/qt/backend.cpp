@@ -1081,10 +1081,12 @@ void InvalidateRect(WindowHandle w, const Rect* rect, int erase) {
 
 void UpdateWindow(WindowHandle w) {
     if (!w || !w->alive || w->invalid.isEmpty()) return;
+    w->beganPaint = false;
     SendMessage(w, MSG_PAINT, 0, 0);
     // A procedure that did not validate would be asked again and again; the
-    // system's default would have validated, and so do we.
-    if (w->alive) {
+    // system's default would have validated, and so do we. What a procedure
+    // invalidated after its BeginPaint stays invalid for the next paint.
+    if (w->alive && !w->beganPaint) {
         w->invalid = QRegion();
         w->eraseWanted = false;
     }

@@ -43,6 +43,7 @@ struct PlatformWindow {
     QRegion invalid;                // what awaits a paint
     bool eraseWanted;               // the invalid region is to be erased first
     bool paintQueued;               // a deferred paint event is on its way
+    bool beganPaint;                // BeginPaint ran during the MSG_PAINT being delivered
     std::string caption;            // cp949
     int scrollMin, scrollMax, scrollPos;
     int paintCount;                 // MSG_PAINT deliveries, for tests

@@ -259,6 +259,7 @@ DrawContext BeginPaint(WindowHandle w, Rect* paintRect) {
         if (paintRect) *paintRect = Rect{0, 0, 0, 0};
         return NewContext(w, true, QRegion());
     }
+    w->beganPaint = true;
     QRegion region = w->invalid;
     if (w->eraseWanted && !w->image.isNull() && w->windowClass && w->windowClass->background != BRUSH_NULL) {
         QPainter p(&w->image);

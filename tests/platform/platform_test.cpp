@@ -26,6 +26,7 @@ std::vector<unsigned> g_order; // messages nested by re-entrant sends
 // What the test window draws on MSG_PAINT: a red square at (paintX, 0).
 int g_paintX = 0;
 int g_paintsInModal = 0; // paints delivered while a box was up
+int g_invalidateInPaint = 0; // the next paint invalidates its window once more
 
 bool Logged(unsigned m) {
     return m == MSG_KEYDOWN || m == MSG_CHAR || m == MSG_COMMAND || m == MSG_LBUTTONDOWN || m == MSG_LBUTTONUP ||
@@ -48,6 +49,10 @@ MsgResult TestProc(WindowHandle w, unsigned m, WParam wp, LParam lp) {
         DrawContext dc = BeginPaint(w, &r);
         Rect square{g_paintX, 0, g_paintX + 10, 10};
         FillRectColour(dc, &square, MakeColour(255, 0, 0));
+        if (g_invalidateInPaint) {
+            g_invalidateInPaint = 0;
+            InvalidateRect(w, nullptr, 0);
+        }
         EndPaint(w, dc);
         return 0;
     }
@@ -98,6 +103,7 @@ protected:
         g_log.clear();
         g_order.clear();
         g_paintX = 0;
+        g_invalidateInPaint = 0;
         TestTakeBoxes();
         TestTakePopups();
     }
@@ -153,6 +159,14 @@ TEST_F(Platform, PaintIsDeferredUnlessUpdatedAndErasesWithTheClassBrush) {
     ProcessPendingEvents();
     EXPECT_EQ(TestPixel(other, 5, 5), RED);
     EXPECT_EQ(TestPixel(other, 50, 50), WHITE);
+    // What a paint invalidates after its BeginPaint is painted next time.
+    g_invalidateInPaint = 1;
+    paints = TestPaintCount(other);
+    InvalidateRect(other, nullptr, 1);
+    UpdateWindow(other);
+    EXPECT_EQ(TestPaintCount(other), paints + 1);
+    ProcessPendingEvents();
+    EXPECT_EQ(TestPaintCount(other), paints + 2);
 }
 
 TEST_F(Platform, DirectDrawingStaysUntilPaintedOver) {
