@@ -160,7 +160,6 @@ bool HandleMouse(PlatformWindow* w, QMouseEvent* e) {
     case QEvent::MouseMove: message = MSG_MOUSEMOVE; break;
     default: return false;
     }
-    ApplyCursor(w->client);
     SendMessage(w, message, MouseFlags(e->buttons(), e->modifiers()), MakeLParam(p.x(), p.y()));
     return true;
 }
@@ -486,14 +485,6 @@ const Accelerator* FindAccelerator(QKeyEvent* e) {
 bool BackendHeadless() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ||
            QGuiApplication::platformName() == QLatin1String("minimal");
-}
-
-PlatformWindow* WindowOfWidget(QWidget* widget) {
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (ClientWidget* c = dynamic_cast<ClientWidget*>(w)) return c->window;
-        if (TopWidget* t = dynamic_cast<TopWidget*>(w)) return t->window;
-    }
-    return nullptr;
 }
 
 bool MatchesAccelerator(QKeyEvent* e) { return FindAccelerator(e) != nullptr; }
@@ -1036,10 +1027,6 @@ CursorHandle CreateCursorFromRows(const char* const* rows, int width, int height
 CursorHandle GetArrowCursor() {
     static PlatformCursor arrow{QCursor(Qt::ArrowCursor), true};
     return &arrow;
-}
-
-void ApplyCursor(QWidget* widget) {
-    (void)widget;
 }
 
 void SetCursor(CursorHandle cursor) {

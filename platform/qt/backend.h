@@ -117,8 +117,6 @@ void DeliverDeferredPaint(PlatformWindow* w);
 bool HandleKeyPress(QKeyEvent* event, bool forOurWindow);
 bool MatchesAccelerator(QKeyEvent* event);
 void LayoutWindow(PlatformWindow* w);
-void ApplyCursor(QWidget* widget);
-PlatformWindow* WindowOfWidget(QWidget* widget);
 PlatformFont* SystemFont();
 void RecordBox(const char* text, const char* caption, unsigned style);
 void PostCommand(PlatformWindow* owner, int command);
