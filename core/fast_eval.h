@@ -1,0 +1,37 @@
+// The fast evaluator: whether a sentence is true in the current RurAvezo, with
+// the same answer as the plain SemVal but without trying every object for
+// every quantifier one by one. It reads the world, ConstantBinding and
+// OccupiedCells (rebuilt by BindConstants) and never changes them.
+//
+// A long evaluation can be watched and stopped: the evaluator calls the
+// watch's poll now and then, and stops when it says so. This file holds no
+// window code; the window program and the checker install their own watch.
+#pragma once
+
+#include "core/parser.h"
+
+// What FastSemVal returns when the watch stopped the evaluation.
+constexpr int EVALUATION_STOPPED = -1;
+
+// A watch over long evaluations. poll is called every few thousand steps with
+// the milliseconds since the evaluation began and returns 1 to stop it, 0 to
+// go on. done is called once at the end of every evaluation that called poll
+// at least once, however it ended. Either may be null.
+struct EvaluationWatch {
+    int (*poll)(int elapsedMs);
+    void (*done)();
+};
+
+// Installs the watch (null: none); returns the previous one. The record is
+// copied.
+EvaluationWatch SetEvaluationWatch(const EvaluationWatch* watch);
+
+// The truth of the sentence at root in the current world: 1 true, 0 false, or
+// EVALUATION_STOPPED when the watch stopped it. Always the value that SemVal
+// gives with every variable unassigned. A tree that is no sentence over the
+// world's names, or a world without objects, is handed to SemVal itself, which
+// then reports what it reports.
+int FastSemVal(const FormulaNode* root);
+
+// Evaluation steps (quantifier bodies tried) since the start of the run.
+extern unsigned long long FastEvalSteps;

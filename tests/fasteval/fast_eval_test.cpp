@@ -1,0 +1,482 @@
+// The focus of this file is agreement: the fast evaluation that the
+// inspection uses must give exactly the truth value of the plain SemVal, on
+// the measured suite, on the example document, on a table of awkward cases
+// and on many seeded random sentences and worlds; and a watch must be able to
+// stop a long inspection, which then reports that it was stopped and changes
+// nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/fasteval_suite.h"
+#include "core/evaluator.h"
+#include "core/fast_eval.h"
+#include "core/inspect.h"
+#include "core/lexer.h"
+#include "core/parser.h"
+#include "core/symbols.h"
+#include "document/formula_lines.h"
+#include "document/semfile.h"
+#include "support/cp949.h"
+#include "support/report_recorder.h"
+
+namespace {
+
+const char STOPPED_MESSAGE[] = "\xC1\xB6\xBB\xE7\xB8\xA6 \xC1\xDF\xB4\xDC\xC7\xDF\xBD\xC0\xB4\xCF\xB4\xD9." /* 조사를 중단했습니다. */;
+
+// Both evaluations of one cp949 line in the current world.
+struct BothValues {
+    int sentence; // the line was inspected and is a sentence
+    int plain;    // SemVal
+    int fast;     // FastSemVal
+};
+
+BothValues EvaluateBoth(const std::string& line)
+{
+    BothValues both = {0, -2, -2};
+    TokenList list;
+    int count = Lex(line.c_str(), &list);
+    if (count <= 0 || !BindConstants(list.tokens, count))
+        return both;
+    FormulaNode* tree = Parse(list.tokens, count);
+    if (tree != nullptr && FreeVariables(tree) == 0) {
+        both.sentence = 1;
+        VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+        both.plain = SemVal(&assignment, tree);
+        both.fast = FastSemVal(tree);
+    }
+    FreeTree(tree);
+    return both;
+}
+
+// The world as a readable list, for failure messages.
+std::string DescribeWorld()
+{
+    std::string text;
+    for (CellIndex c = 0; c < GRID_CELLS; c++)
+        if (RurAvezo[c].kind != KIND_EMPTY)
+            text += " (" + std::to_string(CellColumn(c)) + "," + std::to_string(CellRow(c)) + ")k" +
+                    std::to_string(RurAvezo[c].kind) + "L" + std::to_string(RurAvezo[c].label);
+    return text;
+}
+
+// The board size on which the plain evaluation of a suite sentence of this
+// depth stays cheap enough for a test run under the sanitizers.
+int TestBoardFor(int depth)
+{
+    static const int OBJECTS[7] = {64, 64, 64, 64, 16, 9, 7}; // by depth 0..6
+    return OBJECTS[depth];
+}
+
+TEST(FastEval, TheSuiteCoversEveryPredicateAndConnective)
+{
+    ReportRecorder recorder;
+    FillSuiteBoard(GRID_CELLS);
+    std::vector<int> seen(SYMBOL_COUNT, 0);
+    std::vector<int> depths(7, 0);
+    for (const FastEvalSentence& s : FASTEVAL_SUITE) {
+        TokenList list;
+        int count = Lex(s.line, &list);
+        ASSERT_GT(count, 0) << s.name;
+        for (int i = 0; i < count; i++)
+            seen[list.tokens[i]] = 1;
+        // The declared depth is the number of quantifiers before the body.
+        int quantifiers = 0;
+        while (quantifiers < count && SymbolTable[list.tokens[2 * quantifiers]].symbolClass == SC_QUANTIFIER)
+            quantifiers++;
+        EXPECT_EQ(quantifiers, s.depth) << s.name;
+        ASSERT_GE(s.depth, 1);
+        ASSERT_LE(s.depth, 6);
+        depths[s.depth]++;
+        InspectionResult result = {-1, -1, -1};
+        ASSERT_EQ(InspectLine(s.line, &result), 1) << s.name;
+        EXPECT_EQ(result.sentence, 1) << s.name;
+    }
+    for (int symbol = SYM_EQUAL; symbol <= SYM_EXISTS; symbol++)
+        EXPECT_TRUE(seen[symbol]) << SymbolTable[symbol].text;
+    for (int depth = 1; depth <= 6; depth++)
+        EXPECT_GE(depths[depth], 3) << depth;
+    EXPECT_GE(FASTEVAL_SUITE_SIZE, 30);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// Every suite sentence on boards of several sizes, the largest that the plain
+// evaluation allows; the suite must hold true and false sentences.
+TEST(FastEval, TheSuiteAgreesWithThePlainEvaluation)
+{
+    ReportRecorder recorder;
+    int trueOnes = 0, falseOnes = 0;
+    for (const FastEvalSentence& s : FASTEVAL_SUITE) {
+        for (int objects : {5, 6, TestBoardFor(s.depth)}) {
+            FillSuiteBoard(objects);
+            BothValues both = EvaluateBoth(s.line);
+            ASSERT_EQ(both.sentence, 1) << s.name;
+            EXPECT_EQ(both.fast, both.plain) << s.name << " on " << objects << " objects";
+            (both.plain ? trueOnes : falseOnes)++;
+        }
+    }
+    EXPECT_GT(trueOnes, 20);
+    EXPECT_GT(falseOnes, 20);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// The example document, line by line in its own world: the whole inspection
+// (answers and reports) is what the plain evaluation gives.
+TEST(FastEval, TheExampleDocumentAgreesWithThePlainEvaluation)
+{
+    ReportRecorder recorder;
+    ASSERT_EQ(LoadSemFile(QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1);
+    ASSERT_EQ(LastSemLoadOutcome(), SEM_LOADED);
+    int sentences = 0;
+    for (int i = 0; i < FormulaLines.count; i++) {
+        std::string line = FormulaLines.lines[i];
+        recorder.clear();
+        BothValues both = EvaluateBoth(line);
+        std::vector<RecordedReport> plainReports = recorder.reports();
+        recorder.clear();
+        InspectionResult result = {-1, -1, -1};
+        int inspected = InspectLine(line.c_str(), &result);
+        ASSERT_EQ(recorder.reports().size(), plainReports.size()) << Utf8(line);
+        if (both.sentence) {
+            sentences++;
+            EXPECT_EQ(both.fast, both.plain) << Utf8(line);
+            EXPECT_EQ(inspected, 1) << Utf8(line);
+            EXPECT_EQ(result.isTrue, both.plain) << Utf8(line);
+        }
+    }
+    EXPECT_GE(sentences, 20);
+}
+
+struct CaseRow {
+    const char* world; // the objects, as PlaceWorld reads them
+    const char* line;  // readable
+    int isTrue;
+};
+
+// A world from a short text: for each object "kind column row [name]" with
+// names a..e, objects separated by ';'.
+void PlaceWorld(const char* text)
+{
+    ClearGrid();
+    int kind, column, row, used;
+    char name;
+    const char* p = text;
+    while (sscanf(p, " %d %d %d%n", &kind, &column, &row, &used) == 3) {
+        p += used;
+        CellIndex c = MakeCellIndex(column, row);
+        RurAvezo[c].kind = kind;
+        if (sscanf(p, " %c%n", &name, &used) == 1 && name >= 'a' && name <= 'e') {
+            RurAvezo[c].label = (int16_t)(name - 'a' + 1);
+            p += used;
+        }
+        while (*p == ' ' || *p == ';')
+            p++;
+    }
+}
+
+// Cases where a rewriting could go wrong: variables bound again, quantifiers
+// over variables their body never mentions, an argument repeated, sentences
+// without quantifiers, one object, an empty world, ↔ under negation.
+TEST(FastEval, AwkwardSentencesAgreeWithThePlainEvaluation)
+{
+    const char* three = "1 0 0 a; 6 3 4 b; 8 7 7";
+    const char* row = "2 0 3 a; 5 4 3 b; 9 7 3 c";
+    const CaseRow rows[] = {
+        {"", "∀x 원(x)", 1},
+        {"", "∃x (x ＝ x)", 0},
+        {"", "∼∃x∀y 왼쪽(x, y)", 1},
+        {"4 2 2 a", "∀x∀y (x ＝ y)", 1},
+        {"4 2 2 a", "∃x 더크다(x, x)", 0},
+        {"4 2 2 a", "∀x∃y (x ≠ y ∨ 원(a))", 0},
+        {three, "∀x((∃x 원(x)) ∧ 크다(x))", 0},
+        {"1 0 0; 4 1 1; 7 2 2", "∀x((∃x 원(x)) ∧ 크다(x))", 1},
+        {three, "∀x∃x 원(x)", 1},
+        {three, "∃x∀x∃x∀x 작다(x)", 0},
+        {three, "∀x∀y∀z 원(a)", 1},
+        {three, "∃x∃y (원(b) ∨ 삼각형(x))", 1},
+        {three, "∀x (원(x) ∨ ∀y 삼각형(b))", 0},
+        {three, "∃y∀x (∃y 왼쪽(x, y) ∨ y ＝ x)", 1},
+        {three, "∀x∀y (x ＝ y ↔ ∼(y ≠ x))", 1},
+        {three, "∼∀x∃y (왼쪽(x, y) ↔ 앞(y, x))", 0},
+        {three, "∃x∃y∼(더크다(x, y) ↔ 더작다(y, x))", 0},
+        {row, "가운데(a, b, c)", 1},
+        {row, "∃x 가운데(x, x, c)", 0},
+        {row, "∃x∃y 가운데(x, y, x)", 0},
+        {row, "∀x∀y∀z (가운데(x, y, z) → (x ≠ z ∧ 가운데(z, y, x)))", 1},
+        {row, "∃x∃z (가운데(x, b, z) ∧ ∀y (가운데(x, y, z) → y ＝ b))", 1},
+        {three, "((원(a) → 사각형(b)) ↔ ∼(원(a) ∧ ∼사각형(b)))", 1},
+        {three, "∀x∀y (∃z (왼쪽(x, z) ∧ 왼쪽(z, y)) → ∃u (앞(u, x) ∨ ∼왼쪽(x, y)))", 1},
+        {three, "∀x ∀y ∀z ∀u ∀v ∀w (x ＝ y ∨ ∼(z ＝ u ∧ v ＝ w))", 0},
+    };
+    ReportRecorder recorder;
+    for (const CaseRow& r : rows) {
+        PlaceWorld(r.world);
+        BothValues both = EvaluateBoth(Cp949(r.line));
+        ASSERT_EQ(both.sentence, 1) << r.line;
+        EXPECT_EQ(both.plain, r.isTrue) << r.line << " in " << r.world;
+        EXPECT_EQ(both.fast, both.plain) << r.line << " in " << r.world;
+    }
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// Nearly the longest line the lexer takes: 61 quantifiers in one another over
+// two variables bound again and again; only the innermost ∀x decides. The
+// plain evaluation tries 3^30 bodies on three objects, so it is compared on
+// one object only.
+TEST(FastEval, ManyNestedQuantifiersOfFewVariables)
+{
+    ReportRecorder recorder;
+    std::string line;
+    for (int i = 0; i < 61; i++)
+        line += i % 2 ? "∃y" : "∀x";
+    std::string text = Cp949(line + "원(x)");
+    TokenList list;
+    ASSERT_EQ(Lex(text.c_str(), &list), 126);
+    PlaceWorld("2 3 3");
+    BothValues both = EvaluateBoth(text);
+    ASSERT_EQ(both.sentence, 1);
+    EXPECT_EQ(both.plain, 1);
+    EXPECT_EQ(both.fast, 1);
+    const struct { const char* world; int isTrue; } rows[] = {
+        {"1 0 0; 2 3 3; 3 5 1", 1},
+        {"1 0 0; 2 3 3; 4 5 1", 0},
+    };
+    for (const auto& r : rows) {
+        PlaceWorld(r.world);
+        InspectionResult result;
+        ASSERT_EQ(InspectLine(text.c_str(), &result), 1);
+        EXPECT_EQ(result.isTrue, r.isTrue) << r.world;
+    }
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Seeded random sentences and worlds
+// ---------------------------------------------------------------------------
+
+struct Random {
+    uint64_t state;
+    unsigned Next(unsigned bound)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (unsigned)((state >> 33) % bound);
+    }
+};
+
+// The names of the world's objects that a sentence may use.
+struct Names {
+    std::vector<const char*> texts;
+};
+
+// A random world of `objects` objects on distinct cells; some bear names.
+Names RandomWorld(Random* random, int objects)
+{
+    ClearGrid();
+    Names names;
+    int label = 1;
+    for (int placed = 0; placed < objects;) {
+        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
+        if (RurAvezo[c].kind != KIND_EMPTY)
+            continue;
+        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
+        if (label <= 8 && random->Next(3) == 0) {
+            RurAvezo[c].label = (int16_t)label;
+            names.texts.push_back(LabelText(label));
+            label++;
+        }
+        placed++;
+    }
+    // Labels left behind on empty cells name nothing.
+    for (int i = 0; i < 3; i++) {
+        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
+        if (RurAvezo[c].kind == KIND_EMPTY)
+            RurAvezo[c].label = (int16_t)(9 + i);
+    }
+    return names;
+}
+
+// Appends a random formula (readable UTF-8) whose variables are all bound:
+// `bound` lists the variables in scope, `quantifiers` how many more may be
+// nested, `size` the connectives still allowed.
+void RandomFormula(Random* random, const Names& names, std::vector<int>& bound, int quantifiers, int* size,
+                   std::string* out)
+{
+    static const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
+    static const char* const PREDICATES[15] = {"＝", "≠", "원", "사각형", "삼각형", "크다", "중간", "작다",
+                                               "더크다", "더작다", "왼쪽", "오른쪽", "앞", "뒤", "가운데"};
+    static const int ARITY[15] = {2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3};
+    static const char* const CONNECTIVES[4] = {" ∧ ", " ∨ ", " → ", " ↔ "};
+    auto term = [&]() -> std::string {
+        if (!bound.empty() && (names.texts.empty() || random->Next(5) != 0))
+            return VARIABLES[bound[random->Next((unsigned)bound.size())]];
+        if (!names.texts.empty())
+            return names.texts[random->Next((unsigned)names.texts.size())];
+        return "";
+    };
+    unsigned choice = random->Next(10);
+    if (quantifiers > 0 && (choice < 4 || (bound.empty() && names.texts.empty()))) {
+        int v = (int)random->Next(6);
+        *out += random->Next(2) ? "∀" : "∃";
+        *out += VARIABLES[v];
+        *out += " ";
+        bound.push_back(v);
+        RandomFormula(random, names, bound, quantifiers - 1, size, out);
+        bound.pop_back();
+    } else if (*size > 0 && choice < 7) {
+        (*size)--;
+        *out += "(";
+        RandomFormula(random, names, bound, quantifiers, size, out);
+        *out += CONNECTIVES[random->Next(4)];
+        RandomFormula(random, names, bound, quantifiers, size, out);
+        *out += ")";
+    } else if (*size > 0 && choice < 8) {
+        (*size)--;
+        *out += "∼";
+        RandomFormula(random, names, bound, quantifiers, size, out);
+    } else if (bound.empty() && names.texts.empty()) {
+        *out += "∀x 원(x)"; // nothing to name: a closed atom is impossible
+    } else {
+        int p = (int)random->Next(15);
+        if (p < 2 && random->Next(2)) {
+            *out += term() + " " + PREDICATES[p] + " " + term();
+        } else {
+            *out += PREDICATES[p];
+            *out += "(";
+            for (int i = 0; i < ARITY[p]; i++)
+                *out += (i ? ", " : "") + term();
+            *out += ")";
+        }
+    }
+}
+
+TEST(FastEval, RandomSentencesAndWorldsAgreeWithThePlainEvaluation)
+{
+    const int PAIRS = 12000;
+    ReportRecorder recorder;
+    Random random = {20261222};
+    int compared = 0, trueOnes = 0, longest = 0;
+    for (int pair = 0; pair < PAIRS; pair++) {
+        int quantifiers = 1 + (int)random.Next(5);
+        // Keep objects^quantifiers small so that the plain evaluation stays cheap.
+        static const int MAX_OBJECTS[6] = {0, 40, 24, 12, 7, 5}; // by quantifiers
+        int objects = (int)random.Next((unsigned)MAX_OBJECTS[quantifiers] + 1);
+        Names names = RandomWorld(&random, objects);
+        std::vector<int> bound;
+        int size = 1 + (int)random.Next(7);
+        std::string line;
+        RandomFormula(&random, names, bound, quantifiers, &size, &line);
+        std::string text = Cp949(line);
+        TokenList list;
+        if (Lex(text.c_str(), &list) <= 0)
+            continue; // longer than a line may be
+        longest = std::max(longest, list.count);
+        BothValues both = EvaluateBoth(text);
+        ASSERT_EQ(both.sentence, 1) << line;
+        ASSERT_EQ(both.fast, both.plain) << "pair " << pair << ": " << line << " in" << DescribeWorld();
+        compared++;
+        trueOnes += both.plain;
+    }
+    EXPECT_GE(compared, 10000);
+    EXPECT_GT(trueOnes, compared / 5);
+    EXPECT_LT(trueOnes, compared * 4 / 5);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Stopping an evaluation
+// ---------------------------------------------------------------------------
+
+int PollCalls = 0;
+int DoneCalls = 0;
+int StopAfterMs = 0; // the poll says stop once this much time has passed
+int LastElapsed = -1;
+
+int PollUntil(int elapsedMs)
+{
+    PollCalls++;
+    EXPECT_GE(elapsedMs, LastElapsed); // time never runs backwards
+    LastElapsed = elapsedMs;
+    return elapsedMs >= StopAfterMs;
+}
+void CountDone() { DoneCalls++; }
+
+struct WatchScope {
+    EvaluationWatch previous;
+    explicit WatchScope(int stopAfterMs)
+    {
+        PollCalls = DoneCalls = 0;
+        LastElapsed = -1;
+        StopAfterMs = stopAfterMs;
+        EvaluationWatch watch = {PollUntil, CountDone};
+        previous = SetEvaluationWatch(&watch);
+    }
+    ~WatchScope() { SetEvaluationWatch(&previous); }
+};
+
+// A sentence that takes the fast evaluation over a minute on a full board:
+// six nested ∀ whose variables are tied through 가운데 in every way that
+// keeps them from being taken apart, with a body that holds for every choice.
+const char* const ENDLESS = "∀x∀y∀z∀u∀v∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ "
+                            "((가운데(y, w, x) ∨ 가운데(v, z, u)) ∨ (∼왼쪽(x, w) ∨ 왼쪽(x, w))))";
+
+TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
+{
+    ReportRecorder recorder;
+    FillSuiteBoard(GRID_CELLS);
+    WatchScope watch(0); // stop at the first poll
+    InspectionResult result = {7, 8, 9};
+    EXPECT_EQ(InspectLine(Cp949(ENDLESS).c_str(), &result), 0);
+    EXPECT_EQ(result.wellFormed, 7);
+    EXPECT_EQ(result.sentence, 8);
+    EXPECT_EQ(result.isTrue, 9);
+    EXPECT_EQ(PollCalls, 1);
+    EXPECT_EQ(DoneCalls, 1);
+    ASSERT_EQ(recorder.reports().size(), 1u);
+    EXPECT_EQ(recorder.reports()[0].fatal, 0);
+    EXPECT_EQ(recorder.reports()[0].text, STOPPED_MESSAGE);
+
+    // The next inspection starts afresh, whatever the stopped one left.
+    recorder.clear();
+    StopAfterMs = 1 << 30;
+    PollCalls = DoneCalls = 0;
+    FillSuiteBoard(7);
+    BothValues both = EvaluateBoth(Cp949(ENDLESS));
+    EXPECT_EQ(both.plain, 1);
+    EXPECT_EQ(both.fast, 1);
+    PollCalls = DoneCalls = 0;
+    EXPECT_EQ(InspectLine(Cp949(ENDLESS).c_str(), &result), 1);
+    EXPECT_EQ(result.isTrue, 1);
+    EXPECT_GT(PollCalls, 0);
+    EXPECT_EQ(DoneCalls, 1);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// The watch is asked with growing times until it says stop; an evaluation
+// too short to be polled never calls it, nor its end.
+TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
+{
+    ReportRecorder recorder;
+    FillSuiteBoard(GRID_CELLS);
+    {
+        WatchScope watch(30);
+        InspectionResult result;
+        EXPECT_EQ(InspectLine(Cp949(ENDLESS).c_str(), &result), 0);
+        EXPECT_GT(PollCalls, 1);
+        EXPECT_GE(LastElapsed, 30);
+        EXPECT_EQ(DoneCalls, 1);
+    }
+    {
+        WatchScope watch(0);
+        InspectionResult result;
+        EXPECT_EQ(InspectLine(Cp949("∀x∃y (x ＝ y ∧ 원(a))").c_str(), &result), 1);
+        EXPECT_EQ(PollCalls, 0);
+        EXPECT_EQ(DoneCalls, 0);
+    }
+    ASSERT_EQ(recorder.reports().size(), 1u);
+    EXPECT_EQ(recorder.reports()[0].text, STOPPED_MESSAGE);
+}
+
+} // namespace
