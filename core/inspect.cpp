@@ -5,6 +5,7 @@
 #include "core/inspect.h"
 
 #include "core/evaluator.h"
+#include "core/fast_eval.h"
 #include "core/lexer.h"
 #include "core/parser.h"
 #include "core/report.h"
@@ -92,10 +93,14 @@ int InspectLine(const char* text, InspectionResult* result)
     int sentence = wellFormed && FreeVariables(tree) == 0;
     int isTrue = 0;
     if (sentence) {
-        VariableAssignment assignment;
-        for (int v = 0; v < VARIABLE_COUNT; v++)
-            assignment.slot[v] = NO_CELL;
-        isTrue = SemVal(&assignment, tree);
+        // The fast evaluation gives SemVal's value; it may be stopped by the
+        // installed watch, and then nothing has been inspected.
+        isTrue = FastSemVal(tree);
+        if (isTrue == EVALUATION_STOPPED) {
+            FreeTree(tree);
+            MyError(0, "\xC1\xB6\xBB\xE7\xB8\xA6 \xC1\xDF\xB4\xDC\xC7\xDF\xBD\xC0\xB4\xCF\xB4\xD9." /* 조사를 중단했습니다. */);
+            return 0;
+        }
     }
     FreeTree(tree);
     result->wellFormed = wellFormed;
