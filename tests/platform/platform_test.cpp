@@ -128,6 +128,19 @@ TEST_F(Platform, SendsAreSynchronousAndReentrant) {
     EXPECT_EQ(Messages(panel).back(), (unsigned)MSG_APP + 5);
 }
 
+// The asked size is the outer size; the menu bar sits above the client area.
+TEST_F(Platform, MainWindowHasItsOuterSizeAndMenuBar) {
+    Rect outer = TestWindowRect(main);
+    EXPECT_EQ(outer.right - outer.left, 400);
+    EXPECT_EQ(outer.bottom - outer.top, 300);
+    Rect client = GetClientRect(main);
+    EXPECT_LE(client.right, 400);
+    EXPECT_LT(client.bottom, 300 - 10); // the menu bar's height is not client area
+    EXPECT_GT(client.bottom, 200);
+    Point origin = ClientToScreen(main, Point{0, 0});
+    EXPECT_GT(origin.y, outer.top);
+}
+
 TEST_F(Platform, BorderInsetsTheClientAreaAndSizeIsSent) {
     Rect r = GetClientRect(panel);
     EXPECT_EQ(r.right, 100);
