@@ -23,7 +23,9 @@ for run in $(seq 1 "$runs"); do
   start=$(date +%s%N)
   if [ -n "$document" ]; then "$quillo" "$document" >/dev/null 2>&1 & else "$quillo" >/dev/null 2>&1 & fi
   pid=$!
-  until xdotool search --onlyvisible --name '^ Quillo - ' >/dev/null 2>&1; do :; done
+  until xdotool search --onlyvisible --name '^ Quillo - ' >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "quillo ended with status $? before showing its window"; exit 1; }
+  done
   end=$(date +%s%N)
   kill "$pid"; wait "$pid" 2>/dev/null
   ms=$(( (end - start) / 1000000 ))
