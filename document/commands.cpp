@@ -1,9 +1,24 @@
-// The document's name, the caption, the file dialogs' set-up and the
-// unsaved-changes prompt (see commands.h). The commands New, Open, Save and
-// Save As are not built yet: RunDocumentCommand answers 0 (nothing written).
+// The document commands of the "문서" menu, New, Open, Save and Save As, and
+// what they share: the document's name (path and display name), the main
+// window's caption, the Open and Save dialogs and the unsaved-changes prompt
+// (see commands.h). Reading and writing a .sem file is semfile's; emptying the
+// editor and the board is the panels'; the boxes are shell/report's.
+//
+// Paths are the system's own bytes and go to the file system as they are;
+// the display name is cp949 (FileTitleOf), for the caption and the messages.
 #include "document/commands.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "document/formula_lines.h"
+#include "document/semfile.h"
+#include "document/system_text.h"
+#include "panels/formula_window.h"
+#include "panels/handles.h"
+#include "panels/ruravezo.h"
+#include "resources/menus.h"
+#include "shell/report.h"
 
 char DocumentPath[DOCUMENT_PATH_SIZE];
 char DocumentTitle[DOCUMENT_TITLE_SIZE];
@@ -11,6 +26,13 @@ char DocumentTitle[DOCUMENT_TITLE_SIZE];
 const char UNTITLED_NAME[] = "untitled.sem";
 
 static const char QUILLO_CAPTION[] = "Quillo";
+static const char READ_ERROR[] = "Could not read file %s!";
+static const char WRITE_ERROR[] = "Could not write file %s!";
+
+// What a dialog may hand back is longer than DocumentPath can hold; the
+// dialog gets this much room, so that an overlong choice is seen as such
+// and reported rather than taken for a cancel. Linux's PATH_MAX.
+constexpr int CHOSEN_PATH_SIZE = 4096;
 
 // The two filters of the Open and Save dialogs.
 static const FileFilter SemFilters[] = {
@@ -21,9 +43,10 @@ static const FileFilter SemFilters[] = {
 
 // The dialogs' record, filled once by InitFileDialogs.
 struct FileDialogRecord {
-    WindowHandle owner;  // the main window
-    FileDialogSpec open; // filters and suffix for Open
-    FileDialogSpec save; // the same, and the prompt before replacing a file
+    WindowHandle owner;              // the main window
+    FileDialogSpec open;             // filters and suffix for Open
+    FileDialogSpec save;             // the same, and the prompt before replacing a file
+    char refusedTitle[DOCUMENT_TITLE_SIZE]; // display name of the last choice too long to keep
 };
 static FileDialogRecord FileDialogs;
 
@@ -45,23 +68,173 @@ void InitFileDialogs(WindowHandle owner)
     FileDialogs.owner = owner;
     FileDialogs.open = {SemFilters, 2, "sem", 0};
     FileDialogs.save = {SemFilters, 2, "sem", 1};
+    FileDialogs.refusedTitle[0] = '\0';
 }
+
+// ---------------------------------------------------------------------------
+// The dialogs
+// ---------------------------------------------------------------------------
+
+// Runs the open (save = 0) or save dialog from the current path. A choice
+// that fits becomes DocumentPath, its display name DocumentTitle. A choice
+// too long for DocumentPath leaves both names alone; its display name goes
+// to FileDialogs.refusedTitle for the caller's box.
+static int ChooseDocumentFile(WindowHandle owner, int save)
+{
+    char chosen[CHOSEN_PATH_SIZE];
+    memcpy(chosen, DocumentPath, sizeof DocumentPath);
+    const FileDialogSpec* spec = save ? &FileDialogs.save : &FileDialogs.open;
+    if (!ChooseFile(owner, save, spec, chosen, sizeof chosen))
+        return FILE_CHOICE_CANCELLED;
+    size_t length = strlen(chosen);
+    if (length == 0)
+        return FILE_CHOICE_CANCELLED;
+    if (length >= sizeof DocumentPath) {
+        FileTitleOf(chosen, FileDialogs.refusedTitle, DOCUMENT_TITLE_SIZE);
+        return FILE_CHOICE_TOO_LONG;
+    }
+    memcpy(DocumentPath, chosen, length + 1);
+    FileTitleOf(DocumentPath, DocumentTitle, DOCUMENT_TITLE_SIZE);
+    return FILE_CHOICE_MADE;
+}
+
+int ChooseFileToOpen(WindowHandle owner)
+{
+    return ChooseDocumentFile(owner, 0);
+}
+
+int ChooseFileToSave(WindowHandle owner)
+{
+    return ChooseDocumentFile(owner, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The prompt
+// ---------------------------------------------------------------------------
 
 int AskSaveChanges(WindowHandle owner, const char* title)
 {
     char text[DOCUMENT_TITLE_SIZE + 64];
     snprintf(text, sizeof text, "Save current changes in %s", ShownTitle(title));
     int answer = MessageBox(owner, text, QUILLO_CAPTION, BOX_YESNOCANCEL | BOX_ICON_QUESTION);
-    if (answer == ANSWER_YES && SendMessage(owner, MSG_COMMAND, 3, 0) == 0)
+    if (answer == ANSWER_YES && SendMessage(owner, MSG_COMMAND, CMD_SAVE, 0) == 0)
         answer = ANSWER_CANCEL;
     if (answer != ANSWER_YES && answer != ANSWER_NO)
         answer = ANSWER_CANCEL;
     return answer;
 }
 
+// The guard of New, Open and closing: 1 to go on, 0 when the user keeps the
+// document (Cancel, or a Yes whose save did not happen). A document without
+// unsaved formula edits goes on without asking.
+static int MayReplaceDocument(WindowHandle main)
+{
+    return !DocumentModified || AskSaveChanges(main, DocumentTitle) != ANSWER_CANCEL;
+}
+
+// ---------------------------------------------------------------------------
+// The commands
+// ---------------------------------------------------------------------------
+
+static void ForgetDocumentName()
+{
+    DocumentPath[0] = '\0';
+    DocumentTitle[0] = '\0';
+}
+
+// Repaints a panel whole, erasing it first.
+static void RepaintPanel(WindowHandle panel)
+{
+    InvalidateRect(panel, nullptr, 1);
+    UpdateWindow(panel);
+}
+
+// New: an empty document without a name.
+static MsgResult NewDocument(WindowHandle main)
+{
+    if (!MayReplaceDocument(main))
+        return 0;
+    ClearFormulaWindow(FormulaWindow);
+    ClearWorld(RurAvezoWindow);
+    ForgetDocumentName();
+    SetDocumentCaption(main, DocumentTitle);
+    DocumentModified = 0;
+    return 0;
+}
+
+// Open: the chosen file replaces the formula lines and the cells it lists.
+// A file that cannot be read leaves the document as it was, without a name.
+static MsgResult OpenDocument(WindowHandle main)
+{
+    if (!MayReplaceDocument(main))
+        return 0;
+    switch (ChooseFileToOpen(main)) {
+    case FILE_CHOICE_MADE:
+        if (LoadSemFile(DocumentPath) == 0) {
+            ShowFileError(main, READ_ERROR, DocumentTitle);
+            ForgetDocumentName();
+        }
+        break;
+    case FILE_CHOICE_TOO_LONG:
+        ShowFileError(main, READ_ERROR, FileDialogs.refusedTitle);
+        ForgetDocumentName();
+        break;
+    default:
+        break;
+    }
+    // Also when nothing was read: the edits the user declined to save are
+    // no longer counted as unsaved.
+    SetDocumentCaption(main, DocumentTitle);
+    DocumentModified = 0;
+    RepaintPanel(FormulaWindow);
+    RepaintPanel(RurAvezoWindow);
+    return 0;
+}
+
+// Writes the document to DocumentPath; 1 when written, else the box and 0.
+// The safe write keeps whatever file was there when it fails.
+static MsgResult WriteDocumentFile(WindowHandle main)
+{
+    if (SaveSemFile(DocumentPath) == 1) {
+        DocumentModified = 0;
+        return 1;
+    }
+    ShowFileError(main, WRITE_ERROR, DocumentTitle);
+    return 0;
+}
+
+// Save As: the chosen name becomes the document's, shown before the write
+// and kept even when the write fails. A name too long to keep is reported
+// as a file that cannot be written and the document keeps its old name.
+static MsgResult SaveDocumentAs(WindowHandle main)
+{
+    switch (ChooseFileToSave(main)) {
+    case FILE_CHOICE_MADE:
+        SetDocumentCaption(main, DocumentTitle);
+        return WriteDocumentFile(main);
+    case FILE_CHOICE_TOO_LONG:
+        ShowFileError(main, WRITE_ERROR, FileDialogs.refusedTitle);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// Save: to the document's file, or through Save As for an untitled one.
+static MsgResult SaveDocument(WindowHandle main)
+{
+    if (DocumentPath[0] == '\0')
+        return SaveDocumentAs(main);
+    return WriteDocumentFile(main);
+}
+
 MsgResult RunDocumentCommand(WindowHandle main, int command)
 {
-    (void)main;
-    (void)command;
-    return 0;
+    switch (command) {
+    case CMD_NEW: return NewDocument(main);
+    case CMD_OPEN: return OpenDocument(main);
+    case CMD_SAVE: return SaveDocument(main);
+    case CMD_SAVE_AS: return SaveDocumentAs(main);
+    default: return 0;
+    }
 }

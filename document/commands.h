@@ -23,6 +23,15 @@ void SetDocumentCaption(WindowHandle window, const char* title);
 // the main window is created.
 void InitFileDialogs(WindowHandle owner);
 
+// The Open and Save dialogs, run from the current path with the two filters
+// and the suffix "sem" (Save asks before replacing a file). A confirmed
+// choice becomes DocumentPath, its display name DocumentTitle. A choice too
+// long for DocumentPath leaves both as they were; the caller reports it as a
+// file that cannot be read or written.
+enum : int { FILE_CHOICE_CANCELLED = 0, FILE_CHOICE_MADE = 1, FILE_CHOICE_TOO_LONG = 2 };
+int ChooseFileToOpen(WindowHandle owner);
+int ChooseFileToSave(WindowHandle owner);
+
 // The unsaved-changes prompt: "Save current changes in <title>" with Yes, No
 // and Cancel. Yes sends the Save command to owner; a Save that did not write
 // the document turns the answer into ANSWER_CANCEL. Returns ANSWER_YES,
