@@ -303,6 +303,35 @@ TEST(AboutTextTest, FitsTheBoxBufferAndNamesTheProgram)
     EXPECT_STREQ(text, "");
 }
 
+TEST(MenuTest, RowsReadAsTheStudentSeesThem)
+{
+    struct Row {
+        MenuRowKind kind;
+        const char* text; // UTF-8
+        int command;
+    };
+    const Row expected[] = {
+        {MENU_POPUP, "문서 (&F)", 0},
+        {MENU_ITEM, "새로 시작 (&N)", 1},
+        {MENU_ITEM, "불러오기 (&O)", 2},
+        {MENU_ITEM, "저장하기 (&S)", 3},
+        {MENU_ITEM, "다른 이름으로... (&A)", 4},
+        {MENU_SEPARATOR, "", 0},
+        {MENU_ITEM, "끝 (&X)\tAlt+X", 5},
+        {MENU_END, "", 0},
+        {MENU_POPUP, "도움말 (&H)", 0},
+        {MENU_ITEM, "목차 / 찾기 (F1)", 31},
+        {MENU_ITEM, "Quillo은... (&A)\tCtrl+A", 33},
+        {MENU_END, "", 0},
+    };
+    ASSERT_EQ(QuilloMenuRowCount, (int)(sizeof expected / sizeof expected[0]));
+    for (int i = 0; i < QuilloMenuRowCount; i++) {
+        EXPECT_EQ(QuilloMenuRows[i].kind, expected[i].kind) << "row " << i;
+        EXPECT_EQ(Utf8(QuilloMenuRows[i].text), expected[i].text) << "row " << i;
+        EXPECT_EQ(QuilloMenuRows[i].command, expected[i].command) << "row " << i;
+    }
+}
+
 // The windows a student may have given the focus, by a click where possible.
 struct FocusCase {
     const char* name;
