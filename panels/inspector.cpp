@@ -25,10 +25,10 @@ struct VerdictMark {
     int length;
 };
 static const VerdictMark VerdictMarks[3] = {
-    /* text    length      verdict */
-    {" X", 2},          /* VERDICT_DIFFERS */
-    {"O.K.", 4},        /* VERDICT_MATCHES */
-    {" ?", 2},          /* VERDICT_NONE */
+    /* text    length     verdict */
+    {" X",     2},     /* VERDICT_DIFFERS */
+    {"O.K.",   4},     /* VERDICT_MATCHES */
+    {" ?",     2},     /* VERDICT_NONE */
 };
 
 constexpr int QUESTIONS = 3;       // 문법, 문장, 참, in the order of InspectionResult
