@@ -206,6 +206,37 @@ TEST_F(DocumentCommands, SaveAsToAFolderThatDoesNotExistKeepsTheNewName)
     EXPECT_EQ(DocumentModified, 1);
 }
 
+// Paths go to the file system as the system's own bytes, whatever their
+// script; the caption and the boxes show the name in cp949, with "?" for a
+// character that code page lacks.
+TEST_F(DocumentCommands, NamesInOtherScriptsSaveAndOpenUnderTheirOwnBytes)
+{
+    struct Name {
+        const char* file;  // UTF-8, as on disk
+        const char* shown; // UTF-8, as the caption shows it
+    };
+    const Name names[] = {
+        {"Логика ロジック.sem", "Логика ロジック.sem"},
+        {"논리 😀 연습.sem", "논리 ? 연습.sem"},
+    };
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.file);
+        Start();
+        TypeInEditor("x");
+        TestAnswerFileDialogs({In(n.file)});
+        EXPECT_EQ(Command(CMD_SAVE_AS), 1);
+        EXPECT_EQ(Read(In(n.file)), SavedText({"x"}));
+        EXPECT_EQ(Caption(), CaptionOf(n.shown));
+        Command(CMD_NEW);
+        TestAnswerFileDialogs({In(n.file)});
+        Command(CMD_OPEN);
+        EXPECT_TRUE(TestTakeBoxes().empty());
+        EXPECT_STREQ(CurrentLine, "x");
+        EXPECT_EQ(Caption(), CaptionOf(n.shown));
+        StopProgram();
+    }
+}
+
 // The writer's steps that can fail, each made to fail in turn.
 struct FailingStep {
     const char* name;
