@@ -385,6 +385,35 @@ TEST(FastEval, RandomSentencesAndWorldsAgreeWithThePlainEvaluation)
     EXPECT_TRUE(recorder.reports().empty());
 }
 
+// Sentences whose inner quantified part ignores one of the variables bound
+// around it, so that it is remembered and then asked again for other objects
+// of the outer variables; each on many random worlds.
+TEST(FastEval, RememberedSubformulasAgreeWithThePlainEvaluation)
+{
+    const char* const lines[] = {
+        "∀x∀y∀z (가운데(x, z, y) → ∃u (가운데(x, u, y) ∧ 앞(u, x)))",
+        "∀x∀y∀z ((왼쪽(x, z) ∧ 뒤(z, y)) → ∃u (더크다(u, x) ∧ 앞(u, y)))",
+        "∀x∀z∃w ((왼쪽(z, w) ∨ z ＝ w) ↔ ∃u (앞(u, x) ∧ 더크다(u, w)))",
+        "∃x∃z∀w ((뒤(z, w) ∨ 삼각형(w)) → ∀u (왼쪽(u, x) ∨ 더작다(u, w)))",
+    };
+    ReportRecorder recorder;
+    Random random = {77};
+    int trueOnes = 0, falseOnes = 0;
+    for (const char* line : lines) {
+        std::string text = Cp949(line);
+        for (int world = 0; world < 150; world++) {
+            RandomWorld(&random, 4 + (int)random.Next(9));
+            BothValues both = EvaluateBoth(text);
+            ASSERT_EQ(both.sentence, 1) << line;
+            ASSERT_EQ(both.fast, both.plain) << line << " in" << DescribeWorld();
+            (both.plain ? trueOnes : falseOnes)++;
+        }
+    }
+    EXPECT_GT(trueOnes, 50);
+    EXPECT_GT(falseOnes, 50);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
 // ---------------------------------------------------------------------------
 // Stopping an evaluation
 // ---------------------------------------------------------------------------
@@ -393,22 +422,30 @@ int PollCalls = 0;
 int DoneCalls = 0;
 int StopAfterMs = 0; // the poll says stop once this much time has passed
 int LastElapsed = -1;
+int StoppedAt = -1; // the time of the poll that said stop
 
 int PollUntil(int elapsedMs)
 {
     PollCalls++;
     EXPECT_GE(elapsedMs, LastElapsed); // time never runs backwards
     LastElapsed = elapsedMs;
-    return elapsedMs >= StopAfterMs;
+    if (elapsedMs < StopAfterMs)
+        return 0;
+    StoppedAt = elapsedMs;
+    return 1;
 }
-void CountDone() { DoneCalls++; }
+void CountDone()
+{
+    DoneCalls++;
+    LastElapsed = -1; // the next evaluation counts from 0 again
+}
 
 struct WatchScope {
     EvaluationWatch previous;
     explicit WatchScope(int stopAfterMs)
     {
         PollCalls = DoneCalls = 0;
-        LastElapsed = -1;
+        LastElapsed = StoppedAt = -1;
         StopAfterMs = stopAfterMs;
         EvaluationWatch watch = {PollUntil, CountDone};
         previous = SetEvaluationWatch(&watch);
@@ -465,7 +502,7 @@ TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
         InspectionResult result;
         EXPECT_EQ(InspectLine(Cp949(ENDLESS).c_str(), &result), 0);
         EXPECT_GT(PollCalls, 1);
-        EXPECT_GE(LastElapsed, 30);
+        EXPECT_GE(StoppedAt, 30);
         EXPECT_EQ(DoneCalls, 1);
     }
     {
