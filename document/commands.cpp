@@ -162,6 +162,30 @@ static MsgResult NewDocument(WindowHandle main)
     return 0;
 }
 
+// While a file is being read, the editor's current line still belongs to the
+// document being replaced. A save made meanwhile (a damaged file's report asks
+// the program to close, and the prompt's Yes saves) must write the lines read,
+// not that line in place of the file's first: the editor first takes line 1
+// of what was read, then stores it.
+static SyncFormulasHook EditorSync; // the program's own hook, while Open reads
+
+static void SyncWhileReading(int request)
+{
+    if (EditorSync == nullptr)
+        return;
+    if (request == 0)
+        EditorSync(1);
+    EditorSync(request);
+}
+
+static int ReadDocumentFile()
+{
+    EditorSync = SetSyncFormulasHook(SyncWhileReading);
+    int read = LoadSemFile(DocumentPath);
+    SetSyncFormulasHook(EditorSync);
+    return read;
+}
+
 // Open: the chosen file replaces the formula lines and the cells it lists.
 // A file that cannot be read leaves the document as it was, without a name.
 static MsgResult OpenDocument(WindowHandle main)
@@ -170,7 +194,7 @@ static MsgResult OpenDocument(WindowHandle main)
         return 0;
     switch (ChooseFileToOpen(main)) {
     case FILE_CHOICE_MADE:
-        if (LoadSemFile(DocumentPath) == 0) {
+        if (ReadDocumentFile() == 0) {
             ShowFileError(main, READ_ERROR, DocumentTitle);
             ForgetDocumentName();
         }

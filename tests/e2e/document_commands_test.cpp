@@ -514,10 +514,14 @@ struct DamagedCase {
     const char* name;
     int secondAnswer; // to the prompt that the close request brings
     int closes;
+    int cellsOnDisk;  // cell lines of the file afterwards: 63 as it was, 64 once saved
 };
 const DamagedCase DamagedCases[] = {
-    {"cancel_keeps_what_was_read", ANSWER_CANCEL, 0},
-    {"no_ends_the_program", ANSWER_NO, 1},
+    {"cancel_keeps_what_was_read", ANSWER_CANCEL, 0, 63},
+    {"no_ends_the_program", ANSWER_NO, 1, 63},
+    // The save writes what was read (and the world's last cell, which the
+    // file lacked), never the edited line that No gave up.
+    {"yes_saves_what_was_read", ANSWER_YES, 1, 64},
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
@@ -539,7 +543,7 @@ TEST_P(DamagedFileWhileModified, AsksAgainNamingTheChosenFile)
     EXPECT_EQ(Utf8(boxes[1].text), "다음 파일이 손상되어 읽을 수 없습니다.\n" + document);
     EXPECT_EQ(boxes[1].style, (unsigned)(BOX_OK | BOX_ICON_WARNING));
     EXPECT_EQ(boxes[2].text, PromptFor(DOCUMENT_NAME));
-    EXPECT_EQ(Read(document), SemText({Cp949("원(a)")}, 63));
+    EXPECT_EQ(Read(document), SemText({Cp949("원(a)")}, c.cellsOnDisk));
     if (c.closes) {
         EXPECT_FALSE(ProgramRunning());
         EXPECT_EQ(FinishRun(), 0);
