@@ -966,6 +966,8 @@ int FastSemVal(const FormulaNode* root)
     if (top < 0 || E.nodes[top].freeVars != 0)
         return PlainValue(root);
     Plan(top, NO_VECTOR, 0);
+    for (int v = 0; v < MAX_FAST_VARIABLES; v++)
+        E.value[v] = E.cells[0]; // every id is bound by a loop before it is read
     E.start = std::chrono::steady_clock::now();
     E.polled = 0;
     E.stopped = 0;

@@ -352,36 +352,58 @@ void RandomFormula(Random* random, const Names& names, std::vector<int>& bound, 
     }
 }
 
+// Two runs: many short sentences of up to 5 nested quantifiers on worlds of
+// up to 40 objects, and long ones (up to a full line) of up to 9 nested
+// quantifiers on worlds of up to 3, each sized so that the plain evaluation
+// stays cheap.
 TEST(FastEval, RandomSentencesAndWorldsAgreeWithThePlainEvaluation)
 {
-    const int PAIRS = 12000;
+    struct Run {
+        int pairs;
+        int fewestQuantifiers, mostQuantifiers;
+        int fewestConnectives, mostConnectives;
+        int minimumCompared; // lines longer than MAX_TOKENS are skipped
+        int longestAtLeast;  // tokens in the longest line compared
+    };
+    const Run runs[] = {
+        /* pairs  quantifiers  connectives  compared  longest */
+        {12000,   1, 5,        1, 7,        10000,    40},
+        {600,     6, 9,        8, 30,       300,      110},
+    };
+    // Objects at most, by quantifiers: objects^quantifiers stays small.
+    static const int MAX_OBJECTS[10] = {0, 40, 24, 12, 7, 5, 3, 3, 2, 2};
     ReportRecorder recorder;
     Random random = {20261222};
-    int compared = 0, trueOnes = 0, longest = 0;
-    for (int pair = 0; pair < PAIRS; pair++) {
-        int quantifiers = 1 + (int)random.Next(5);
-        // Keep objects^quantifiers small so that the plain evaluation stays cheap.
-        static const int MAX_OBJECTS[6] = {0, 40, 24, 12, 7, 5}; // by quantifiers
-        int objects = (int)random.Next((unsigned)MAX_OBJECTS[quantifiers] + 1);
-        Names names = RandomWorld(&random, objects);
-        std::vector<int> bound;
-        int size = 1 + (int)random.Next(7);
-        std::string line;
-        RandomFormula(&random, names, bound, quantifiers, &size, &line);
-        std::string text = Cp949(line);
-        TokenList list;
-        if (Lex(text.c_str(), &list) <= 0)
-            continue; // longer than a line may be
-        longest = std::max(longest, list.count);
-        BothValues both = EvaluateBoth(text);
-        ASSERT_EQ(both.sentence, 1) << line;
-        ASSERT_EQ(both.fast, both.plain) << "pair " << pair << ": " << line << " in" << DescribeWorld();
-        compared++;
-        trueOnes += both.plain;
+    for (const Run& run : runs) {
+        int compared = 0, trueOnes = 0, longest = 0;
+        for (int pair = 0; pair < run.pairs; pair++) {
+            int quantifiers = run.fewestQuantifiers +
+                              (int)random.Next((unsigned)(run.mostQuantifiers - run.fewestQuantifiers + 1));
+            int objects = (int)random.Next((unsigned)MAX_OBJECTS[quantifiers] + 1);
+            Names names = RandomWorld(&random, objects);
+            std::vector<int> bound;
+            int size = run.fewestConnectives +
+                       (int)random.Next((unsigned)(run.mostConnectives - run.fewestConnectives + 1));
+            std::string line;
+            RandomFormula(&random, names, bound, quantifiers, &size, &line);
+            std::string text = Cp949(line);
+            TokenList list;
+            if (Lex(text.c_str(), &list) <= 0) {
+                recorder.clear(); // longer than a line may be: refused with a message
+                continue;
+            }
+            BothValues both = EvaluateBoth(text);
+            ASSERT_EQ(both.sentence, 1) << line;
+            ASSERT_EQ(both.fast, both.plain) << "pair " << pair << ": " << line << " in" << DescribeWorld();
+            compared++;
+            trueOnes += both.plain;
+            longest = std::max(longest, list.count);
+        }
+        EXPECT_GE(compared, run.minimumCompared);
+        EXPECT_GE(longest, run.longestAtLeast);
+        EXPECT_GT(trueOnes, compared / 5);
+        EXPECT_LT(trueOnes, compared * 4 / 5);
     }
-    EXPECT_GE(compared, 10000);
-    EXPECT_GT(trueOnes, compared / 5);
-    EXPECT_LT(trueOnes, compared * 4 / 5);
     EXPECT_TRUE(recorder.reports().empty());
 }
 
