@@ -6,13 +6,16 @@
 //    operands;
 //  - every quantifier is pushed as far inward as it goes: ∀ spreads over the
 //    operands of ∧ and ∃ over those of ∨, operands that do not mention the
-//    quantified variable leave its scope, and a quantifier that mentions
-//    nothing of its body disappears. With at least one object in the world
-//    each of these steps keeps the truth value; an empty world goes to SemVal;
+//    quantified variable leave its scope, and a quantifier whose body does
+//    not mention its variable disappears. With at least one object in the
+//    world each of these steps keeps the truth value; an empty world goes to
+//    SemVal. Atoms that cannot depend on the objects (x ＝ x, 왼쪽(x, x), an
+//    atom of names only) become constants, which ∧ and ∨ absorb;
 //  - a formula is evaluated for all objects at once over one of its free
 //    variables (its "vector" variable): the value is a 64-bit set of cells,
 //    bit c for cell c, built from per-predicate masks; ∀ and ∃ over another
-//    variable intersect or unite the bodies' sets;
+//    variable intersect or unite the bodies' sets, trying only the objects
+//    that the body's parts without the vector variable leave open;
 //  - every evaluation is told which cells still matter ("care"): the others
 //    are decided already. ∧, ∨ and the quantifiers narrow it as they go and
 //    stop when nothing matters any more: the short circuits of SemVal, for
@@ -24,9 +27,9 @@
 #include "core/fast_eval.h"
 
 #include <algorithm>
-#include <utility>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/evaluator.h"
@@ -71,19 +74,21 @@ struct FastNode {
     uint64_t freeVars; // bit i: variable id i occurs free
     int depth;         // quantifiers nested in it, at most
     int vector;        // the variable its value ranges over, or NO_VECTOR
-    int memo;          // its entry in Memos, or NO_MEMO
+    int memo;          // its entry in E.memos, or NO_MEMO
 };
 
-// A remembered quantified formula: its value for each combination of the
-// objects its key variables denote, at Words[base + ...]. For a node with a
-// vector variable each combination has two words (the cells known so far,
-// then their values); otherwise one word (0 not yet known, 1 false, 2 true).
-struct FastMemo {
-    int keyCount;   // 0..MAX_MEMO_KEYS
-    int keys[4];    // variable ids of the key, in order
-    size_t base;    // first word in E.words
-};
 constexpr int MAX_MEMO_KEYS = 4;
+
+// A remembered quantified formula: its value for each combination of the
+// objects its key variables (its free ones but the vector variable) denote,
+// at E.words[base + ...]. For a node with a vector variable each combination
+// has two words (the cells known so far, then their values); otherwise one
+// word (0 not yet known, 1 false, 2 true).
+struct FastMemo {
+    int keyCount;              // 0..MAX_MEMO_KEYS
+    int keys[MAX_MEMO_KEYS];   // variable ids of the key, in order
+    size_t base;               // first word in E.words
+};
 constexpr size_t MEMO_NODE_ENTRIES = 1u << 18;  // combinations one node may remember
 constexpr size_t MEMO_TOTAL_WORDS = 1u << 21;   // words all nodes together may use
 constexpr int PUSH_FUEL = 20000;                // rewriting steps for one sentence
@@ -99,7 +104,7 @@ constexpr unsigned long long POLL_EVERY = 4096; // steps between two polls (a po
 
 // The evaluator's state, rebuilt for each sentence.
 static struct {
-    std::vector<FastNode> nodes;  // the rewritten formula; the root is the last built
+    std::vector<FastNode> nodes;  // the rewritten formula, its nodes by index
     std::vector<int> operands;    // operand lists of the nodes
     std::vector<int> scratch;     // a stack of node lists while rewriting
     std::vector<FastMemo> memos;  // the remembering nodes
