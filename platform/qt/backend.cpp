@@ -715,6 +715,9 @@ WindowHandle CreateChildWindow(const char* className, WindowHandle parent, int i
     if (style & STYLE_VSCROLL) {
         QScrollBar* bar = new QScrollBar(Qt::Vertical, w->outer);
         bar->setFocusPolicy(Qt::NoFocus);
+        // No menu of Qt's own on a right click: it would be a modal menu in
+        // English that nothing of the program answers.
+        bar->setContextMenuPolicy(Qt::NoContextMenu);
         bar->hide();
         QObject::connect(bar, &QAbstractSlider::actionTriggered, [w, bar](int action) {
             // The system's bar does not move by itself: the program sets the

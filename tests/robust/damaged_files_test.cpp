@@ -1,0 +1,185 @@
+// Damaged and foreign files in the whole program: every file of the corpus
+// (corpus.h) is opened through the Open command and named on the command
+// line at start-up. Each must open cleanly or with the damaged-file report
+// naming it, and nothing else; afterwards the program must still be whole
+// (its invariants hold) and usable: a line can be typed, an object dragged
+// onto the board and the line inspected.
+//
+// Open is made with unsaved edits, answered No at the prompt, so that the
+// damaged-file report's close request brings the prompt back, and Cancel
+// there keeps the program running with what was read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/world.h"
+#include "document/commands.h"
+#include "panels/editor_model.h"
+#include "panels/inspector.h"
+#include "resources/menus.h"
+#include "tests/robust/corpus.h"
+#include "tests/robust/robust_support.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/cp949.h"
+
+namespace {
+
+using namespace robust;
+
+const std::string DAMAGED = Cp949("다음 파일이 손상되어 읽을 수 없습니다.\n");
+constexpr int CONFIRM_BUTTON = 6; // 확인 in the inspector
+
+std::string PromptFor(const std::string& title) { return "Save current changes in " + title; }
+
+std::string Listed(const std::vector<TestBox>& boxes)
+{
+    std::string text;
+    for (const TestBox& box : boxes)
+        text += "  \"" + Utf8(box.text) + "\"\n";
+    return text.empty() ? "  (none)\n" : text;
+}
+
+int BoardSquareX(int column) { return 13 + 34 * column + 17; }
+int BoardSquareY(int row) { return 13 + 34 * row + 17; }
+
+// Uses the program as a student would after opening a file: a new line
+// typed at the top, a circle dragged from the palette onto the board, 확인.
+// "" when each step did what it should.
+std::string UsedAsAStudentWould()
+{
+    TestTakeBoxes();
+    TestAnswerBoxes({});
+    TestMouseClick(FormulaWindow, MOUSE_LBUTTON, 4, 4); // line 1, its start
+    TestKey(KEY_DELETE, ACCEL_SHIFT, "");               // away with it: room for a new line
+    TestKey(KEY_HOME, 0, "");
+    TestKey(KEY_RETURN, 0, "");
+    TestType("x");
+    ProcessPendingEvents();
+    if (std::string(CurrentLine) != "x" || CaretRow != 0 || DocumentModified != 1)
+        return "typing a new first line gave \"" + Utf8(CurrentLine) + "\" on row " + std::to_string(CaretRow);
+
+    int target = -1;
+    for (int c = 0; c < GRID_CELLS && target < 0; c++)
+        if (RurAvezo[c].kind == KIND_EMPTY)
+            target = c;
+    if (target < 0) { // a full board: drag the first object off it
+        TestMouseDrag(RurAvezoWindow, MOUSE_LBUTTON, BoardSquareX(0), BoardSquareY(0), RurAvezoWindow, 5, 150);
+        ProcessPendingEvents();
+        target = 0;
+        if (RurAvezo[0].kind != KIND_EMPTY)
+            return "an object dragged off the board stayed";
+    }
+    TestMouseDrag(RurAvezoWindow, MOUSE_LBUTTON, 320, 30, RurAvezoWindow, BoardSquareX(CellColumn(target)),
+                  BoardSquareY(CellRow(target)));
+    ProcessPendingEvents();
+    if (RurAvezo[target].kind != 2)
+        return "a circle dragged onto square " + std::to_string(target) + " gave kind " +
+               std::to_string(RurAvezo[target].kind);
+
+    WindowHandle confirm = GetChildWindow(InspectorWindow, CONFIRM_BUTTON);
+    Rect r = GetClientRect(confirm);
+    TestMouseClick(confirm, MOUSE_LBUTTON, r.right / 2, r.bottom / 2);
+    ProcessPendingEvents();
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    // The line "x" is no formula; only the world may stop the inspection
+    // (a name on two objects), with one box.
+    if (boxes.empty()) {
+        for (int q = 0; q < 3; q++)
+            if (InspectorVerdict(q) == VERDICT_NONE)
+                return "확인 showed no verdict for question " + std::to_string(q);
+    } else if (boxes.size() != 1)
+        return "확인 showed these boxes:\n" + Listed(boxes);
+    if (!ProgramRunning())
+        return "the program ended";
+    return BrokenInvariant();
+}
+
+class DamagedFiles : public QuilloApp {
+protected:
+    ScratchFolder folder{"damaged-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    std::vector<CorpusFile> corpus = DamagedCorpus(ExampleDocument());
+
+    void TearDown() override
+    {
+        QuilloApp::TearDown();
+        TestAnswerBoxes({});
+        TestAnswerFileDialogs({});
+    }
+};
+
+TEST_F(DamagedFiles, EveryFileOpensWithTheReportOrCleanlyAndTheProgramStaysUsable)
+{
+    std::string lesson = folder / "lesson.sem";
+    WriteBytes(lesson, ExampleDocument());
+    Start(lesson.c_str());
+    ASSERT_EQ(UsedAsAStudentWould(), "");
+    int clean = 0, damaged = 0;
+    for (const CorpusFile& file : corpus) {
+        SCOPED_TRACE(file.name);
+        std::string path = folder / file.name;
+        WriteBytes(path, file.bytes);
+        std::string before(DocumentTitle);
+        ASSERT_EQ(DocumentModified, 1);
+        TestTakeBoxes();
+        TestAnswerBoxes({ANSWER_NO, ANSWER_OK, ANSWER_CANCEL});
+        TestAnswerFileDialogs({path});
+        SendMessage(MainWindow, MSG_COMMAND, CMD_OPEN, 0);
+        ProcessPendingEvents();
+        std::vector<TestBox> boxes = TestTakeBoxes();
+        ASSERT_TRUE(ProgramRunning()) << Listed(boxes);
+        std::vector<std::string> clean_boxes = {PromptFor(before)};
+        std::vector<std::string> damaged_boxes = {PromptFor(before), DAMAGED + path, PromptFor(file.name)};
+        std::vector<std::string> texts;
+        for (const TestBox& box : boxes)
+            texts.push_back(box.text);
+        if (texts == clean_boxes)
+            clean++;
+        else if (texts == damaged_boxes)
+            damaged++;
+        else
+            FAIL() << "opening showed:\n" << Listed(boxes);
+        EXPECT_STREQ(DocumentTitle, file.name.c_str());
+        EXPECT_EQ(DocumentModified, 0);
+        ASSERT_EQ(BrokenInvariant(), "");
+        ASSERT_EQ(UsedAsAStudentWould(), "");
+        fs::remove(path);
+    }
+    printf("damaged files through Open: %zu files, %d opened cleanly, %d reported as damaged\n", corpus.size(), clean,
+           damaged);
+}
+
+TEST_F(DamagedFiles, EveryFileNamedAtStartUpStartsWithTheReportOrCleanly)
+{
+    int clean = 0, damaged = 0, tried = 0;
+    for (size_t i = 0; i < corpus.size(); i++) {
+        const CorpusFile& file = corpus[i];
+        // Every sort of damage, and every seventh of the truncations.
+        if (file.name.rfind("truncated-", 0) == 0 && i % 7 != 0)
+            continue;
+        SCOPED_TRACE(file.name);
+        std::string path = folder / file.name;
+        WriteBytes(path, file.bytes);
+        TestTakeBoxes();
+        TestAnswerBoxes({});
+        Start(path.c_str());
+        tried++;
+        std::vector<TestBox> boxes = TestTakeBoxes();
+        ASSERT_TRUE(ProgramRunning()) << Listed(boxes);
+        if (boxes.empty())
+            clean++;
+        else if (boxes.size() == 1 && boxes[0].text == DAMAGED + path)
+            damaged++;
+        else
+            FAIL() << "starting showed:\n" << Listed(boxes);
+        EXPECT_STREQ(DocumentPath, path.c_str());
+        ASSERT_EQ(BrokenInvariant(), "");
+        ASSERT_EQ(UsedAsAStudentWould(), "");
+        StopProgram();
+        fs::remove(path);
+    }
+    printf("damaged files at start-up: %d files, %d started cleanly, %d reported as damaged\n", tried, clean, damaged);
+}
+
+} // namespace
