@@ -643,7 +643,7 @@ static void AddFilter(int index, int vector)
 // cheap ones first (they may decide before the costly ones are asked).
 static void OrderOperands(const FastNode& node)
 {
-    int* operand = &E.operands[node.first];
+    int* operand = E.operands.data() + node.first; // no element to refer to when a node has no operands
     for (int i = 1; i < node.count; i++)
         for (int k = i; k > 0 && E.nodes[operand[k - 1]].depth > E.nodes[operand[k]].depth; k--)
             std::swap(operand[k - 1], operand[k]);
@@ -759,7 +759,7 @@ static inline uint64_t Evaluate(int index, uint64_t care, CareMode mode)
 static uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
 {
     const FastNode& node = E.nodes[index];
-    const int* operand = &E.operands[node.first];
+    const int* operand = E.operands.data() + node.first; // no element to refer to when a node has no operands
     switch (node.op) {
     case OP_ATOM: {
         return AtomMask(node, node.vector);
@@ -876,7 +876,7 @@ static uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
 static int TruthOnce(int index)
 {
     const FastNode& node = E.nodes[index];
-    const int* operand = &E.operands[node.first];
+    const int* operand = E.operands.data() + node.first; // no element to refer to when a node has no operands
     switch (node.op) {
     case OP_ATOM: {
         return AtomMask(node, NO_VECTOR) != 0;

@@ -2,20 +2,53 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "document/formula_lines.h"
 #include "panels/editor_model.h"
+#include "panels/inspector.h"
 #include "tests/robust/robust_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/cp949.h"
 
 namespace {
 
 using namespace robust;
 
+// A document of these formula lines (cp949) and cell lines, the rest empty.
+std::string SemText(const std::vector<std::string>& lines, const std::vector<std::string>& cells)
+{
+    std::string text = "** Editing this file is not recommended. **\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    text += "**\r\n";
+    for (size_t c = 0; c < 64; c++)
+        text += (c < cells.size() ? cells[c] : "  0  0") + "\r\n";
+    return text;
+}
+
 class Findings : public QuilloApp {
 protected:
     ScratchFolder folder{"findings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
 };
+
+// The first inspection of a run, of a sentence that is one atom, once
+// referred to an element of an empty operand list in the fast evaluator,
+// which the undefined-behaviour sanitizer stops at. This must stay the
+// first inspection of its process: later ones find the list's storage there.
+TEST_F(Findings, TheFirstInspectionOfARunMayBeOfOneAtom)
+{
+    std::string document = folder / "atom.sem";
+    WriteBytes(document, SemText({Cp949("작다(a)")}, {"  3  1"}));
+    Start(document.c_str());
+    WindowHandle confirm = GetChildWindow(InspectorWindow, 6); // 확인
+    Rect r = GetClientRect(confirm);
+    TestMouseClick(confirm, MOUSE_LBUTTON, r.right / 2, r.bottom / 2);
+    ProcessPendingEvents();
+    EXPECT_TRUE(TestTakeBoxes().empty());
+    for (int q = 0; q < 3; q++)
+        EXPECT_NE(InspectorVerdict(q), VERDICT_NONE) << "question " << q;
+}
 
 // A right click on the editor's scroll bar once opened the toolkit's own
 // scroll-bar menu, a modal menu that nothing of the program answers: under
@@ -23,13 +56,7 @@ protected:
 TEST_F(Findings, ARightClickOnTheEditorsScrollBarOpensNothing)
 {
     std::string document = folder / "long.sem";
-    std::string text = "** Editing this file is not recommended. **\r\n";
-    for (int i = 0; i < 50; i++)
-        text += "x\r\n";
-    text += "**\r\n";
-    for (int c = 0; c < 64; c++)
-        text += "  0  0\r\n";
-    WriteBytes(document, text);
+    WriteBytes(document, SemText(std::vector<std::string>(50, "x"), {}));
     Start(document.c_str());
     ASSERT_EQ(FormulaLines.count, 50);
     Rect client = GetClientRect(FormulaWindow);

@@ -41,12 +41,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__))
-#include <sanitizer/common_interface_defs.h>
-#define QUILLO_HAVE_DEATH_CALLBACK 1
-#endif
-#endif
+#include <dlfcn.h>
 
 namespace {
 
@@ -149,9 +144,15 @@ void InstallDeathReport()
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, &PreviousActions[signal]);
     }
-#ifdef QUILLO_HAVE_DEATH_CALLBACK
-    __sanitizer_set_death_callback(SayWhereWeDied);
-#endif
+    // A sanitizer ends the process its own way; each run-time loaded (the
+    // address sanitizer's, the undefined-behaviour sanitizer's) is asked to
+    // say where we were first.
+    typedef void (*SetDeathCallback)(void (*)(void));
+    if (auto set = (SetDeathCallback)dlsym(RTLD_DEFAULT, "__sanitizer_set_death_callback"))
+        set(SayWhereWeDied);
+    if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD))
+        if (auto set = (SetDeathCallback)dlsym(ubsan, "__sanitizer_set_death_callback"))
+            set(SayWhereWeDied);
 }
 
 // ---------------------------------------------------------------------------
@@ -565,7 +566,7 @@ TEST_P(RandomUse, InvariantsHoldAfterEveryEvent)
         }
         ProcessPendingEvents();
         if (trace)
-            fprintf(stderr, "%ld: %s\n", event, run.what.c_str());
+            fprintf(stderr, "%ld: %s; line %d \"%s\"\n", event, run.what.c_str(), CaretRow, Utf8(CurrentLine).c_str());
         recent.push_back(std::to_string(event) + ": " + run.what);
         if (recent.size() > 12)
             recent.pop_front();
