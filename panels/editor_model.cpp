@@ -163,6 +163,9 @@ EditResult DeleteAtCaret(int shift) {
         if (CaretColumn + n > length) n = length - CaretColumn;
     }
     memmove(CurrentLine + CaretColumn, CurrentLine + CaretColumn + n, (size_t)(length - CaretColumn - n + 1));
+    // Halves left unpaired by a file may pair up anew once the byte between
+    // them is gone: keep the caret off the middle of the new pair.
+    AlignCaret();
     return Result(EDIT_ROWS, CaretRow, CaretRow);
 }
 

@@ -73,4 +73,38 @@ TEST_F(Findings, ARightClickOnTheEditorsScrollBarOpensNothing)
     EXPECT_EQ(DocumentModified, 0);
 }
 
+// A line read from a file may hold two-byte halves in runs of odd length.
+// Removing the one-byte character between two such runs once left the caret
+// between the two bytes of the pair the runs then formed.
+TEST_F(Findings, RemovingTheByteBetweenTwoUnpairedHalvesKeepsTheCaretOffThePair)
+{
+    const std::string LINE = "\xB9\xC4\xB2L\xBF\xA2"; // 2 halves, 1 half, "L", 2 halves
+    struct Case {
+        const char* what;
+        int lefts;  // Left presses from the end of the line
+        int key;    // then this key
+    } const CASES[] = {
+        /* what                    lefts key */
+        {"Backspace after the L",  1,    KEY_BACK},
+        {"Delete on the L",        2,    KEY_DELETE},
+    };
+    std::string document = folder / "halves.sem";
+    WriteBytes(document, SemText({LINE}, {}));
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        Start(document.c_str());
+        TestMouseClick(FormulaWindow, MOUSE_LBUTTON, 4, 4);
+        TestKey(KEY_END, 0, "");
+        for (int i = 0; i < c.lefts; i++)
+            TestKey(KEY_LEFT, 0, "");
+        ASSERT_EQ(CaretColumn, 3 + (c.lefts == 1));
+        TestKey(c.key, 0, "");
+        ProcessPendingEvents();
+        EXPECT_EQ(std::string(CurrentLine), "\xB9\xC4\xB2\xBF\xA2");
+        EXPECT_EQ(BrokenInvariant(), "");
+        EXPECT_EQ(CaretColumn, 2);
+        StopProgram();
+    }
+}
+
 } // namespace

@@ -13,7 +13,7 @@
 //   QUILLO_RANDOM_SEED=<seed> QUILLO_RANDOM_EVENTS=<events per run>
 //   QUILLO_RANDOM_TRACE=1 (prints every event)
 // A failure names the seed and the event number; to replay it, run that seed
-// as the first run: QUILLO_RANDOM_SEED=<seed> --gtest_filter='RandomUse/*/0'.
+// as the first run: QUILLO_RANDOM_SEED=<seed> --gtest_filter='*RandomUse*/0'.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -577,7 +577,7 @@ TEST_P(RandomUse, InvariantsHoldAfterEveryEvent)
                 last += "  " + line + "\n";
             FAIL() << "seed " << seed << ", event " << event << ": " << broken << "\nthe last events:\n"
                    << last << "replay: QUILLO_RANDOM_SEED=" << seed << " QUILLO_RANDOM_EVENTS=" << event
-                   << " --gtest_filter='RandomUse/*/0'";
+                   << " --gtest_filter='*RandomUse*/0'";
         }
     }
     run.dialogs = TestFileDialogCount() - dialogsBefore;
