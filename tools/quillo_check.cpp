@@ -11,7 +11,8 @@
 #include "document/checker.h"
 
 static const char HELP_TEXT[] =
-    "Usage: quillo-check [--timeout SECONDS] FILE...\n"
+    "Usage: quillo-check FILE...\n"
+    "       quillo-check --timeout SECONDS FILE...\n"
     "Inspects every formula line of each Quillo document (.sem) against the\n"
     "document's own world, the way the program's inspection does, and prints\n"
     "one line per line that is not blank:\n"
