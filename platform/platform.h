@@ -358,3 +358,19 @@ int ChooseFile(WindowHandle owner, int save, const FileDialogSpec* spec, char* p
 
 // Shows the program's help (an HTML text, UTF-8) at its contents, with a search field.
 void ShowHelp(WindowHandle owner, const char* html);
+
+// ---------------------------------------------------------------------------
+// Progress window
+// ---------------------------------------------------------------------------
+
+typedef struct PlatformProgress* ProgressHandle;
+
+// A small modal window over owner (may be null) with one line of cp949 text
+// and one button, shown at once, for long work on this thread that calls
+// ProcessPendingEvents now and then: meanwhile the other windows take no
+// input but keep repainting. ProgressCancelled is 1 once the button was
+// pressed (or the window closed); CloseProgressWindow removes the window
+// and frees the handle.
+ProgressHandle OpenProgressWindow(WindowHandle owner, const char* text, const char* buttonText);
+int ProgressCancelled(ProgressHandle progress);
+void CloseProgressWindow(ProgressHandle progress);

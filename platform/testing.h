@@ -79,3 +79,13 @@ int TestHelpShown(std::string* text);
 // Types `utf8` into the help window's search field and presses Return; 1 when
 // the text was found (and is selected in the help text).
 int TestHelpSearch(const char* utf8);
+
+// Runs `action` from inside the program's event handling once the next
+// progress window has been shown for afterMs milliseconds. Calls add up, for
+// that one window; null clears them. An action may look at the windows and
+// press buttons.
+void TestWhenProgressShown(int afterMs, void (*action)());
+// 1 while a progress window is shown, with its text and button text (cp949).
+int TestProgressWindow(std::string* text, std::string* buttonText);
+// Clicks the progress window's button through the toolkit's event path.
+void TestPressProgressButton();

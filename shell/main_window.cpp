@@ -12,6 +12,7 @@
 #include "document/system_text.h"
 #include "panels/formula_window.h"
 #include "panels/handles.h"
+#include "panels/inspection_progress.h"
 #include "panels/inspector.h"
 #include "panels/keyboard.h"
 #include "panels/messages.h"
@@ -82,6 +83,7 @@ WindowHandle StartQuillo(const char* documentPath)
     ArrowCursor = GetArrowCursor();
     RegisterClasses();
     InstallReportBoxes();
+    InstallInspectionProgress();
     SetSyncFormulasHook(SyncFormulasWithEditor);
     // MainWindow stays null while the window handles MSG_CREATE, so that a
     // report made during the start-up file read has no owner and closes nothing.

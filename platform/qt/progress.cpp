@@ -1,0 +1,106 @@
+// The progress window of the Qt backend: a small application-modal dialog
+// with one line of text and one button, for work that runs on the program's
+// only thread and hands the pending events to the toolkit now and then
+// (ProcessPendingEvents). Shown, not run with exec(): the work goes on
+// underneath, and because the dialog is modal the toolkit delivers no input
+// to the other windows, while their paints still arrive. Also the test
+// drivers that look at it and press its button.
+#include "platform/qt/backend.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/testing.h"
+
+// One progress window.
+struct PlatformProgress {
+    QPointer<QDialog> dialog;     // the window; gone after CloseProgressWindow
+    QPointer<QPushButton> button; // its one button
+    bool cancelled;               // the button was pressed or the window closed
+    std::string text, buttonText; // cp949, as given
+};
+
+namespace {
+
+PlatformProgress* g_progress = nullptr; // the open progress window, if any
+
+// A test's actions to run once the next progress window has been shown so long.
+struct WhenShown {
+    int afterMs;
+    void (*action)();
+};
+std::vector<WhenShown> g_whenShown;
+
+// A dialog whose close box and Escape count as pressing the button, and
+// which stays up until CloseProgressWindow: the work decides when it ends.
+class ProgressDialog : public QDialog {
+public:
+    ProgressDialog(PlatformProgress* progress, QWidget* owner) : QDialog(owner), progress_(progress) {}
+
+protected:
+    void reject() override { progress_->cancelled = true; }
+
+private:
+    PlatformProgress* progress_;
+};
+
+} // namespace
+
+ProgressHandle OpenProgressWindow(WindowHandle owner, const char* text, const char* buttonText) {
+    PlatformProgress* p = new PlatformProgress;
+    p->cancelled = false;
+    p->text = text ? text : "";
+    p->buttonText = buttonText ? buttonText : "";
+    QWidget* ownerWidget = owner && owner->alive && owner->outer ? owner->outer->window() : nullptr;
+    ProgressDialog* dialog = new ProgressDialog(p, ownerWidget);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setWindowTitle(QStringLiteral("Quillo"));
+    QVBoxLayout* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(Cp949ToQString(p->text.c_str(), -1), dialog));
+    QPushButton* button = new QPushButton(Cp949ToQString(p->buttonText.c_str(), -1), dialog);
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    QObject::connect(button, &QPushButton::clicked, [p]() { p->cancelled = true; });
+    p->dialog = dialog;
+    p->button = button;
+    dialog->show();
+    g_backend.modalDepth++;
+    g_progress = p;
+    for (const WhenShown& when : g_whenShown)
+        QTimer::singleShot(when.afterMs, dialog, when.action);
+    g_whenShown.clear();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // on the screen at once
+    return p;
+}
+
+int ProgressCancelled(ProgressHandle progress) { return progress && progress->cancelled ? 1 : 0; }
+
+void CloseProgressWindow(ProgressHandle progress) {
+    if (!progress) return;
+    if (progress->dialog) {
+        progress->dialog->hide();
+        delete progress->dialog;
+    }
+    g_backend.modalDepth--;
+    if (g_progress == progress) g_progress = nullptr;
+    delete progress;
+}
+
+void TestWhenProgressShown(int afterMs, void (*action)()) {
+    if (action) g_whenShown.push_back(WhenShown{afterMs, action});
+    else g_whenShown.clear();
+}
+
+int TestProgressWindow(std::string* text, std::string* buttonText) {
+    if (!g_progress || !g_progress->dialog || !g_progress->dialog->isVisible()) return 0;
+    if (text) *text = g_progress->text;
+    if (buttonText) *buttonText = g_progress->buttonText;
+    return 1;
+}
+
+void TestPressProgressButton() {
+    if (g_progress && g_progress->button) QTest::mouseClick(g_progress->button, Qt::LeftButton);
+}
