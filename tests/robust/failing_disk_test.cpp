@@ -279,18 +279,24 @@ TEST_F(FailingDisk, ASaveKilledHalfWayKeepsThePreviousFileWhole)
         kill(child.pid, SIGKILL);
         EXPECT_EQ(child.Wait(), 128 + SIGKILL);
         EXPECT_EQ(ReadBytes(document), previous);
-        // What the killed save was writing may stay beside it, never in its place.
-        for (const std::string& name : FilesIn(folder.path))
-            if (name != "doc.sem")
-                fs::remove(folder.path / name);
+        // What the killed save was writing may stay beside the file, never in
+        // its place. It goes before the next kill, which would otherwise
+        // find other calls (a new file beside it tries another name); the
+        // last one stays, for the save below.
+        if (stop != stops.back())
+            for (const std::string& name : FilesIn(folder.path))
+                if (name != "doc.sem")
+                    fs::remove(folder.path / name);
     }
-    printf("saves killed half-way: %zu, at the calls of a save of %zu calls\n", stops.size(), calls.size());
-
-    // The file is sound and a save after all this goes through.
+    // The file is sound, and a save after all this goes through.
+    size_t leftovers = FilesIn(folder.path).size() - 1;
     StartEdited();
     EXPECT_TRUE(TestTakeBoxes().empty());
     EXPECT_EQ(Command(CMD_SAVE), 1);
-    EXPECT_EQ(FilesIn(folder.path), std::vector<std::string>{"doc.sem"});
+    EXPECT_EQ(FilesIn(folder.path).size(), leftovers + 1);
+    EXPECT_NE(ReadBytes(document), previous);
+    printf("saves killed half-way: %zu, at the calls of a save of %zu calls; %zu unfinished file left beside it\n",
+           stops.size(), calls.size(), leftovers);
 }
 
 } // namespace
