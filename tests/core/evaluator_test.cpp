@@ -167,8 +167,10 @@ TEST(Evaluator, ConnectiveTruthTables)
     });
 }
 
-// How many nodes an inspection evaluates: the short-circuit rules, and the
-// quantifiers stopping at the first object that decides them.
+// How many nodes SemVal evaluates: the short-circuit rules, and the
+// quantifiers stopping at the first object that decides them. (The
+// inspection itself evaluates with FastSemVal, so SemVal is called here on
+// the line's tree.)
 TEST(Evaluator, EvaluationStopsWhereTheRulesSay)
 {
     const std::vector<Placed> circleFirst = {{0, 0, BIG_CIRCLE, NAME_A}, {1, 0, BIG_SQUARE, NAME_B},
@@ -190,10 +192,17 @@ TEST(Evaluator, EvaluationStopsWhereTheRulesSay)
     ReportRecorder recorder;
     for (const auto& r : rows) {
         SetWorld(*r.world);
-        InspectionResult result;
+        TokenList list;
+        std::string text = Cp949(r.line);
+        int n = Lex(text.c_str(), &list);
+        ASSERT_EQ(BindConstants(list.tokens, n), 1) << r.line;
+        FormulaNode* tree = Parse(list.tokens, n);
+        ASSERT_NE(tree, nullptr) << r.line;
+        VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
         unsigned long long before = SemValCalls;
-        ASSERT_EQ(InspectLine(Cp949(r.line).c_str(), &result), 1) << r.line;
+        SemVal(&assignment, tree);
         EXPECT_EQ(SemValCalls - before, r.calls) << r.line;
+        FreeTree(tree);
     }
 }
 
