@@ -2,8 +2,8 @@
 // hands can do (clicks and drags anywhere in every panel, keys and characters
 // of every kind, text from an input method, the symbol keyboard, the answer
 // buttons and 확인, menu commands and accelerators, the close box, resizing
-// the window), with every message box, file dialog and pop-up menu answered
-// at random; the files offered live in a scratch folder only. After every
+// the window), with every message box, file dialog, pop-up menu and
+// inspection progress window answered at random; the files offered live in a scratch folder only. After every
 // event the program's invariants must hold (robust_support.h), no box may be
 // left open, and no report meant for a run that went wrong inside (a fatal
 // "impossible" report) may have been shown. When the program closes (Exit,
@@ -197,6 +197,14 @@ struct Playground {
 // ---------------------------------------------------------------------------
 // The events
 // ---------------------------------------------------------------------------
+
+long ProgressCancels = 0; // progress windows cancelled, in all runs
+
+void CancelProgress()
+{
+    ProgressCancels++;
+    TestPressProgressButton();
+}
 
 // A box's text without the file name it may hold, to count boxes by kind.
 std::string KindOfBox(const std::string& text)
@@ -480,6 +488,10 @@ struct Session {
         for (int i = 0; i < 2; i++)
             popups.push_back(dice.Chance(25) ? 0 : dice.Between(CMD_SIZE_LARGE, CMD_LABEL_ERASE));
         TestAnswerPopupMenus(popups);
+        // A long inspection's progress window: now and then 취소 after a while.
+        TestWhenProgressShown(0, nullptr);
+        if (dice.Chance(50))
+            TestWhenProgressShown(dice.Between(0, 1500), CancelProgress);
     }
 
     void StartAgain()
@@ -526,6 +538,7 @@ protected:
         TestAnswerFileDialogs({});
         TestAnswerPopupMenus({});
         TestTakePopups();
+        TestWhenProgressShown(0, nullptr);
     }
 };
 
@@ -583,8 +596,9 @@ TEST_P(RandomUse, InvariantsHoldAfterEveryEvent)
     run.dialogs = TestFileDialogCount() - dialogsBefore;
     RunningEvent = -1;
     printf("random use: seed %llu, %ld events, %ld starts again, %ld commands, %ld boxes, %ld file dialogs, "
-           "%ld pop-up menus\n",
-           (unsigned long long)seed, events, run.restarts, run.commands, run.boxes, run.dialogs, run.popups);
+           "%ld pop-up menus, %ld progress windows cancelled so far\n",
+           (unsigned long long)seed, events, run.restarts, run.commands, run.boxes, run.dialogs, run.popups,
+           ProgressCancels);
     for (const auto& [text, count] : run.boxTexts)
         printf("  %5ld x box \"%s\"\n", count, text.c_str());
 }
