@@ -40,8 +40,7 @@ static int StrictlyBetween(int a, int b, int c)
     return (a < b && b < c) || (a > b && b > c);
 }
 
-// 가운데(c1, c2, c3): the second lies between the first and the third.
-static int Between(CellIndex c1, CellIndex c2, CellIndex c3)
+int CellBetween(CellIndex c1, CellIndex c2, CellIndex c3)
 {
     int x1 = CellColumn(c1), x2 = CellColumn(c2), x3 = CellColumn(c3);
     int y1 = CellRow(c1), y2 = CellRow(c2), y3 = CellRow(c3);
@@ -114,7 +113,7 @@ static int AtomValue(const VariableAssignment* assignment, const FormulaNode* no
         return CellRow(c[0]) < CellRow(c[1]);
     }
     case SYM_BETWEEN: {
-        return Between(c[0], c[1], c[2]);
+        return CellBetween(c[0], c[1], c[2]);
     }
     }
     MyError(1, "Parse error at the end of SemVal().");

@@ -4,9 +4,9 @@
 // and OccupiedCells (rebuilt by BindConstants) and never changes them.
 //
 // This is the plain reference evaluation: exhaustive, nothing bounds it, and
-// k nested quantifiers cost up to n^k evaluations of the innermost body. A
-// faster evaluator may come beside it and must agree with it; the evaluation
-// may later become cancellable. Neither exists yet.
+// k nested quantifiers cost up to n^k evaluations of the innermost body.
+// Inspections use the fast evaluator of fast_eval.h, which must always agree
+// with this one; the tests compare the two.
 #pragma once
 
 #include "core/parser.h"
@@ -32,3 +32,8 @@ CellIndex LeafValue(const VariableAssignment* assignment, const FormulaNode* lea
 
 // Calls of SemVal since the start of the run (every node evaluated counts).
 extern unsigned long long SemValCalls;
+
+// 가운데(first, middle, last): the middle cell lies strictly between the other
+// two, inside the rectangle they span or on the one row or column all three
+// share. Shared with the fast evaluator so that both read the rule alike.
+int CellBetween(CellIndex first, CellIndex middle, CellIndex last);

@@ -143,23 +143,6 @@ static struct {
 
 static inline uint64_t CellBit(CellIndex c) { return 1ull << c; }
 
-static int StrictlyBetween(int a, int b, int c)
-{
-    return (a < b && b < c) || (a > b && b > c);
-}
-
-// 가운데(c1, c2, c3): the second lies between the first and the third, inside
-// the rectangle they span or on the one row or column they share.
-static int BetweenCells(CellIndex c1, CellIndex c2, CellIndex c3)
-{
-    int x1 = CellColumn(c1), x2 = CellColumn(c2), x3 = CellColumn(c3);
-    int y1 = CellRow(c1), y2 = CellRow(c2), y3 = CellRow(c3);
-    int inColumns = StrictlyBetween(x1, x2, x3);
-    int inRows = StrictlyBetween(y1, y2, y3);
-    return (inColumns && inRows) || (inColumns && y1 == y2 && y2 == y3) ||
-           (inRows && x1 == x2 && x2 == x3);
-}
-
 static void MakePositionTables()
 {
     if (T.ready)
@@ -181,9 +164,9 @@ static void MakePositionTables()
     for (CellIndex a = 0; a < GRID_CELLS; a++)
         for (CellIndex b = 0; b < GRID_CELLS; b++)
             for (CellIndex o = 0; o < GRID_CELLS; o++) {
-                if (BetweenCells(o, a, b))
+                if (CellBetween(o, a, b))
                     T.betweenOuter[a][b] |= CellBit(o);
-                if (BetweenCells(a, o, b))
+                if (CellBetween(a, o, b))
                     T.betweenMiddle[a][b] |= CellBit(o);
             }
     T.ready = 1;

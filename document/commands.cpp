@@ -44,8 +44,8 @@ static const FileFilter SemFilters[] = {
 // The dialogs' record, filled once by InitFileDialogs.
 struct FileDialogRecord {
     WindowHandle owner;              // the main window
-    FileDialogSpec open;             // filters and suffix for Open
-    FileDialogSpec save;             // the same, and the prompt before replacing a file
+    FileDialogSettings open;             // filters and suffix for Open
+    FileDialogSettings save;             // the same, and the prompt before replacing a file
     char refusedTitle[DOCUMENT_TITLE_SIZE]; // display name of the last choice too long to keep
 };
 static FileDialogRecord FileDialogs;
@@ -83,8 +83,8 @@ static int ChooseDocumentFile(WindowHandle owner, int save)
 {
     char chosen[CHOSEN_PATH_SIZE];
     memcpy(chosen, DocumentPath, sizeof DocumentPath);
-    const FileDialogSpec* spec = save ? &FileDialogs.save : &FileDialogs.open;
-    if (!ChooseFile(owner, save, spec, chosen, sizeof chosen))
+    const FileDialogSettings* settings = save ? &FileDialogs.save : &FileDialogs.open;
+    if (!ChooseFile(owner, save, settings, chosen, sizeof chosen))
         return FILE_CHOICE_CANCELLED;
     size_t length = strlen(chosen);
     if (length == 0)

@@ -344,7 +344,7 @@ struct FileFilter {
     const char* description; // "RurAvezo Semantics Files (*.sem)"
     const char* pattern;     // "*.sem"
 };
-struct FileDialogSpec {
+struct FileDialogSettings {
     const FileFilter* filters;
     int filterCount;
     const char* defaultSuffix; // added to a name typed without one
@@ -354,7 +354,7 @@ struct FileDialogSpec {
 // (system bytes, may be empty). On confirmation writes the chosen full path
 // (NUL-terminated, system bytes) and returns 1; returns 0 when cancelled or
 // when the chosen path does not fit `capacity`.
-int ChooseFile(WindowHandle owner, int save, const FileDialogSpec* spec, char* path, int capacity);
+int ChooseFile(WindowHandle owner, int save, const FileDialogSettings* settings, char* path, int capacity);
 
 // Shows the program's help (an HTML text, UTF-8) at its contents, with a search field.
 void ShowHelp(WindowHandle owner, const char* html);

@@ -117,14 +117,14 @@ int StorePath(const QString& chosen, char* path, int capacity) {
 // The test's answers stand for the user: each queued path is one choice;
 // declining the replace prompt goes back to the dialog, that is, to the next
 // queued answer.
-int AnswerFileDialog(WindowHandle owner, int save, const FileDialogSpec* spec, char* path, int capacity) {
+int AnswerFileDialog(WindowHandle owner, int save, const FileDialogSettings* settings, char* path, int capacity) {
     for (;;) {
         if (g_answers.nextFile >= g_answers.files.size()) return 0;
         std::string answer = g_answers.files[g_answers.nextFile++];
         if (answer.empty()) return 0;
         QString chosen = PathToQString(answer.c_str());
-        if (save) chosen = WithSuffix(chosen, spec ? spec->defaultSuffix : nullptr);
-        if (save && spec && spec->askBeforeReplacing && QFileInfo::exists(chosen)) {
+        if (save) chosen = WithSuffix(chosen, settings ? settings->defaultSuffix : nullptr);
+        if (save && settings && settings->askBeforeReplacing && QFileInfo::exists(chosen)) {
             std::string name = Utf8ToCp949(QFileInfo(chosen).fileName().toStdString());
             std::string text = name + " already exists.\nDo you want to replace it?";
             if (MessageBox(owner, text.c_str(), "Quillo", BOX_YESNOCANCEL | BOX_ICON_WARNING) != ANSWER_YES) continue;
@@ -135,23 +135,23 @@ int AnswerFileDialog(WindowHandle owner, int save, const FileDialogSpec* spec, c
 
 } // namespace
 
-int ChooseFile(WindowHandle owner, int save, const FileDialogSpec* spec, char* path, int capacity) {
+int ChooseFile(WindowHandle owner, int save, const FileDialogSettings* settings, char* path, int capacity) {
     if (!path || capacity <= 0) return 0;
     g_answers.fileDialogs++;
-    if (BackendHeadless()) return AnswerFileDialog(owner, save, spec, path, capacity);
+    if (BackendHeadless()) return AnswerFileDialog(owner, save, settings, path, capacity);
     QFileDialog dialog(OwnerWidget(owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
-    for (int i = 0; spec && i < spec->filterCount; i++) {
-        QString d = Cp949ToQString(spec->filters[i].description, -1);
-        QString pattern = QString::fromLatin1(spec->filters[i].pattern);
+    for (int i = 0; settings && i < settings->filterCount; i++) {
+        QString d = Cp949ToQString(settings->filters[i].description, -1);
+        QString pattern = QString::fromLatin1(settings->filters[i].pattern);
         filters << (d.contains(QLatin1Char('(')) ? d : d + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (spec && spec->defaultSuffix) dialog.setDefaultSuffix(QString::fromLatin1(spec->defaultSuffix));
-    if (spec && !spec->askBeforeReplacing) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (settings && settings->defaultSuffix) dialog.setDefaultSuffix(QString::fromLatin1(settings->defaultSuffix));
+    if (settings && !settings->askBeforeReplacing) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QString start = PathToQString(path);
     if (!start.isEmpty()) {
         QFileInfo info(start);

@@ -434,7 +434,7 @@ TEST_F(Platform, PopupAnswerIsPostedAfterTheMenuCloses) {
 
 TEST_F(Platform, SaveDialogAddsTheSuffixAndAsksBeforeReplacing) {
     const FileFilter filters[] = {{"RurAvezo Semantics Files (*.sem)", "*.sem"}, {"All Files (*.*)", "*.*"}};
-    FileDialogSpec spec{filters, 2, "sem", 1};
+    FileDialogSettings settings{filters, 2, "sem", 1};
     std::string dir = testing::TempDir();
     std::string existing = dir + "/platform_existing.sem";
     FILE* f = fopen(existing.c_str(), "w");
@@ -443,22 +443,22 @@ TEST_F(Platform, SaveDialogAddsTheSuffixAndAsksBeforeReplacing) {
     char path[512] = "";
     int dialogs = TestFileDialogCount();
     TestAnswerFileDialogs({dir + "/fresh"});
-    ASSERT_EQ(ChooseFile(main, 1, &spec, path, sizeof path), 1);
+    ASSERT_EQ(ChooseFile(main, 1, &settings, path, sizeof path), 1);
     EXPECT_EQ(std::string(path), dir + "/fresh.sem");
     EXPECT_TRUE(TestTakeBoxes().empty());
     // Declining the replace prompt goes back to the dialog: the next answer.
     TestAnswerFileDialogs({dir + "/platform_existing", dir + "/platform_existing.sem"});
     TestAnswerBoxes({ANSWER_NO, ANSWER_YES});
-    ASSERT_EQ(ChooseFile(main, 1, &spec, path, sizeof path), 1);
+    ASSERT_EQ(ChooseFile(main, 1, &settings, path, sizeof path), 1);
     EXPECT_EQ(std::string(path), existing);
     EXPECT_EQ(TestTakeBoxes().size(), 2u);
     // Open takes the path as it is; a cancel and a path too long give 0.
     TestAnswerFileDialogs({dir + "/platform_existing", "", existing});
-    ASSERT_EQ(ChooseFile(main, 0, &spec, path, sizeof path), 1);
+    ASSERT_EQ(ChooseFile(main, 0, &settings, path, sizeof path), 1);
     EXPECT_EQ(std::string(path), dir + "/platform_existing");
-    EXPECT_EQ(ChooseFile(main, 0, &spec, path, sizeof path), 0);
+    EXPECT_EQ(ChooseFile(main, 0, &settings, path, sizeof path), 0);
     char small[8];
-    EXPECT_EQ(ChooseFile(main, 0, &spec, small, sizeof small), 0);
+    EXPECT_EQ(ChooseFile(main, 0, &settings, small, sizeof small), 0);
     EXPECT_EQ(TestFileDialogCount(), dialogs + 5);
     remove(existing.c_str());
 }
