@@ -3,15 +3,16 @@
 // of every kind, text from an input method, the symbol keyboard, the answer
 // buttons and 확인, menu commands and accelerators, the close box, resizing
 // the window), with every message box, file dialog, pop-up menu and
-// inspection progress window answered at random; the files offered live in a scratch folder only. After every
-// event the program's invariants must hold (robust_support.h), no box may be
-// left open, and no report meant for a run that went wrong inside (a fatal
-// "impossible" report) may have been shown. When the program closes (Exit,
-// Alt+X, the close box, a damaged file), it is started again.
+// inspection progress window answered at random; the files offered live in
+// a scratch folder only. After every event the program's invariants must
+// hold (robust_support.h), no box may be left open, and no report meant for
+// a run that went wrong inside (a fatal "impossible" report) may have been
+// shown. When the program closes (Exit, Alt+X, the close box, a damaged
+// file), it is started again.
 //
-// Four runs of RANDOM_EVENTS events each, seeds SEED, SEED + 1, ... By hand:
-//   QUILLO_RANDOM_SEED=<seed> QUILLO_RANDOM_EVENTS=<events per run>
-//   QUILLO_RANDOM_TRACE=1 (prints every event)
+// Four runs of DEFAULT_EVENTS events each, seeds DEFAULT_SEED, + 1, ... By hand:
+//   QUILLO_RANDOM_SEED=<seed of the first run> QUILLO_RANDOM_EVENTS=<events per run>
+//   QUILLO_RANDOM_TRACE=1 (prints every event and the line under the caret)
 // A failure names the seed and the event number; to replay it, run that seed
 // as the first run: QUILLO_RANDOM_SEED=<seed> --gtest_filter='*RandomUse*/0'.
 #include <gtest/gtest.h>
@@ -190,7 +191,9 @@ struct Playground {
         };
         choices.insert(choices.end(), std::begin(names), std::end(names));
         starts = {"", folder / "lesson.sem", folder / "missing.sem", folder / "saved.sem",
-                  folder / "sub/binary-noise-4096.sem", folder / "sub/no-separator.sem"};
+                  folder / "sub/binary-noise-4096.sem", folder / "sub/no-separator.sem",
+                  folder / "sub/utf8-instead-of-cp949.sem", folder / "sub/formula-line-511.sem",
+                  folder / "sub/formula-lines-50.sem", folder / "sub/binary-noise-in-formulas.sem"};
     }
 };
 
