@@ -129,14 +129,14 @@ TEST_F(DamagedFiles, EveryFileOpensWithTheReportOrCleanlyAndTheProgramStaysUsabl
         ProcessPendingEvents();
         std::vector<TestBox> boxes = TestTakeBoxes();
         ASSERT_TRUE(ProgramRunning()) << Listed(boxes);
-        std::vector<std::string> clean_boxes = {PromptFor(before)};
-        std::vector<std::string> damaged_boxes = {PromptFor(before), DAMAGED + path, PromptFor(file.name)};
+        std::vector<std::string> cleanBoxes = {PromptFor(before)};
+        std::vector<std::string> damagedBoxes = {PromptFor(before), DAMAGED + path, PromptFor(file.name)};
         std::vector<std::string> texts;
         for (const TestBox& box : boxes)
             texts.push_back(box.text);
-        if (texts == clean_boxes)
+        if (texts == cleanBoxes)
             clean++;
-        else if (texts == damaged_boxes)
+        else if (texts == damagedBoxes)
             damaged++;
         else
             FAIL() << "opening showed:\n" << Listed(boxes);
