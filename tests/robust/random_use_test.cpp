@@ -125,6 +125,7 @@ void SayWhereWeDied()
 
 struct sigaction PreviousActions[32];
 
+// Also SIGTERM: what a test runner sends a run that hangs.
 void OnFatalSignal(int signal)
 {
     SayWhereWeDied();
@@ -138,7 +139,7 @@ void InstallDeathReport()
     if (installed)
         return;
     installed = true;
-    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM}) {
         struct sigaction action;
         memset(&action, 0, sizeof action);
         action.sa_handler = OnFatalSignal;
@@ -250,12 +251,15 @@ struct Session {
         if (w == MainWindow) return "main";
         return "button";
     }
-    // A point of the panel, now and then just outside it.
+    // A point of the panel, now and then just beside or below it. Never
+    // above: over the top panels lies the menu bar, whose overflow button (a
+    // narrow window) opens the toolkit's own menu with a loop of its own,
+    // which a test cannot answer.
     Point AnyPointIn(WindowHandle w)
     {
         Rect r = GetClientRect(w);
         int width = r.right - r.left, height = r.bottom - r.top;
-        return Point{dice.Between(-4, width > 0 ? width + 4 : 4), dice.Between(-4, height > 0 ? height + 4 : 4)};
+        return Point{dice.Between(-4, width > 0 ? width + 4 : 4), dice.Between(0, height > 0 ? height + 4 : 4)};
     }
     Point BoardSquare() { return Point{13 + 34 * dice.Below(8) + dice.Between(1, 33), 13 + 34 * dice.Below(8) + dice.Between(1, 33)}; }
     Point PaletteSlot() { return Point{dice.Between(303, 336), 13 + 34 * dice.Below(3) + dice.Between(0, 33)}; }
