@@ -186,9 +186,11 @@ struct Playground {
             WriteBytes(folder / ("sub/" + file.name), file.bytes);
             choices.push_back(folder / ("sub/" + file.name));
         }
+        // The folder itself is offered with its slash, so that the save
+        // dialog adds no suffix: a choice that is no file, inside the folder.
         const std::string names[] = {
             folder / "lesson.sem", folder / "학생 과제.sem", folder / "new one", folder / "saved.sem",
-            folder / "missing.sem", folder / "no such folder/x.sem", folder.path.string(), "", "", "",
+            folder / "missing.sem", folder / "no such folder/x.sem", folder.path.string() + "/", "", "", "",
         };
         choices.insert(choices.end(), std::begin(names), std::end(names));
         starts = {"", folder / "lesson.sem", folder / "missing.sem", folder / "saved.sem",
@@ -601,6 +603,7 @@ TEST_P(RandomUse, InvariantsHoldAfterEveryEvent)
         }
     }
     run.dialogs = TestFileDialogCount() - dialogsBefore;
+    EXPECT_FALSE(fs::exists(playground.folder.path.string() + ".sem")) << "a file was written beside the folder";
     RunningEvent = -1;
     printf("random use: seed %llu, %ld events, %ld starts again, %ld commands, %ld boxes, %ld file dialogs, "
            "%ld pop-up menus, %ld progress windows cancelled so far\n",
