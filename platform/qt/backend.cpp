@@ -164,6 +164,19 @@ bool HandleMouse(PlatformWindow* w, QMouseEvent* e) {
     return true;
 }
 
+// Keys, for every widget of ours: our accelerators are claimed before any
+// menu mnemonic or toolkit shortcut (ShortcutOverride), then a press becomes
+// our messages. True when the event was consumed.
+static bool KeyEvent(QEvent* e, bool forOurWindow) {
+    QKeyEvent* key = static_cast<QKeyEvent*>(e);
+    if (e->type() == QEvent::ShortcutOverride) {
+        if (!MatchesAccelerator(key)) return false;
+        e->accept();
+        return true;
+    }
+    return HandleKeyPress(key, forOurWindow);
+}
+
 // The widget that shows a window's client area: blits its backing image,
 // with the caret over it, and turns input into messages.
 class ClientWidget : public QWidget {
@@ -189,15 +202,8 @@ protected:
             if (HandleMouse(window, static_cast<QMouseEvent*>(e))) return true;
             break;
         case QEvent::ShortcutOverride:
-            // Our accelerators and every plain key go to us before any menu
-            // mnemonic or toolkit shortcut.
-            if (MatchesAccelerator(static_cast<QKeyEvent*>(e))) {
-                e->accept();
-                return true;
-            }
-            break;
         case QEvent::KeyPress:
-            if (HandleKeyPress(static_cast<QKeyEvent*>(e), true)) return true;
+            if (KeyEvent(e, true)) return true;
             break;
         case QEvent::InputMethod:
             // Committed text from an input method is not ASCII: no MSG_CHAR.
@@ -258,13 +264,8 @@ protected:
             LayoutWindow(window);
             return true;
         case QEvent::ShortcutOverride:
-            if (MatchesAccelerator(static_cast<QKeyEvent*>(e))) {
-                e->accept();
-                return true;
-            }
-            break;
         case QEvent::KeyPress:
-            if (HandleKeyPress(static_cast<QKeyEvent*>(e), true)) return true;
+            if (KeyEvent(e, true)) return true;
             break;
         case QEvent::WindowActivate:
             // The system gives the focus to an activated window that has none.
@@ -310,13 +311,8 @@ bool ButtonEvent(PlatformWindow* w, QEvent* e) {
         if (w->alive && g_backend.focus != w) SetFocus(w);
         return false;
     case QEvent::ShortcutOverride:
-        if (MatchesAccelerator(static_cast<QKeyEvent*>(e))) {
-            e->accept();
-            return true;
-        }
-        return false;
     case QEvent::KeyPress:
-        return HandleKeyPress(static_cast<QKeyEvent*>(e), false);
+        return KeyEvent(e, false);
     default: return false;
     }
 }

@@ -11,6 +11,7 @@
 #include "panels/handles.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/support/panel_cell.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -19,16 +20,9 @@ class EditorInProgram : public QuilloApp {
 protected:
     int cellWidth = 0, rowHeight = 0;
     void MeasureCell() {
-        DrawContext dc = GetDrawContext(FormulaWindow);
-        FontHandle font = MakePanelFont(dc);
-        SelectFont(dc, font);
-        TextMetrics metrics;
-        GetTextMetrics(dc, &metrics);
-        SelectFont(dc, nullptr);
-        DeleteFont(font);
-        ReleaseDrawContext(FormulaWindow, dc);
-        cellWidth = metrics.averageCharWidth;
-        rowHeight = metrics.height;
+        FontCell cell = MeasurePanelCell(FormulaWindow);
+        cellWidth = cell.width;
+        rowHeight = cell.height;
     }
     int MarkerShown(int row) {
         for (int y = row * rowHeight; y < (row + 1) * rowHeight; y++)

@@ -15,6 +15,7 @@
 #include "panels/handles.h"
 #include "panels/messages.h"
 #include "platform/platform.h"
+#include "tests/support/panel_cell.h"
 #include "platform/testing.h"
 
 namespace {
@@ -104,16 +105,9 @@ protected:
     }
 
     void MeasureCell() {
-        DrawContext dc = GetDrawContext(editor);
-        FontHandle font = MakePanelFont(dc);
-        SelectFont(dc, font);
-        TextMetrics metrics;
-        GetTextMetrics(dc, &metrics);
-        SelectFont(dc, nullptr);
-        DeleteFont(font);
-        ReleaseDrawContext(editor, dc);
-        cellWidth = metrics.averageCharWidth;
-        rowHeight = metrics.height;
+        FontCell cell = MeasurePanelCell(editor);
+        cellWidth = cell.width;
+        rowHeight = cell.height;
     }
 
     void Run(const Step& s) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "panel_host.h"
+#include "reports.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ namespace {
 #define SMALL_A "\xC0\xDB\xB4\xD9" "(a)"            /* 작다(a) */
 #define CIRCLE_C "\xBF\xF8" "(c)"                   /* 원(c) */
 #define CIRCLE_A "\xBF\xF8" "(a)"                   /* 원(a) */
-
-const char EMPTY_LINE_REPORT[] =
-    "\xC1\xB6\xBB\xE7\xC7\xD2 \xC7\xE0\xC0\xCC \xBA\xF1\xBE\xEE \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9."; /* 조사할 행이 비어 있습니다. */
-const char NO_OBJECT_C_REPORT[] =
-    "\xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1 \xBE\xF8\xB4\xC2 \xBB\xF3\xBC\xF6 \"c\"\xB0\xA1\n" /* 토이우주에 없는 상수 "c"가 */
-    "\xBB\xE7\xBF\xEB\xB5\xC7\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9.";                                 /* 사용되었습니다. */
-const char TWO_A_REPORT[] =
-    "\n\xBB\xF3\xBC\xF6\xB1\xE2\xC8\xA3 a\xB0\xA1 (1,2)\xBF\xCD (3,1)\xBF\xA1\xBC\xAD\n" /* 상수기호 a가 (1,2)와 (3,1)에서 */
-    "\xC0\xCC\xC1\xDF\xC0\xB8\xB7\xCE \xBB\xE7\xBF\xEB\xB5\xC7\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9.";  /* 이중으로 사용되었습니다. */
 
 constexpr int YES = 1, NO = 0;
 constexpr int M = VERDICT_MATCHES, D = VERDICT_DIFFERS, N = VERDICT_NONE;

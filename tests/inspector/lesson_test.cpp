@@ -19,6 +19,9 @@
 #include "panels/font.h"
 #include "panels/inspector.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/panel_cell.h"
+
+#include "reports.h"
 
 namespace {
 
@@ -50,15 +53,6 @@ const KeyPlace KeyPlaces[] = {
 // What the student types: key labels, " " for the space bar.
 const std::vector<const char*> TYPE_ALL_CIRCLES_LARGE = {
     "\xA2\xA3", "x", " ", "(", "\xBF\xF8", "(", "x", ")", " ", "\xA1\xE6", " ", "\xC5\xA9\xB4\xD9", "(", "x", ")", ")"};
-
-const char EMPTY_LINE_BOX[] =
-    "\xC1\xB6\xBB\xE7\xC7\xD2 \xC7\xE0\xC0\xCC \xBA\xF1\xBE\xEE \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9."; /* 조사할 행이 비어 있습니다. */
-const char NO_OBJECT_C_BOX[] =
-    "\xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1 \xBE\xF8\xB4\xC2 \xBB\xF3\xBC\xF6 \"c\"\xB0\xA1\n" /* 토이우주에 없는 상수 "c"가 */
-    "\xBB\xE7\xBF\xEB\xB5\xC7\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9.";                                 /* 사용되었습니다. */
-const char TWO_A_BOX[] =
-    "\n\xBB\xF3\xBC\xF6\xB1\xE2\xC8\xA3 a\xB0\xA1 (1,2)\xBF\xCD (3,1)\xBF\xA1\xBC\xAD\n" /* 상수기호 a가 (1,2)와 (3,1)에서 */
-    "\xC0\xCC\xC1\xDF\xC0\xB8\xB7\xCE \xBB\xE7\xBF\xEB\xB5\xC7\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9.";  /* 이중으로 사용되었습니다. */
 
 constexpr int YES = 1, NO = 0;
 constexpr int M = VERDICT_MATCHES, D = VERDICT_DIFFERS, N = VERDICT_NONE;
@@ -174,9 +168,9 @@ const LessonCase LessonCases[] = {
     {"open_formula", {"\xBF\xF8", "(", "x", ")"}, 0, {YES, NO, NO}, {M, M, M}, nullptr},           /* 원(x) */
     {"false_sentence", {"\xC0\xDB\xB4\xD9", "(", "b", ")"}, 0, {YES, YES, YES}, {M, M, D}, nullptr}, /* 작다(b) */
     {"not_well_formed", {"\xBF\xF8", "(", "a"}, 0, {NO, YES, NO}, {M, D, M}, nullptr},             /* 원(a */
-    {"empty_line", {}, 0, {YES, YES, YES}, {N, N, N}, EMPTY_LINE_BOX},
-    {"constant_no_object_bears", {"\xBF\xF8", "(", "c", ")"}, 0, {YES, YES, YES}, {N, N, N}, NO_OBJECT_C_BOX},
-    {"name_on_two_objects", {"\xBF\xF8", "(", "a", ")"}, 1, {YES, YES, YES}, {N, N, N}, TWO_A_BOX},
+    {"empty_line", {}, 0, {YES, YES, YES}, {N, N, N}, EMPTY_LINE_REPORT},
+    {"constant_no_object_bears", {"\xBF\xF8", "(", "c", ")"}, 0, {YES, YES, YES}, {N, N, N}, NO_OBJECT_C_REPORT},
+    {"name_on_two_objects", {"\xBF\xF8", "(", "a", ")"}, 1, {YES, YES, YES}, {N, N, N}, TWO_A_REPORT},
 };
 
 class LessonLine : public Lesson, public ::testing::WithParamInterface<LessonCase> {};
@@ -234,17 +228,10 @@ TEST_F(Lesson, ShiftWithDelOrBackspcRemovesTheLine) {
 
 // The inspector's header band, from the header's top to the column heads.
 std::vector<unsigned> HeaderPicture() {
-    DrawContext dc = GetDrawContext(InspectorWindow);
-    FontHandle font = MakePanelFont(dc);
-    SelectFont(dc, font);
-    TextMetrics metrics;
-    GetTextMetrics(dc, &metrics);
-    SelectFont(dc, nullptr);
-    DeleteFont(font);
-    ReleaseDrawContext(InspectorWindow, dc);
+    FontCell cell = MeasurePanelCell(InspectorWindow);
     std::vector<unsigned> pixels;
     Rect client = GetClientRect(InspectorWindow);
-    for (int y = metrics.height; y < 3 * metrics.height; y++)
+    for (int y = cell.height; y < 3 * cell.height; y++)
         for (int x = 0; x < client.right; x++) pixels.push_back(TestPixel(InspectorWindow, x, y));
     return pixels;
 }

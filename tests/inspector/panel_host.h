@@ -17,6 +17,7 @@
 #include "panels/messages.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/support/panel_cell.h"
 
 // One message that reached the recorder.
 struct RecordedInput {
@@ -80,22 +81,6 @@ struct PanelHost {
         ProcessPendingEvents();
     }
 };
-
-// The cell of the panel font as a panel measures it.
-struct FontCell {
-    int width, height;
-};
-inline FontCell MeasurePanelCell(WindowHandle window) {
-    DrawContext dc = GetDrawContext(window);
-    FontHandle font = MakePanelFont(dc);
-    SelectFont(dc, font);
-    TextMetrics metrics;
-    GetTextMetrics(dc, &metrics);
-    SelectFont(dc, nullptr);
-    DeleteFont(font);
-    ReleaseDrawContext(window, dc);
-    return {metrics.averageCharWidth, metrics.height};
-}
 
 // Whether any pixel of a client rectangle is darker than mid grey.
 inline int HasDarkPixel(WindowHandle window, Rect r) {
