@@ -77,22 +77,22 @@ static int AtomValue(const VariableAssignment* assignment, const FormulaNode* no
         return c[0] != c[1];
     }
     case SYM_CIRCLE: {
-        return k1 >= 1 && k1 <= 3;
+        return IsObjectKind(k1) && KindShape(k1) == SHAPE_CIRCLE;
     }
     case SYM_SQUARE: {
-        return k1 >= 4 && k1 <= 6;
+        return IsObjectKind(k1) && KindShape(k1) == SHAPE_SQUARE;
     }
     case SYM_TRIANGLE: {
-        return k1 >= 7 && k1 <= 9;
+        return IsObjectKind(k1) && KindShape(k1) == SHAPE_TRIANGLE;
     }
     case SYM_LARGE: {
-        return k1 == 1 || k1 == 4 || k1 == 7;
+        return IsObjectKind(k1) && KindSize(k1) == SIZE_LARGE;
     }
     case SYM_MEDIUM: {
-        return k1 == 2 || k1 == 5 || k1 == 8;
+        return IsObjectKind(k1) && KindSize(k1) == SIZE_MEDIUM;
     }
     case SYM_SMALL: {
-        return k1 == 3 || k1 == 6 || k1 == 9;
+        return IsObjectKind(k1) && KindSize(k1) == SIZE_SMALL;
     }
     case SYM_LARGER: {
         return KindSize(k1) < KindSize(k2);

@@ -16,8 +16,8 @@ constexpr int GRID_ROWS = 8;
 constexpr int GRID_CELLS = 64;
 constexpr CellIndex NO_CELL = 64;  // no cell at all: an unassigned variable, an unborne name
 
-// ObjectKind: 0 empty; 1..9 = 3 * shape + size + 1, shape 0 circle, 1 square,
-// 2 triangle; size 0 large, 1 medium, 2 small.
+// ObjectKind: 0 empty; 1..9 an object of a shape and a size (MakeKind below):
+// circles 1..3, squares 4..6, triangles 7..9, each large, medium, small.
 typedef int32_t ObjectKind;
 constexpr ObjectKind KIND_EMPTY = 0;
 constexpr ObjectKind KIND_MAX = 9;
@@ -38,8 +38,17 @@ extern Cell RurAvezo[GRID_CELLS];
 inline int CellColumn(CellIndex c) { return c / GRID_ROWS; }
 inline int CellRow(CellIndex c) { return c % GRID_ROWS; }
 inline CellIndex MakeCellIndex(int column, int row) { return column * GRID_ROWS + row; }
-inline int KindShape(ObjectKind k) { return (k - 1) / 3; }   // 0 circle, 1 square, 2 triangle
-inline int KindSize(ObjectKind k) { return (k - 1) % 3; }    // 0 large, 1 medium, 2 small
+
+// The two halves of an object's kind. Every kind is made by MakeKind and taken
+// apart by KindShape and KindSize; nothing else does arithmetic on kinds.
+enum Shape : int { SHAPE_CIRCLE = 0, SHAPE_SQUARE = 1, SHAPE_TRIANGLE = 2 };
+enum Size : int { SIZE_LARGE = 0, SIZE_MEDIUM = 1, SIZE_SMALL = 2 }; // rank: larger first
+constexpr int SHAPE_COUNT = 3;
+constexpr int SIZE_COUNT = 3;
+constexpr ObjectKind MakeKind(Shape shape, Size size) { return 3 * shape + size + 1; }
+inline bool IsObjectKind(ObjectKind k) { return k >= 1 && k <= KIND_MAX; }
+inline Shape KindShape(ObjectKind k) { return (Shape)((k - 1) / 3); } // k must be an object kind
+inline Size KindSize(ObjectKind k) { return (Size)((k - 1) % 3); }    // k must be an object kind
 
 // The name of a label as drawn on an object and quoted in messages:
 // "" for 0, "a".."e" for 1..5, "c0".."c9" for 6..15. Returns "" for any other value.

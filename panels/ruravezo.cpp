@@ -46,9 +46,9 @@ static const Square NOWHERE = {-1, -1};
 // What each palette slot gives: always the medium kind of its shape; the
 // drag cursor follows from the shape.
 static const ObjectKind PaletteKinds[PALETTE_SLOTS] = {
-    2, // slot 0: medium circle
-    5, // slot 1: medium square
-    8, // slot 2: medium triangle
+    MakeKind(SHAPE_CIRCLE, SIZE_MEDIUM),   // slot 0
+    MakeKind(SHAPE_SQUARE, SIZE_MEDIUM),   // slot 1
+    MakeKind(SHAPE_TRIANGLE, SIZE_MEDIUM), // slot 2
 };
 
 // ---------------------------------------------------------------------------
@@ -74,7 +74,7 @@ static DragStateRecord DragState;
 // the whole run; the menu lives as long as the window.
 static MenuHandle PopupMenu;                       // the "RurAvezo" pop-up menu
 static BitmapHandle ObjectBitmaps[KIND_MAX + 1];   // by kind; entry 0 unused
-static CursorHandle DragCursors[PALETTE_SLOTS];    // by shape: circle, square, triangle
+static CursorHandle DragCursors[SHAPE_COUNT];      // by Shape
 
 // ---------------------------------------------------------------------------
 // Geometry helpers
@@ -150,7 +150,7 @@ static void DrawObject(DrawContext dc, ObjectKind kind, int label, int c, int r)
     SetBackgroundMode(dc, BACKGROUND_TRANSPARENT);
     SetTextColour(dc, MakeColour(255, 255, 255));
     int x = square.left + LABEL_DX + (label == 2 ? 1 : 0);    // "b" looks centred one pixel right
-    int y = square.top + LABEL_DY + (KindShape(kind) == 2 ? 2 : 0); // lower on a triangle's wide part
+    int y = square.top + LABEL_DY + (KindShape(kind) == SHAPE_TRIANGLE ? 2 : 0); // lower on a triangle's wide part
     DrawText(dc, x, y, text, (int)strlen(text));
 }
 
@@ -236,9 +236,9 @@ static void OnCreate()
     if (!ObjectBitmaps[1]) {
         for (int kind = 1; kind <= KIND_MAX; kind++)
             ObjectBitmaps[kind] = LoadPictureBitmap(BITMAP_FIRST_OBJECT - 1 + kind);
-        DragCursors[0] = LoadDragCursor(CURSOR_CIRCLE);
-        DragCursors[1] = LoadDragCursor(CURSOR_SQUARE);
-        DragCursors[2] = LoadDragCursor(CURSOR_TRIANGLE);
+        DragCursors[SHAPE_CIRCLE] = LoadDragCursor(CURSOR_CIRCLE);
+        DragCursors[SHAPE_SQUARE] = LoadDragCursor(CURSOR_SQUARE);
+        DragCursors[SHAPE_TRIANGLE] = LoadDragCursor(CURSOR_TRIANGLE);
     }
     DragState = DragStateRecord{};
     DragState.cursor = ArrowCursor;
@@ -366,13 +366,13 @@ static void OnCommand(WindowHandle window, int command)
         return;
     Cell* cell = SquareCell(s);
     if (cell->kind != KIND_EMPTY) {
-        int shapeFirst = 3 * KindShape(cell->kind) + 1; // the large kind of the shape
+        Shape shape = KindShape(cell->kind);
         if (command == CMD_SIZE_LARGE)
-            cell->kind = shapeFirst;
+            cell->kind = MakeKind(shape, SIZE_LARGE);
         else if (command == CMD_SIZE_MEDIUM)
-            cell->kind = shapeFirst + 1;
+            cell->kind = MakeKind(shape, SIZE_MEDIUM);
         else if (command == CMD_SIZE_SMALL)
-            cell->kind = shapeFirst + 2;
+            cell->kind = MakeKind(shape, SIZE_SMALL);
         else if (command >= CMD_LABEL_FIRST && command <= CMD_LABEL_LAST)
             cell->label = (Label)(command - CMD_LABEL_FIRST + 1);
         else if (command == CMD_LABEL_ERASE)
