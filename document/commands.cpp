@@ -169,13 +169,13 @@ static MsgResult NewDocument(WindowHandle main)
 // of what was read, then stores it.
 static SyncFormulasHook EditorSync; // the program's own hook, while Open reads
 
-static void SyncWhileReading(int request)
+static int SyncWhileReading(int request)
 {
     if (EditorSync == nullptr)
-        return;
+        return 1;
     if (request == 0)
         EditorSync(1);
-    EditorSync(request);
+    return EditorSync(request);
 }
 
 static int ReadDocumentFile()

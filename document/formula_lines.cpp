@@ -63,15 +63,15 @@ SyncFormulasHook SetSyncFormulasHook(SyncFormulasHook hook)
 
 // Request 1 follows a read that may have left count 0; the editor turns that
 // into one empty line, and so does this function when no editor answered.
-void SyncFormulas(int request)
+int SyncFormulas(int request)
 {
     SetUpFormulaLines();
-    if (CurrentSyncHook != nullptr)
-        CurrentSyncHook(request);
+    int done = CurrentSyncHook != nullptr ? CurrentSyncHook(request) : 1;
     if (request == 1 && FormulaLines.count < 1) {
         ReplaceFormulaLine(0, "", 0);
         FormulaLines.count = 1;
     }
+    return done;
 }
 
 FormulaTextAllocator SetFormulaTextAllocator(FormulaTextAllocator allocator)

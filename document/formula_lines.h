@@ -30,11 +30,14 @@ extern int DocumentModified;
 
 // MSG_SYNC_FORMULAS, as the file side sees it: the program installs a hook
 // that forwards the request to the formula editor (0: store the current line
-// into its entry; 1: make line 1 current). After request 1 the count is at
-// least 1 whether or not a hook ran (none installed, or the editor is gone).
-typedef void (*SyncFormulasHook)(int request);
+// into its entry; 1: make line 1 current). The hook returns 1 when the
+// request was carried out, 0 when not (memory ran out storing the line);
+// SyncFormulas passes that on, and returns 1 when no hook is installed.
+// After request 1 the count is at least 1 whether or not a hook ran (none
+// installed, or the editor is gone).
+typedef int (*SyncFormulasHook)(int request);
 SyncFormulasHook SetSyncFormulasHook(SyncFormulasHook hook);
-void SyncFormulas(int request);
+int SyncFormulas(int request);
 
 // For tests: the allocator of entry texts (malloc when none is set; what it
 // returns is released with free). Returning null simulates memory running

@@ -14,7 +14,8 @@
 // failure, with the previous file at path left whole. The bytes go to a new
 // file in the same folder, which is flushed to disk and then renamed over
 // path; on any failure that new file is removed. Shows no message itself.
-// Sends SyncFormulas(0) after the header is written.
+// Sends SyncFormulas(0) after the header is written, and fails when that
+// request fails (the editor could not store its current line).
 int SaveSemFile(const char* path);
 
 // Reads the document at path (system bytes) into FormulaLines and the grid.

@@ -90,7 +90,8 @@ static int WriteDocument(FILE* file)
 {
     if (!WriteBytes(file, HEADER_LINE, sizeof HEADER_LINE - 1))
         return 0;
-    SyncFormulas(0);
+    if (!SyncFormulas(0))
+        return 0; // the editor's line is not in FormulaLines: the file would lack it
     int count = FormulaLines.count;
     if (count > MAX_FORMULA_LINES)
         count = MAX_FORMULA_LINES;

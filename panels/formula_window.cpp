@@ -310,11 +310,9 @@ static void OnLeftButtonDown(LParam lParam) {
     PlaceCaretBar();
 }
 
-static void OnSyncFormulas(WParam request) {
-    if (request == 0) {
-        StoreCurrentLine();
-        return;
-    }
+// 1 when done; 0 when the current line could not be stored (it stays here).
+static int OnSyncFormulas(WParam request) {
+    if (request == 0) return StoreCurrentLine();
     LoadFirstLine();
     // A new document starts at its top; the reader's caller repaints.
     Editor.topLine = 0;
@@ -322,6 +320,7 @@ static void OnSyncFormulas(WParam request) {
     SetScrollRange(Editor.window, 0, Editor.scrollMax, 0);
     SetScrollPosition(Editor.window, 0, 1);
     PlaceCaretBar();
+    return 1;
 }
 
 // The scroll bar moves the view; the caret stays on its line, wherever that is.
@@ -357,7 +356,7 @@ MsgResult FormulaWindowProc(WindowHandle window, unsigned message, WParam wParam
     case MSG_LBUTTONDOWN: OnLeftButtonDown(lParam); return 0;
     case MSG_VSCROLL: OnVerticalScroll(wParam); return 0;
     case MSG_KEYBOARD_INPUT: SendMessage(window, MSG_CHAR, wParam, lParam); return 0;
-    case MSG_SYNC_FORMULAS: OnSyncFormulas(wParam); return 0;
+    case MSG_SYNC_FORMULAS: return OnSyncFormulas(wParam);
     default: return DefaultWindowProc(window, message, wParam, lParam);
     }
 }

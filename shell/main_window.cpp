@@ -71,11 +71,14 @@ static void RegisterClasses()
         RegisterWindowClass(&c);
 }
 
-// The file side's requests to the editor (store the current line, load line 1).
-static void SyncFormulasWithEditor(int request)
+// The file side's requests to the editor (store the current line, load line
+// 1), with the editor's answer: 0 when its line could not be stored. Without
+// an editor there is no line of its own to store.
+static int SyncFormulasWithEditor(int request)
 {
-    if (FormulaWindow != nullptr)
-        SendMessage(FormulaWindow, MSG_SYNC_FORMULAS, (WParam)request, 0);
+    if (!IsWindow(FormulaWindow))
+        return 1;
+    return SendMessage(FormulaWindow, MSG_SYNC_FORMULAS, (WParam)request, 0) != 0;
 }
 
 WindowHandle StartQuillo(const char* documentPath)

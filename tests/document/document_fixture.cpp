@@ -17,7 +17,11 @@ std::vector<RecordedReport> Reports;
 std::vector<int> SyncRequests;
 
 static void RecordReport(int fatal, const char* text) { Reports.push_back({fatal, text}); }
-static void RecordSync(int request) { SyncRequests.push_back(request); }
+static int RecordSync(int request)
+{
+    SyncRequests.push_back(request);
+    return 1;
+}
 
 std::string ReadWholeFile(const std::string& path)
 {

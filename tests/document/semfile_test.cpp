@@ -73,12 +73,24 @@ TEST_F(SemFileWrite, TheEditorsCurrentLineIsSavedThroughTheSyncRequest)
 {
     // The editor's answer to request 0: its current line goes into entry 0.
     SetSyncFormulasHook([](int request) {
-        if (request == 0)
-            ReplaceFormulaLine(0, "\xBF\xF8(a)", 5); /* 원(a) */
+        return request == 0 ? ReplaceFormulaLine(0, "\xBF\xF8(a)", 5) : 1; /* 원(a) */
     });
     std::string path = PathOf("sync.sem");
     ASSERT_EQ(SaveSemFile(path.c_str()), 1);
     EXPECT_EQ(ReadWholeFile(path), SemBytes({CIRCLE + "(a)"}, EmptyCellLines()));
+}
+
+// The editor could not store its current line: nothing is written, the file
+// that was there stays.
+TEST_F(SemFileWrite, ASyncRequestThatFailsFailsTheSave)
+{
+    std::string path = PathOf("kim.sem");
+    WriteWholeFile(path, "previous");
+    SetDocumentLines({"new"});
+    SetSyncFormulasHook([](int) { return 0; });
+    EXPECT_EQ(SaveSemFile(path.c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(path), "previous");
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kim.sem"});
 }
 
 // Lines that come back as themselves, or as the reader's trimming makes them.

@@ -280,6 +280,36 @@ TEST_F(DocumentCommands, AFailedSaveKeepsTheFileThatWasThere)
     EXPECT_EQ(DocumentModified, 0);
 }
 
+// Memory runs out as the editor stores its current line for the save: the
+// file would hold that line's old text, so the save fails as any failed write
+// does, and the edit stays on screen, unsaved. Once memory is back, it saves.
+TEST_F(DocumentCommands, ASaveThatCannotTakeTheEditorsLineFails)
+{
+    const std::string before = SemText({"ab"});
+    Write(document, before);
+    Start(document.c_str());
+    TestMouseClick(FormulaWindow, MOUSE_LBUTTON, 4, 4);
+    TestKey(KEY_END, 0, "");
+    TestType("c");
+    ASSERT_EQ(DocumentModified, 1);
+    SetFormulaTextAllocator([](size_t) -> void* { return nullptr; });
+    MsgResult saved = Command(CMD_SAVE);
+    SetFormulaTextAllocator(nullptr);
+    EXPECT_EQ(saved, 0);
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Cp949("Could not write file 논리-연습 1.sem!"));
+    EXPECT_EQ(Read(document), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(DocumentModified, 1);
+    EXPECT_STREQ(CurrentLine, "abc");
+
+    EXPECT_EQ(Command(CMD_SAVE), 1);
+    const std::string firstLines = HEADER + "abc\r\n**\r\n";
+    EXPECT_EQ(Read(document).substr(0, firstLines.size()), firstLines);
+    EXPECT_EQ(DocumentModified, 0);
+}
+
 TEST_F(DocumentCommands, SaveAsAsksBeforeReplacingAFile)
 {
     Write(document, SemText({"x"}));

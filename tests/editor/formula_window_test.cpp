@@ -454,9 +454,15 @@ TEST_F(EditorWindow, SyncMessagesStoreAndLoad) {
     Key(KEY_RETURN);
     Type("cd");
     EXPECT_STREQ(FormulaLines.lines[1], "");
-    SendMessage(editor, MSG_SYNC_FORMULAS, 0, 0);
+    // Memory runs out: the answer says so, the line stays in the editor.
+    SetFormulaTextAllocator([](size_t) -> void* { return nullptr; });
+    EXPECT_EQ(SendMessage(editor, MSG_SYNC_FORMULAS, 0, 0), 0);
+    SetFormulaTextAllocator(nullptr);
+    EXPECT_STREQ(FormulaLines.lines[1], "");
+    EXPECT_STREQ(CurrentLine, "cd");
+    EXPECT_EQ(SendMessage(editor, MSG_SYNC_FORMULAS, 0, 0), 1);
     EXPECT_STREQ(FormulaLines.lines[1], "cd");
-    SendMessage(editor, MSG_SYNC_FORMULAS, 1, 0);
+    EXPECT_EQ(SendMessage(editor, MSG_SYNC_FORMULAS, 1, 0), 1);
     EXPECT_EQ(CaretRow, 0);
     EXPECT_EQ(CaretColumn, 0);
     EXPECT_STREQ(CurrentLine, "ab");
