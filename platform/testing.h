@@ -20,9 +20,13 @@ void TestMouseClick(WindowHandle window, int button, int x, int y); // press + r
 void TestMouseDrag(WindowHandle from, int button, int x0, int y0, WindowHandle to, int x1, int y1);
 
 // A key press (and release) sent to the widget with the toolkit's focus.
-// key: KEY_* or an upper-case letter/digit; modifiers: ACCEL_ALT/CONTROL/SHIFT;
-// text: the characters the key types (UTF-8), may be empty.
+// key: KEY_*, an upper-case letter/digit or an ASCII punctuation character;
+// modifiers: ACCEL_ALT/CONTROL/SHIFT and TEST_KEY_*; text: the characters the
+// key types (UTF-8), may be empty.
 void TestKey(int key, int modifiers, const char* text);
+// More modifiers for TestKey: the Super (Windows) key, AltGr as X11 reports
+// it (a group switch, not Alt), and a key of the numeric keypad.
+constexpr int TEST_KEY_SUPER = 0x100, TEST_KEY_ALTGR = 0x200, TEST_KEY_KEYPAD = 0x400;
 // Types ASCII text one key at a time ("=" included).
 void TestType(const char* ascii);
 // Text from an input method (for instance Hangul), as the toolkit delivers it.
@@ -73,6 +77,9 @@ WindowHandle TestFindTopLevel(const char* caption);
 int TestPaintCount(WindowHandle window);
 // True while a modal box or dialog of the program is open.
 int TestModalOpen();
+
+// 1 while a menu of a menu bar is open, with its title (cp949, "&" included).
+int TestMenuShown(std::string* title);
 
 // Whether the help window is up; its text as shown (UTF-8) into *text.
 int TestHelpShown(std::string* text);

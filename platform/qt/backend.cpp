@@ -455,6 +455,27 @@ int EventModifiers(QKeyEvent* e) {
     return m;
 }
 
+// Whether a press is a chord: Alt, Ctrl or Super held with a key that is not
+// itself a modifier. A chord types nothing. Shift makes no chord, nor does the
+// keypad flag, nor AltGr, which X11 reports as a group switch and not as Alt.
+bool IsChord(QKeyEvent* e) {
+    if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) return false;
+    switch (e->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: return false;
+    default: return true;
+    }
+}
+
+// Page Up and Down, End, Home and the arrows: they keep their MSG_KEYDOWN in
+// a chord, so Ctrl+Left still moves as Left does.
+bool IsNavigationKey(int key) { return key >= KEY_PRIOR && key <= KEY_DOWN; }
+
 const Accelerator* FindAccelerator(QKeyEvent* e) {
     if (!g_backend.accelWindow || !g_backend.accelWindow->alive) return nullptr;
     int key = VirtualKey(e->key());
@@ -487,8 +508,11 @@ bool MatchesAccelerator(QKeyEvent* e) { return FindAccelerator(e) != nullptr; }
 
 // A key press, in the system's order: the accelerator table first (a match
 // is a command and nothing else), then MSG_KEYDOWN to our focus window, then
-// MSG_CHAR for each ASCII character the key typed. For a button with the
-// focus only the accelerators are ours; the button handles the rest.
+// MSG_CHAR for each ASCII character the key typed. A chord that is no
+// accelerator (nor a menu mnemonic, which Qt has taken before us) gives only
+// the MSG_KEYDOWN of a navigation key: Alt+A or Ctrl+1 must not type, and
+// Ctrl+Enter or Ctrl+Delete must not edit. For a button with the focus only
+// the accelerators are ours; the button handles the rest.
 bool HandleKeyPress(QKeyEvent* e, bool forOurWindow) {
     g_backend.modifiers = e->modifiers();
     if (const Accelerator* a = FindAccelerator(e)) {
@@ -498,7 +522,12 @@ bool HandleKeyPress(QKeyEvent* e, bool forOurWindow) {
     if (!forOurWindow) return false;
     PlatformWindow* target = g_backend.focus;
     if (!target || !target->alive || target->isButton) return true;
-    SendMessage(target, MSG_KEYDOWN, (WParam)VirtualKey(e->key()), MakeLParam(1, 0));
+    int key = VirtualKey(e->key());
+    if (IsChord(e)) {
+        if (IsNavigationKey(key)) SendMessage(target, MSG_KEYDOWN, (WParam)key, MakeLParam(1, 0));
+        return true;
+    }
+    SendMessage(target, MSG_KEYDOWN, (WParam)key, MakeLParam(1, 0));
     for (int i = 0;; i++) {
         int c = EventCharacter(e, i);
         if (c < 0) break;

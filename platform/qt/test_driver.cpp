@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QPixmap>
 #include <QAbstractButton>
 #include <QWindow>
@@ -77,6 +78,8 @@ Qt::Key QtKey(int key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return (Qt::Key)key;
     for (const Row& r : rows)
         if (r.key == key) return r.qt;
+    // Qt's codes for ASCII punctuation are the characters themselves.
+    if (key > ' ' && key < 0x7F) return (Qt::Key)key;
     return Qt::Key_unknown;
 }
 
@@ -145,6 +148,9 @@ void TestKey(int key, int modifiers, const char* text) {
     if (modifiers & ACCEL_ALT) mods |= Qt::AltModifier;
     if (modifiers & ACCEL_CONTROL) mods |= Qt::ControlModifier;
     if (modifiers & ACCEL_SHIFT) mods |= Qt::ShiftModifier;
+    if (modifiers & TEST_KEY_SUPER) mods |= Qt::MetaModifier;
+    if (modifiers & TEST_KEY_ALTGR) mods |= Qt::GroupSwitchModifier;
+    if (modifiers & TEST_KEY_KEYPAD) mods |= Qt::KeypadModifier;
     QString t = (text && *text) ? QString::fromUtf8(text) : DefaultText(key, mods);
     SendKey(QtKey(key), mods, t);
 }
@@ -246,6 +252,12 @@ WindowHandle TestFindTopLevel(const char* caption) {
 int TestPaintCount(WindowHandle window) { return window ? window->paintCount : 0; }
 
 int TestModalOpen() { return g_backend.modalDepth > 0 ? 1 : 0; }
+
+int TestMenuShown(std::string* title) {
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (title) *title = menu ? Utf8ToCp949(menu->title().toStdString()) : std::string();
+    return menu ? 1 : 0;
+}
 
 int TestHelpShown(std::string* text) { return HelpWindowShown(text); }
 

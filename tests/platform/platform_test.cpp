@@ -324,6 +324,15 @@ TEST_F(Platform, KeysReachTheFocusAfterTheAccelerators) {
         {KEY_F1, 0, "", {}, CMD_HELP, 0},
         {'X', ACCEL_ALT, "", {}, CMD_EXIT, 0},
         {'A', ACCEL_CONTROL, "", {}, CMD_ALL, 0},
+        // A chord that is no accelerator types nothing; a navigation key
+        // keeps its KEYDOWN. The keypad flag and AltGr make no chord.
+        {'A', ACCEL_ALT, "a", {}, 0, 0},
+        {'1', ACCEL_CONTROL, "1", {}, 0, 0},
+        {KEY_RETURN, ACCEL_CONTROL, "\r", {}, 0, 0},
+        {'A', TEST_KEY_SUPER, "a", {}, 0, 0},
+        {KEY_LEFT, ACCEL_CONTROL, "", {MSG_KEYDOWN}, 0, 0},
+        {'1', TEST_KEY_KEYPAD, "1", {MSG_KEYDOWN, MSG_CHAR}, 0, '1'},
+        {'9', TEST_KEY_ALTGR, "(", {MSG_KEYDOWN, MSG_CHAR}, 0, '('},
     };
     for (auto& c : cases) {
         g_log.clear();

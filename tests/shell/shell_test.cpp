@@ -1,7 +1,8 @@
 // The focus of this file is the application shell as a student meets it:
 // start-up (untitled, a readable, an unreadable, a damaged and a too-long
 // document, a path in Hangul with spaces), the panels and their layout, the
-// accelerators from whichever panel has the focus, About, the forwarding of
+// accelerators from whichever panel has the focus, which key presses type
+// (plain and Shift ones, never chords), About, the forwarding of
 // keys and focus to the editor, and the one close path (Exit, the close
 // request, a fatal report; with and without unsaved edits).
 #include <gtest/gtest.h>
@@ -374,6 +375,98 @@ TEST_F(ShellTest, AltXClosesFromEveryPanel)
         EXPECT_TRUE(TestTakeBoxes().empty()) << f.name;
         EXPECT_FALSE(IsWindow(main)) << f.name;
         EXPECT_EQ(FinishRun(), 0) << f.name;
+        StopProgram();
+    }
+}
+
+// One key press in the editor, from the line "ab" with the caret between
+// the letters and the document unmodified. Only plain and Shift presses
+// type; a chord with Alt, Ctrl or Super does what an accelerator or a menu
+// mnemonic gives it, moves the caret if it is a navigation key, and
+// otherwise nothing. The text is what the keyboard gives with the key.
+struct KeyPressCase {
+    const char* name;
+    int key, modifiers;
+    const char* text;
+    const char* line;  // the current line afterwards (cp949)
+    int caret;         // CaretColumn afterwards
+    int modified;      // DocumentModified afterwards
+    const char* menu;  // the menu bar's menu left open (UTF-8 title), or null
+    int about;         // the About box came
+    int running;       // the program still runs
+};
+static const KeyPressCase KeyPressCases[] = {
+    /* name              key         modifiers                      text     line  caret mod menu   about run */
+    // Chords type nothing.
+    {"Alt+A",            'A',        ACCEL_ALT,                     "a",     "ab", 1, 0, nullptr, 0, 1},
+    {"Alt+Space",        KEY_SPACE,  ACCEL_ALT,                     " ",     "ab", 1, 0, nullptr, 0, 1},
+    {"Alt+=",            '=',        ACCEL_ALT,                     "=",     "ab", 1, 0, nullptr, 0, 1},
+    {"Alt+Shift+9",      '9',        ACCEL_ALT | ACCEL_SHIFT,       "(",     "ab", 1, 0, nullptr, 0, 1},
+    {"Alt+Backspace",    KEY_BACK,   ACCEL_ALT,                     "\b",    "ab", 1, 0, nullptr, 0, 1},
+    {"Alt+Enter",        KEY_RETURN, ACCEL_ALT,                     "\r",    "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+1",           '1',        ACCEL_CONTROL,                 "1",     "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+=",           '=',        ACCEL_CONTROL,                 "=",     "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+Space",       KEY_SPACE,  ACCEL_CONTROL,                 " ",     "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+Shift+0",     '0',        ACCEL_CONTROL | ACCEL_SHIFT,   ")",     "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+H",           'H',        ACCEL_CONTROL,                 "\x08",  "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+Backspace",   KEY_BACK,   ACCEL_CONTROL,                 "\b",    "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+Enter",       KEY_RETURN, ACCEL_CONTROL,                 "\r",    "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+Delete",      KEY_DELETE, ACCEL_CONTROL,                 "\x7f",  "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+Alt+1",       '1',        ACCEL_CONTROL | ACCEL_ALT,     "1",     "ab", 1, 0, nullptr, 0, 1},
+    {"Super+A",          'A',        TEST_KEY_SUPER,                "a",     "ab", 1, 0, nullptr, 0, 1},
+    {"Super+Space",      KEY_SPACE,  TEST_KEY_SUPER,                " ",     "ab", 1, 0, nullptr, 0, 1},
+    // Navigation keys still move the caret with a chord.
+    {"Ctrl+Left",        KEY_LEFT,   ACCEL_CONTROL,                 "",      "ab", 0, 0, nullptr, 0, 1},
+    {"Alt+End",          KEY_END,    ACCEL_ALT,                     "",      "ab", 2, 0, nullptr, 0, 1},
+    // Accelerators and mnemonics.
+    {"Ctrl+A",           'A',        ACCEL_CONTROL,                 "\x01",  "ab", 1, 0, nullptr, 1, 1},
+    {"Alt+F",            'F',        ACCEL_ALT,                     "f",     "ab", 1, 0, "문서 (&F)", 0, 1},
+    {"Alt+H",            'H',        ACCEL_ALT,                     "h",     "ab", 1, 0, "도움말 (&H)", 0, 1},
+    {"Alt+X",            'X',        ACCEL_ALT,                     "x",     "ab", 1, 0, nullptr, 0, 0},
+    // Plain and Shift presses type, and so do AltGr and the keypad.
+    {"A",                'A',        0,                             "a",     "aab", 2, 1, nullptr, 0, 1},
+    {"Space",            KEY_SPACE,  0,                             " ",     "a b", 2, 1, nullptr, 0, 1},
+    {"=",                '=',        0,                             "=",     "a\xA3\xBD" "b", 3, 1, nullptr, 0, 1},
+    {"Shift+9",          '9',        ACCEL_SHIFT,                   "(",     "a(b", 2, 1, nullptr, 0, 1},
+    // (deleting inside a line leaves the flag alone)
+    {"Backspace",        KEY_BACK,   0,                             "\b",    "b",   0, 0, nullptr, 0, 1},
+    {"Delete",           KEY_DELETE, 0,                             "\x7f",  "a",   1, 0, nullptr, 0, 1},
+    {"Enter",            KEY_RETURN, 0,                             "\r",    "",    0, 1, nullptr, 0, 1},
+    {"Tab",              KEY_TAB,    0,                             "\t",    "ab",  1, 0, nullptr, 0, 1},
+    {"Keypad 1",         '1',        TEST_KEY_KEYPAD,               "1",     "a1b", 2, 1, nullptr, 0, 1},
+    {"Shift+Keypad 1",   '1',        TEST_KEY_KEYPAD | ACCEL_SHIFT, "1",     "a1b", 2, 1, nullptr, 0, 1},
+    {"AltGr+9",          '9',        TEST_KEY_ALTGR,                "(",     "a(b", 2, 1, nullptr, 0, 1},
+};
+
+TEST_F(ShellTest, OnlyPlainAndShiftPressesType)
+{
+    for (const KeyPressCase& c : KeyPressCases) {
+        Start();
+        SetFocus(FormulaWindow);
+        TestType("ab");
+        TestKey(KEY_LEFT, 0, "");
+        ASSERT_STREQ(CurrentLine, "ab") << c.name;
+        DocumentModified = 0;
+        TestTakeBoxes();
+
+        TestKey(c.key, c.modifiers, c.text);
+        std::string menu;
+        int menuShown = TestMenuShown(&menu);
+        EXPECT_EQ(menuShown, c.menu != nullptr) << c.name;
+        if (c.menu) {
+            EXPECT_EQ(Utf8(menu), c.menu) << c.name;
+        }
+        if (menuShown)
+            TestKey(KEY_ESCAPE, 0, "");
+        EXPECT_FALSE(TestMenuShown(nullptr)) << c.name;
+        EXPECT_EQ(TestTakeBoxes().size(), (size_t)c.about) << c.name;
+        EXPECT_EQ(ProgramRunning(), c.running) << c.name;
+        EXPECT_EQ(Utf8(CurrentLine), Utf8(c.line)) << c.name;
+        EXPECT_EQ(CaretColumn, c.caret) << c.name;
+        EXPECT_EQ(DocumentModified, c.modified) << c.name;
+        if (!c.running) {
+            EXPECT_EQ(FinishRun(), 0) << c.name;
+        }
         StopProgram();
     }
 }
