@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "core/inspect.h"
 #include "core/report.h"
 #include "core/world.h"
@@ -74,11 +76,27 @@ static void CheckLine(const char* path, int number, const char* text, FILE* out)
     fprintf(out, "%s:%d: error: %s\n", path, number, message[0] ? message : "not inspected");
 }
 
+// What a path refused as no regular file names, for the message.
+static const char* FileTypeName(unsigned type)
+{
+    switch (type) {
+    case S_IFCHR: return "character device";
+    case S_IFBLK: return "block device";
+    case S_IFIFO: return "FIFO";
+    case S_IFSOCK: return "socket";
+    default: return "unknown kind";
+    }
+}
+
 static void ReportUnreadable(const char* path, FILE* err)
 {
     switch (LastSemLoadOutcome()) {
     case SEM_CANNOT_OPEN: {
-        fprintf(err, "quillo-check: %s: cannot open: %s\n", path, strerror(LastSemLoadError()));
+        if (LastSemLoadError() != 0)
+            fprintf(err, "quillo-check: %s: cannot open: %s\n", path, strerror(LastSemLoadError()));
+        else
+            fprintf(err, "quillo-check: %s: cannot open: not a regular file (%s)\n", path,
+                    FileTypeName(LastSemLoadFileType()));
         break;
     }
     case SEM_OUT_OF_MEMORY: {

@@ -24,6 +24,9 @@ int SaveSemFile(const char* path);
 // after reporting a damaged file through MyError. Sends SyncFormulas(1) on
 // every path that changed the lines, so at least one line always remains.
 // Afterwards the grid holds only kinds 0..9 and labels 0..15.
+// Only a regular file is read (a link to one is followed): a folder, a
+// device, a FIFO or a socket cannot be opened, and is refused at once,
+// without waiting in the open or reading from it.
 int LoadSemFile(const char* path);
 
 // What the last LoadSemFile found, for callers that say more than 0 or 1
@@ -31,11 +34,16 @@ int LoadSemFile(const char* path);
 enum SemLoadOutcome : int {
     SEM_LOADED = 0,        // read whole and sound
     SEM_DAMAGED = 1,       // read, and reported as damaged
-    SEM_CANNOT_OPEN = 2,   // not opened; LastSemLoadError holds errno
+    SEM_CANNOT_OPEN = 2,   // not opened, or no regular file; see LastSemLoadError
     SEM_OUT_OF_MEMORY = 3, // stopped for want of memory
 };
 SemLoadOutcome LastSemLoadOutcome();
-int LastSemLoadError(); // errno of the failed open, else 0
+// Why the file was not opened: errno of the failed open (EISDIR for a
+// folder), or 0 when the path names something else that is no regular file.
+int LastSemLoadError();
+// For a path refused as no regular file, what it is: S_IFDIR, S_IFCHR,
+// S_IFBLK, S_IFIFO or S_IFSOCK (the S_IFMT bits of its mode); else 0.
+unsigned LastSemLoadFileType();
 
 // The damaged-file report, "다음 파일이 손상되어 읽을 수 없습니다.\n%s".
 extern const char SEM_DAMAGED_FORMAT[];

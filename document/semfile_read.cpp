@@ -30,9 +30,11 @@ constexpr int MAX_PIECE = LINE_BUFFER_SIZE - 1; // bytes of text one read delive
 
 static SemLoadOutcome LastOutcome = SEM_LOADED; // what the last LoadSemFile found
 static int LastError = 0;                       // errno of its failed open
+static unsigned LastFileType = 0;               // S_IFMT of what it refused as no regular file
 
 SemLoadOutcome LastSemLoadOutcome() { return LastOutcome; }
 int LastSemLoadError() { return LastError; }
+unsigned LastSemLoadFileType() { return LastFileType; }
 
 // White space as the file sees it: tab, LF, VT, FF, CR and space. A byte of
 // 0x80 or above is half of a two-byte character, never white space.
@@ -131,22 +133,65 @@ static void ReportDamagedFile(const char* path)
     MyError(1, SEM_DAMAGED_FORMAT, shown);
 }
 
+// Records why path could not be opened: errno, and the kind of file when it
+// is there but no regular file.
+static void RefuseFile(int error, unsigned fileType)
+{
+    LastOutcome = SEM_CANNOT_OPEN;
+    LastError = error;
+    LastFileType = fileType;
+}
+
+// Refuses what is no regular file: error EISDIR for a folder (as opening
+// one to read it says), 0 for any other kind. 1 for a regular file.
+static int IsRegularFile(const struct stat& status)
+{
+    if (S_ISREG(status.st_mode))
+        return 1;
+    RefuseFile(S_ISDIR(status.st_mode) ? EISDIR : 0, (unsigned)(status.st_mode & S_IFMT));
+    return 0;
+}
+
+// Opens path for reading when it names a regular file (directly or through
+// links); otherwise null, with the reason recorded. A device or a FIFO could
+// block the open or never end, so the open does not wait (O_NONBLOCK: a FIFO
+// opens at once even without a writer) and takes no terminal as the
+// controlling one; the descriptor is closed on exec, and it reads blocking
+// again once it is known to be a regular file.
+static FILE* OpenRegularFile(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat status;
+    if (fd < 0) {
+        int error = errno;
+        // A socket, or a device without its driver, cannot be opened at all
+        // (ENXIO, "No such device or address"): name what it is instead.
+        if (error == ENXIO && stat(path, &status) == 0 && !IsRegularFile(status))
+            return nullptr;
+        RefuseFile(error, 0);
+        return nullptr;
+    }
+    FILE* file = nullptr;
+    if (fstat(fd, &status) != 0)
+        RefuseFile(errno, 0);
+    else if (IsRegularFile(status)) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || (file = fdopen(fd, "rb")) == nullptr)
+            RefuseFile(errno, 0);
+    }
+    if (file == nullptr)
+        close(fd);
+    return file;
+}
+
 int LoadSemFile(const char* path)
 {
     SetUpFormulaLines();
     LastError = 0;
-    FILE* file = fopen(path, "rb");
-    struct stat status;
-    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        fclose(file);
-        file = nullptr;
-        errno = EISDIR;
-    }
-    if (file == nullptr) {
-        LastOutcome = SEM_CANNOT_OPEN;
-        LastError = errno;
+    LastFileType = 0;
+    FILE* file = OpenRegularFile(path);
+    if (file == nullptr)
         return 0;
-    }
     for (int i = 0; i < FormulaLines.count && i < MAX_FORMULA_LINES; i++)
         ReplaceFormulaLine(i, "", 0);
     FormulaLines.count = 0;

@@ -2,8 +2,13 @@
 // the binary is run on files in a folder, and its standard output, standard
 // error and exit status are compared with what they should be.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -22,7 +27,23 @@ struct CheckRun {
     int status;
 };
 
-// Runs quillo-check with args in folder.
+// Waits for pid to end, at most timeoutSeconds; kills it if it has not.
+// Its exit status, or -1 when it was killed or did not exit.
+int WaitAtMost(pid_t pid, int timeoutSeconds)
+{
+    int status = 0;
+    for (int waited = 0; waited < timeoutSeconds * 100; waited++) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// Runs quillo-check with args in folder; one that has not ended after a
+// minute is killed, with status -1.
 CheckRun RunCheck(const std::string& folder, const std::vector<std::string>& args)
 {
     std::vector<std::string> words = {QUILLO_CHECK_PATH};
@@ -39,11 +60,8 @@ CheckRun RunCheck(const std::string& folder, const std::vector<std::string>& arg
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid;
     CheckRun run = {"", "", -1};
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        run.status = WaitAtMost(pid, 60);
     posix_spawn_file_actions_destroy(&actions);
     run.out = ReadWholeFile(outPath);
     run.err = ReadWholeFile(errPath);
@@ -111,6 +129,44 @@ TEST_F(QuilloCheck, UnreadableFilesAreNamedAndTheOthersStillChecked)
     EXPECT_EQ(run.err,
               "quillo-check: missing.sem: cannot open: No such file or directory\n"
               "quillo-check: damaged.sem: damaged file, not a readable .sem document\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+// A Unix socket's name at path, nobody listening.
+bool MakeSocket(const std::string& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    bool made = fd >= 0 && bind(fd, (const sockaddr*)&address, sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return made;
+}
+
+// Devices, a FIFO nobody writes to, a socket and a folder are named at once
+// with what they are, among the files that are checked.
+TEST_F(QuilloCheck, WhatIsNoRegularFileIsNamedAtOnce)
+{
+    WriteWholeFile(PathOf("good.sem"), SemBytes({CIRCLE + "(a)"}, World({{0, "  3  1"}})));
+    ASSERT_EQ(mkfifo(PathOf("fifo.sem").c_str(), 0600), 0);
+    ASSERT_TRUE(MakeSocket(PathOf("socket.sem")));
+    ASSERT_EQ(mkdir(PathOf("folder.sem").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", PathOf("zero.sem").c_str()), 0);
+    ASSERT_EQ(symlink("good.sem", PathOf("link.sem").c_str()), 0);
+    CheckRun run = RunCheck(folder, {"/dev/zero", "/dev/urandom", "fifo.sem", "good.sem", "socket.sem",
+                                     "folder.sem", "zero.sem", "link.sem"});
+    EXPECT_EQ(run.out, "good.sem:1: 1 1 1\nlink.sem:1: 1 1 1\n");
+    EXPECT_EQ(run.err,
+              "quillo-check: /dev/zero: cannot open: not a regular file (character device)\n"
+              "quillo-check: /dev/urandom: cannot open: not a regular file (character device)\n"
+              "quillo-check: fifo.sem: cannot open: not a regular file (FIFO)\n"
+              "quillo-check: socket.sem: cannot open: not a regular file (socket)\n"
+              "quillo-check: folder.sem: cannot open: Is a directory\n"
+              "quillo-check: zero.sem: cannot open: not a regular file (character device)\n");
     EXPECT_EQ(run.status, 2);
 }
 

@@ -1,9 +1,12 @@
 // Damaged and foreign files in the whole program: every file of the corpus
-// (corpus.h) is opened through the Open command and named on the command
-// line at start-up. Each must open cleanly or with the damaged-file report
-// naming it, and nothing else; afterwards the program must still be whole
-// (its invariants hold) and usable: a line can be typed, an object dragged
-// onto the board and the line inspected.
+// (corpus.h), and the names there that are no regular file, is opened
+// through the Open command and named on the command line at start-up. Each
+// must give the outcome its record names, and nothing else: open cleanly,
+// open with the damaged-file report naming it, or be refused with the box
+// for a file that cannot be read, at once (a watchdog ends the test should
+// an open block). Afterwards the program must still be whole (its
+// invariants hold) and usable: a line can be typed, an object dragged onto
+// the board and the line inspected.
 //
 // Open is made with unsaved edits, answered No at the prompt, so that the
 // damaged-file report's close request brings the prompt back, and Cancel
@@ -23,6 +26,7 @@
 #include "tests/robust/robust_support.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -31,7 +35,10 @@ using namespace robust;
 const std::string DAMAGED = Cp949("다음 파일이 손상되어 읽을 수 없습니다.\n");
 constexpr int CONFIRM_BUTTON = 6; // 확인 in the inspector
 
-std::string PromptFor(const std::string& title) { return "Save current changes in " + title; }
+std::string PromptFor(const std::string& title)
+{
+    return "Save current changes in " + (title.empty() ? std::string(UNTITLED_NAME) : title);
+}
 
 std::string Listed(const std::vector<TestBox>& boxes)
 {
@@ -96,10 +103,28 @@ std::string UsedAsAStudentWould()
     return BrokenInvariant();
 }
 
+// The number of files of each outcome that went as recorded.
+struct Tally {
+    int counts[3] = {0, 0, 0};
+    void Add(Outcome outcome) { counts[(int)outcome]++; }
+    std::string Text() const
+    {
+        return std::to_string(counts[0]) + " " + OutcomeName(Outcome::OPENS) + ", " + std::to_string(counts[1]) + " " +
+               OutcomeName(Outcome::DAMAGED) + ", " + std::to_string(counts[2]) + " " +
+               OutcomeName(Outcome::CANNOT_BE_READ);
+    }
+};
+
 class DamagedFiles : public QuilloApp {
 protected:
     ScratchFolder folder{"damaged-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
     std::vector<CorpusFile> corpus = DamagedCorpus(ExampleDocument());
+
+    void SetUp() override
+    {
+        std::vector<CorpusFile> special = SpecialFiles(QUILLO_SOURCE_DIR "/examples/first-lesson.sem");
+        corpus.insert(corpus.end(), special.begin(), special.end());
+    }
 
     void TearDown() override
     {
@@ -109,77 +134,91 @@ protected:
     }
 };
 
-TEST_F(DamagedFiles, EveryFileOpensWithTheReportOrCleanlyAndTheProgramStaysUsable)
+TEST_F(DamagedFiles, EveryFileOpensAsRecordedAndTheProgramStaysUsable)
 {
     std::string lesson = folder / "lesson.sem";
     WriteBytes(lesson, ExampleDocument());
     Start(lesson.c_str());
     ASSERT_EQ(UsedAsAStudentWould(), "");
-    int clean = 0, damaged = 0;
+    Tally tally;
     for (const CorpusFile& file : corpus) {
-        SCOPED_TRACE(file.name);
+        SCOPED_TRACE(file.name + ", which " + OutcomeName(file.outcome));
         std::string path = folder / file.name;
-        WriteBytes(path, file.bytes);
+        ASSERT_TRUE(MakeCorpusFile(path, file));
         std::string before(DocumentTitle);
         ASSERT_EQ(DocumentModified, 1);
         TestTakeBoxes();
         TestAnswerBoxes({ANSWER_NO, ANSWER_OK, ANSWER_CANCEL});
         TestAnswerFileDialogs({path});
-        SendMessage(MainWindow, MSG_COMMAND, CMD_OPEN, 0);
-        ProcessPendingEvents();
+        {
+            Watchdog guard("opening " + path);
+            SendMessage(MainWindow, MSG_COMMAND, CMD_OPEN, 0);
+            ProcessPendingEvents();
+        }
         std::vector<TestBox> boxes = TestTakeBoxes();
         ASSERT_TRUE(ProgramRunning()) << Listed(boxes);
-        std::vector<std::string> cleanBoxes = {PromptFor(before)};
-        std::vector<std::string> damagedBoxes = {PromptFor(before), DAMAGED + path, PromptFor(file.name)};
+        std::vector<std::string> expected;
+        switch (file.outcome) {
+        case Outcome::OPENS: expected = {PromptFor(before)}; break;
+        case Outcome::DAMAGED: expected = {PromptFor(before), DAMAGED + path, PromptFor(file.name)}; break;
+        case Outcome::CANNOT_BE_READ: expected = {PromptFor(before), "Could not read file " + file.name + "!"}; break;
+        }
         std::vector<std::string> texts;
         for (const TestBox& box : boxes)
             texts.push_back(box.text);
-        if (texts == cleanBoxes)
-            clean++;
-        else if (texts == damagedBoxes)
-            damaged++;
-        else
+        if (texts != expected)
             FAIL() << "opening showed:\n" << Listed(boxes);
-        EXPECT_STREQ(DocumentTitle, file.name.c_str());
+        tally.Add(file.outcome);
+        // A file that cannot be read leaves the document untitled.
+        EXPECT_STREQ(DocumentTitle, file.outcome == Outcome::CANNOT_BE_READ ? "" : file.name.c_str());
         EXPECT_EQ(DocumentModified, 0);
         ASSERT_EQ(BrokenInvariant(), "");
         ASSERT_EQ(UsedAsAStudentWould(), "");
         fs::remove(path);
     }
-    printf("damaged files through Open: %zu files, %d opened cleanly, %d reported as damaged\n", corpus.size(), clean,
-           damaged);
+    printf("files through Open: %zu files, %s\n", corpus.size(), tally.Text().c_str());
 }
 
-TEST_F(DamagedFiles, EveryFileNamedAtStartUpStartsWithTheReportOrCleanly)
+TEST_F(DamagedFiles, EveryFileNamedAtStartUpStartsAsRecorded)
 {
-    int clean = 0, damaged = 0, tried = 0;
+    Tally tally;
+    int tried = 0;
     for (size_t i = 0; i < corpus.size(); i++) {
         const CorpusFile& file = corpus[i];
         // Every sort of damage, and every seventh of the truncations.
         if (file.name.rfind("truncated-", 0) == 0 && i % 7 != 0)
             continue;
-        SCOPED_TRACE(file.name);
+        SCOPED_TRACE(file.name + ", which " + OutcomeName(file.outcome));
         std::string path = folder / file.name;
-        WriteBytes(path, file.bytes);
+        ASSERT_TRUE(MakeCorpusFile(path, file));
         TestTakeBoxes();
         TestAnswerBoxes({});
-        Start(path.c_str());
+        {
+            Watchdog guard("starting on " + path);
+            Start(path.c_str());
+        }
         tried++;
         std::vector<TestBox> boxes = TestTakeBoxes();
         ASSERT_TRUE(ProgramRunning()) << Listed(boxes);
-        if (boxes.empty())
-            clean++;
-        else if (boxes.size() == 1 && boxes[0].text == DAMAGED + path)
-            damaged++;
-        else
+        std::vector<std::string> expected;
+        switch (file.outcome) {
+        case Outcome::OPENS: break;
+        case Outcome::DAMAGED: expected = {DAMAGED + path}; break;
+        case Outcome::CANNOT_BE_READ: expected = {"File " + file.name + " cannot be read!"}; break;
+        }
+        std::vector<std::string> texts;
+        for (const TestBox& box : boxes)
+            texts.push_back(box.text);
+        if (texts != expected)
             FAIL() << "starting showed:\n" << Listed(boxes);
+        tally.Add(file.outcome);
         EXPECT_STREQ(DocumentPath, path.c_str());
         ASSERT_EQ(BrokenInvariant(), "");
         ASSERT_EQ(UsedAsAStudentWould(), "");
         StopProgram();
         fs::remove(path);
     }
-    printf("damaged files at start-up: %d files, %d started cleanly, %d reported as damaged\n", tried, clean, damaged);
+    printf("files at start-up: %d files, %s\n", tried, tally.Text().c_str());
 }
 
 } // namespace
