@@ -69,6 +69,17 @@ unsigned TestPixel(WindowHandle window, int x, int y);
 int TestSavePng(WindowHandle window, const char* path);
 // Outer geometry of a window on the screen (top-level) or in its parent (child).
 Rect TestWindowRect(WindowHandle window);
+// The window's backing image, the picture its paints go into: from (0, 0) to
+// its size; empty when it has none.
+Rect TestBackingImageRect(WindowHandle window);
+// The toolkit's own picture of a top-level window (its backing store, the
+// size of the window without a frame): from (0, 0) to its size.
+Rect TestSurfaceRect(WindowHandle window);
+// The window system gives a top-level window a new size by itself, as an X
+// server without a window manager does on any client's request: the toolkit
+// window is resized beneath the program, and no limit of the program's
+// applies to the request.
+void TestSystemResize(WindowHandle window, int width, int height);
 // Whether the caret is shown, and where (client pixels of its window).
 int TestCaretVisible(WindowHandle* window, Rect* caret);
 // The visible top-level window whose caption (cp949) equals `caption`, or null.

@@ -395,6 +395,54 @@ void DestroyTree(PlatformWindow* w) {
     w->invalid = QRegion();
 }
 
+// The largest width and the largest height among the screens: no backing
+// image grows past it, and no top-level window stays beyond it.
+QSize LargestScreenSize() {
+    QSize largest(0, 0);
+    for (QScreen* screen : QGuiApplication::screens()) largest = largest.expandedTo(screen->geometry().size());
+    // Qt keeps a placeholder screen while none is connected; this is for a
+    // platform that has not even that.
+    if (largest.isEmpty()) largest = QSize(1920, 1200);
+    return largest;
+}
+
+// How often a top-level window was brought back within the screens in the
+// last second (a property of the widget, as the toolkit's own windows have
+// no record of ours).
+const char SIZE_CORRECTIONS[] = "quilloSizeCorrections";
+const int MOST_CORRECTIONS_A_SECOND = 5;
+
+// Without a window manager nothing enforces a window's size hints: the window
+// system may give a top-level window any size (32767 x 32767 at most), and
+// Qt's backing store, the size of the window, would follow it into
+// gigabytes. Such a size is answered at once with a resize back within the
+// screens, before anything is laid out or painted at it; true when that took
+// the event's place. A window manager that gives the size back again and
+// again within a second wins, rather than trading sizes with us for ever;
+// the backing images stay capped all the same.
+bool BringWithinScreens(QWidget* top) {
+    QSize size = top->size();
+    QSize limit = LargestScreenSize();
+    if (size.width() <= limit.width() && size.height() <= limit.height()) return false;
+    int rounds = top->property(SIZE_CORRECTIONS).toInt();
+    if (rounds >= MOST_CORRECTIONS_A_SECOND) return false;
+    if (rounds == 0)
+        QTimer::singleShot(1000, top, [top]() { top->setProperty(SIZE_CORRECTIONS, QVariant()); });
+    top->setProperty(SIZE_CORRECTIONS, rounds + 1);
+    top->resize(size.boundedTo(limit)); // its own resize event lays it out
+    return top->size() != size;
+}
+
+// Sees the resize of every top-level widget, ours and the toolkit's (the
+// help window, the progress window, the boxes and dialogs).
+struct ScreenLimit : QObject {
+    bool eventFilter(QObject* object, QEvent* e) override {
+        if (e->type() != QEvent::Resize || !object->isWidgetType()) return false;
+        QWidget* widget = static_cast<QWidget*>(object);
+        return widget->isWindow() && BringWithinScreens(widget);
+    }
+};
+
 // Key codes: Qt key -> our virtual key.
 struct KeyRow {
     int qtKey; // Qt::Key
@@ -563,9 +611,14 @@ void LayoutWindow(PlatformWindow* w) {
     if (r.width() < 0) r.setWidth(0);
     if (r.height() < 0) r.setHeight(0);
     if (w->client != w->outer) w->client->setGeometry(r);
-    if (w->image.size() == r.size() && !w->image.isNull()) return;
-    QImage image(std::max(1, r.width()), std::max(1, r.height()), QImage::Format_RGB32);
-    image.fill(BrushColour(w->windowClass->background == BRUSH_NULL ? BRUSH_WHITE : w->windowClass->background));
+    if (w->clientSize == r.size() && !w->image.isNull()) return;
+    w->clientSize = r.size();
+    // A window may be larger than any screen (a child as the program placed
+    // it, a top-level as the window system sized it); its image stops at the
+    // largest screen, and PaintClientWidget fills the rest plainly.
+    QSize imageSize = r.size().boundedTo(LargestScreenSize());
+    QImage image(std::max(1, imageSize.width()), std::max(1, imageSize.height()), QImage::Format_RGB32);
+    image.fill(ClassBrushColour(w));
     w->image = image;
     if (r.width() == 0 || r.height() == 0) w->image = QImage(); // nothing to show
     InvalidateRect(w, nullptr, 1);
@@ -574,8 +627,14 @@ void LayoutWindow(PlatformWindow* w) {
 
 void PaintClientWidget(PlatformWindow* w, QWidget* widget) {
     QPainter p(widget);
-    if (w->alive && !w->image.isNull()) p.drawImage(0, 0, w->image);
-    else p.fillRect(widget->rect(), Qt::white);
+    if (w->alive && !w->image.isNull()) {
+        p.drawImage(0, 0, w->image);
+        // Beyond an image capped at the screen's size: the class brush.
+        QRegion rest = QRegion(widget->rect()) - QRect(QPoint(0, 0), w->image.size());
+        for (const QRect& r : rest) p.fillRect(r, ClassBrushColour(w));
+    } else {
+        p.fillRect(widget->rect(), Qt::white);
+    }
     // The caret is an overlay, never part of the image.
     if (w->alive && g_backend.caretWindow == w && g_backend.caretHide == 0) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -586,6 +645,11 @@ void PaintClientWidget(PlatformWindow* w, QWidget* widget) {
 void DeliverDeferredPaint(PlatformWindow* w) {
     w->paintQueued = false;
     if (w->alive) UpdateWindow(w);
+}
+
+QColor ClassBrushColour(PlatformWindow* w) {
+    StockBrush brush = w->windowClass ? w->windowClass->background : BRUSH_WHITE;
+    return BrushColour(brush == BRUSH_NULL ? BRUSH_WHITE : brush);
 }
 
 QColor ColourToQColor(Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -634,6 +698,7 @@ int PlatformInit(int argc, char** argv) {
     g_starting = false;
     qInstallMessageHandler(g_previousHandler);
     QApplication::setQuitOnLastWindowClosed(false);
+    g_application->installEventFilter(new ScreenLimit());
     g_dispatcher = new Dispatcher();
     g_backend.initialised = true;
     return 0;

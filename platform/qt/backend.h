@@ -39,7 +39,8 @@ struct PlatformWindow {
     QPointer<QScrollBar> scrollBar; // STYLE_VSCROLL
     QPointer<QMenuBar> menuBar;     // top-level with a class menu
     QPointer<QAbstractButton> button;
-    QImage image;                   // backing image of the client area
+    QImage image;                   // backing image of the client area, at most the largest screen's size
+    QSize clientSize;               // the client size the window was last laid out for
     QRegion invalid;                // what awaits a paint
     bool eraseWanted;               // the invalid region is to be erased first
     bool paintQueued;               // a deferred paint event is on its way
@@ -110,6 +111,7 @@ std::string QStringToPath(const QString& path);
 
 QColor ColourToQColor(Colour colour);
 QColor BrushColour(StockBrush brush);
+QColor ClassBrushColour(PlatformWindow* w); // the class background (white for BRUSH_NULL)
 
 // Painting and input helpers shared between files.
 void PaintClientWidget(PlatformWindow* w, QWidget* widget);

@@ -6,6 +6,7 @@
 #include "platform/testing.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QPixmap>
@@ -229,6 +230,26 @@ Rect TestWindowRect(WindowHandle window) {
     if (!window || !window->alive || !window->outer) return Rect{0, 0, 0, 0};
     QRect r = window->topLevel ? window->outer->frameGeometry() : window->outer->geometry();
     return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Rect TestBackingImageRect(WindowHandle window) {
+    if (!window || !window->alive || window->image.isNull()) return Rect{0, 0, 0, 0};
+    return Rect{0, 0, window->image.width(), window->image.height()};
+}
+
+Rect TestSurfaceRect(WindowHandle window) {
+    if (!window || !window->alive || !window->topLevel || !window->outer) return Rect{0, 0, 0, 0};
+    QBackingStore* store = window->outer->backingStore();
+    if (!store) return Rect{0, 0, 0, 0};
+    return Rect{0, 0, store->size().width(), store->size().height()};
+}
+
+void TestSystemResize(WindowHandle window, int width, int height) {
+    if (!window || !window->alive || !window->topLevel || !window->outer) return;
+    QWidget* top = window->outer;
+    if (!top->windowHandle()) top->winId();
+    top->windowHandle()->resize(width, height);
+    QCoreApplication::processEvents();
 }
 
 int TestCaretVisible(WindowHandle* window, Rect* caret) {

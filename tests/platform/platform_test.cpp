@@ -206,6 +206,37 @@ TEST_F(Platform, DirectDrawingStaysUntilPaintedOver) {
     EXPECT_EQ(TestPixel(other, 45, 45), 0x0000FFu);
 }
 
+// A child may be larger than any screen; its backing image stops at the
+// largest screen's size and what lies beyond is painted in the class brush,
+// while the window keeps its whole size.
+TEST_F(Platform, BackingImageStopsAtTheLargestScreen) {
+    DrawContext dc = GetDrawContext(main);
+    const int screenWidth = GetDeviceCaps(dc, CAP_HORZRES), screenHeight = GetDeviceCaps(dc, CAP_VERTRES);
+    ReleaseDrawContext(main, dc);
+    MoveWindow(other, 0, 0, screenWidth + 300, screenHeight + 200, 1);
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back().message, (unsigned)MSG_SIZE);
+    EXPECT_EQ(g_log.back().lParam, MakeLParam(screenWidth + 300, screenHeight + 200));
+    Rect client = GetClientRect(other);
+    EXPECT_EQ(client.right, screenWidth + 300);
+    EXPECT_EQ(client.bottom, screenHeight + 200);
+    Rect image = TestBackingImageRect(other);
+    EXPECT_EQ(image.right, screenWidth);
+    EXPECT_EQ(image.bottom, screenHeight);
+    // A red square across the image's right edge shows up to the edge only.
+    g_paintX = screenWidth - 5;
+    InvalidateRect(other, nullptr, 1);
+    ProcessPendingEvents();
+    EXPECT_EQ(TestPixel(other, screenWidth - 1, 5), RED);
+    EXPECT_EQ(TestPixel(other, screenWidth + 1, 5), WHITE);
+    EXPECT_EQ(TestPixel(other, 5, screenHeight + 100), WHITE);
+    // Within the screen again, the image has the window's size.
+    MoveWindow(other, 0, 0, 100, 80, 1);
+    image = TestBackingImageRect(other);
+    EXPECT_EQ(image.right, 100);
+    EXPECT_EQ(image.bottom, 80);
+}
+
 // Hangul and the logic symbols take exactly two cells of the panel font.
 TEST_F(Platform, TwoByteCharactersTakeTwoCells) {
     FontDescription d{};

@@ -1,6 +1,7 @@
 // The focus of this file is the application shell as a student meets it:
 // start-up (untitled, a readable, an unreadable, a damaged and a too-long
-// document, a path in Hangul with spaces), the panels and their layout, the
+// document, a path in Hangul with spaces), the panels and their layout (also
+// when the window system makes the window larger than the screen), the
 // accelerators from whichever panel has the focus, which key presses type
 // (plain and Shift ones, never chords), About, the forwarding of
 // keys and focus to the editor, and the one close path (Exit, the close
@@ -276,6 +277,70 @@ TEST_F(ShellTest, MainWindowPlacesItsPanels)
         ExpectWindowAt(InspectorWindow, c.inspector, "inspector", c.width, c.height);
         ExpectWindowAt(RurAvezoWindow, c.board, "board", c.width, c.height);
         ExpectWindowAt(KeyboardWindow, c.keyboard, "keyboard", c.width, c.height);
+    }
+}
+
+// Resident memory of this process in kilobytes, from /proc.
+static long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes;
+        }
+    return 0;
+}
+
+// Without a window manager nothing enforces a window's size hints: the
+// window system may give the main window any size up to 32767 x 32767. The
+// window comes back within the screen, no backing image grows past it, the
+// panels are laid out for the size the window ends at, and the program
+// still answers clicks and keys.
+TEST_F(ShellTest, AHugeWindowComesBackWithinTheScreen)
+{
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{3000, 500}, {500, 3000}, {32767, 32767}};
+    for (const Size& size : sizes) {
+        WindowHandle main = Start();
+        DrawContext dc = GetDrawContext(main);
+        const int screenWidth = GetDeviceCaps(dc, CAP_HORZRES), screenHeight = GetDeviceCaps(dc, CAP_VERTRES);
+        ReleaseDrawContext(main, dc);
+        const long before = ResidentKilobytes();
+
+        TestSystemResize(main, size.width, size.height);
+        ProcessPendingEvents();
+        const std::string name = std::to_string(size.width) + " x " + std::to_string(size.height);
+        // The window (without a frame) ends at the screen's size at most.
+        Rect surface = TestSurfaceRect(main);
+        EXPECT_EQ(surface.right, std::min(size.width, screenWidth)) << name;
+        EXPECT_EQ(surface.bottom, std::min(size.height, screenHeight)) << name;
+        for (WindowHandle w : {main, FormulaWindow, InspectorWindow, RurAvezoWindow, KeyboardWindow}) {
+            Rect image = TestBackingImageRect(w);
+            EXPECT_GT(image.right, 0) << name;
+            EXPECT_LE(image.right, screenWidth) << name;
+            EXPECT_LE(image.bottom, screenHeight) << name;
+        }
+        Rect client = GetClientRect(main);
+        PanelPlace places[PANEL_COUNT];
+        LayoutPanels(client.right, client.bottom, places);
+        ExpectWindowAt(FormulaWindow, places[PLACE_FORMULA], "editor", client.right, client.bottom);
+        ExpectWindowAt(RurAvezoWindow, places[PLACE_RURAVEZO], "board", client.right, client.bottom);
+
+        // A click gives the editor the focus, and typing reaches it.
+        SetFocus(RurAvezoWindow);
+        TestMouseClick(FormulaWindow, MOUSE_LBUTTON, 60, 5);
+        EXPECT_EQ(GetFocus(), FormulaWindow) << name;
+        TestType("a");
+        EXPECT_STREQ(CurrentLine, "a") << name;
+        // A sanity bound only: the images of the screen's size take a few megabytes.
+        EXPECT_LT(ResidentKilobytes() - before, 256 * 1024) << name;
+        EXPECT_TRUE(ProgramRunning()) << name;
+        StopProgram();
     }
 }
 
