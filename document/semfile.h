@@ -10,10 +10,19 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <sys/types.h>
+
 // Writes the current document to path (system bytes). 1 on success; 0 on
-// failure, with the previous file at path left whole. The bytes go to a new
-// file in the same folder, which is flushed to disk and then renamed over
-// path; on any failure that new file is removed. Shows no message itself.
+// failure, with whatever was at path left as it was. Writes only a regular
+// file (or the one a symbolic link leads to) that this user may open for
+// writing, or a new file; a device, a FIFO, a folder, a dangling link or a
+// loop of links is refused. The bytes go to a new file in the same folder
+// (unnamed, or hidden), which is flushed and synced and then renamed over
+// the target; a target with other hard links, or whose owner, group or mode
+// a new file cannot take, is written into instead, the new file standing by
+// as a safety copy until then (semfile_write.cpp tells what a crash at each
+// step leaves). After a save, what interrupted saves of the same document
+// left beside it is removed. Shows no message itself.
 // Sends SyncFormulas(0) after the header is written, and fails when that
 // request fails (the editor could not store its current line).
 int SaveSemFile(const char* path);
@@ -48,18 +57,27 @@ unsigned LastSemLoadFileType();
 // The damaged-file report, "다음 파일이 손상되어 읽을 수 없습니다.\n%s".
 extern const char SEM_DAMAGED_FORMAT[];
 
-// For tests: the writer's file calls, in the order SaveSemFile makes them.
-// Each returns what the C or POSIX call it stands for returns. Install a copy
-// of DefaultSemFileCalls with one member replaced to make that step fail;
-// SetSemFileCalls(nullptr) restores the defaults. Returns the previous table.
+// For tests: the writer's file calls. Each returns what the C or POSIX call
+// it stands for returns. Install a copy of DefaultSemFileCalls with one member
+// replaced to make that step fail (a member left null makes the default
+// call); SetSemFileCalls(nullptr) restores the defaults. Returns the previous
+// table. A save of an existing file makes them in this order:
+//   open (the target, for writing), open (the new file), chown (only when the
+//   new file's owner or group differs), fdopen, write..., flush, fsync,
+//   fclose, then either link (an unnamed new file gets its hidden name) and
+//   rename, or, writing into the target: link, fdopen, write..., flush,
+//   ftruncate, fsync, fclose.
 struct SemFileCalls {
-    int (*open)(const char* path, int flags, int mode);            // open(2) of the new file
+    int (*open)(const char* path, int flags, int mode);            // open(2): the target, and the new file
     FILE* (*openStream)(int fd);                                   // fdopen(fd, "wb")
     size_t (*write)(const void* bytes, size_t n, FILE* file);      // fwrite; each piece of the file
     int (*flush)(FILE* file);                                      // fflush
     int (*sync)(int fd);                                           // fsync
     int (*close)(FILE* file);                                      // fclose
     int (*rename)(const char* from, const char* to);               // rename(2) over the target
+    int (*link)(int fd, const char* to);                           // linkat(2): names the unnamed new file
+    int (*chown)(int fd, uid_t owner, gid_t group);                // fchown(2): the old owner to the new file
+    int (*truncate)(int fd, off_t length);                         // ftruncate(2) of the target written into
 };
 extern const SemFileCalls DefaultSemFileCalls;
 const SemFileCalls* SetSemFileCalls(const SemFileCalls* calls);

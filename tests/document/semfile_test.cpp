@@ -6,7 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <algorithm>
+#include <map>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -313,7 +320,7 @@ TEST_F(SemFileRead, WithoutAnEditorAtLeastOneLineRemains)
 
 // Which of the writer's calls fails, and on which of its uses.
 struct FailurePlan {
-    const char* step; // "open", "openStream", "write", "flush", "sync", "close", "rename"
+    const char* step; // "open", "openStream", "write", "flush", "sync", "close", "rename", "link", "truncate"
     int use;          // 1-based use of that call that fails
 };
 FailurePlan Plan;
@@ -336,36 +343,59 @@ const SemFileCalls FAILING_CALLS = {
         return FailsNow("close") ? EOF : result;
     },
     [](const char* from, const char* to) { return FailsNow("rename") ? -1 : DefaultSemFileCalls.rename(from, to); },
+    [](int fd, const char* to) { return FailsNow("link") ? (errno = ENOSPC, -1) : DefaultSemFileCalls.link(fd, to); },
+    nullptr, // fchown: only made for another user's file
+    [](int fd, off_t length) { return FailsNow("truncate") ? -1 : DefaultSemFileCalls.truncate(fd, length); },
 };
 
+// Each use of each call made to fail in turn, for a file of one name, which
+// is replaced, and for one of two names, which is written into: every failed
+// save leaves both names with the previous text and nothing beside them.
 TEST_F(SemFileSafeSave, AnyFailingStepLeavesThePreviousFileWhole)
 {
-    std::string path = PathOf("kim.sem");
-    std::string previous = SemBytes({"previous"}, EmptyCellLines());
-    WriteWholeFile(path, previous);
+    const std::string previous = SemBytes({"previous"}, EmptyCellLines());
     SetDocumentLines({"new", "lines"});
     RurAvezo[9] = {1, 1};
-    // 1 header + 2 lines of text and line end each + separator + 64 cells.
-    const int WRITES = 1 + 4 + 1 + 64;
-    std::vector<FailurePlan> plans = {{"open", 1}, {"openStream", 1}, {"flush", 1},
-                                      {"sync", 1}, {"close", 1},      {"rename", 1}};
-    for (int use = 1; use <= WRITES; use++)
-        plans.push_back({"write", use});
     SetSemFileCalls(&FAILING_CALLS);
-    for (const FailurePlan& plan : plans) {
-        SCOPED_TRACE(std::string(plan.step) + " " + std::to_string(plan.use));
-        Plan = plan;
-        Uses = 0;
-        EXPECT_EQ(SaveSemFile(path.c_str()), 0);
-        EXPECT_EQ(Uses, plan.use);
-        EXPECT_EQ(ReadWholeFile(path), previous);
-        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kim.sem"});
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written into" : "replaced");
+        std::string place = PathOf(linked ? "linked" : "single");
+        ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
+        std::string path = place + "/kim.sem";
+        WriteWholeFile(path, previous);
+        if (linked) {
+            ASSERT_EQ(link(path.c_str(), (place + "/lee.sem").c_str()), 0);
+        }
+        const std::vector<std::string> names = FolderEntries(place);
+        std::map<std::string, int> made; // how often a whole save makes each call
+        for (const char* step : {"open", "openStream", "write", "flush", "sync", "close", "rename", "link", "truncate"}) {
+            for (int use = 1;; use++) {
+                SCOPED_TRACE(std::string(step) + " " + std::to_string(use));
+                Plan = {step, use};
+                Uses = 0;
+                int saved = SaveSemFile(path.c_str());
+                if (Uses < use) { // fewer uses than that: nothing failed
+                    EXPECT_EQ(saved, 1);
+                    EXPECT_NE(ReadWholeFile(path), previous);
+                    made[step] = Uses;
+                    WriteWholeFile(path, previous);
+                    break;
+                }
+                EXPECT_EQ(saved, 0);
+                EXPECT_EQ(ReadWholeFile(path), previous);
+                if (linked) {
+                    EXPECT_EQ(ReadWholeFile(place + "/lee.sem"), previous);
+                }
+                EXPECT_EQ(FolderEntries(place), names);
+            }
+        }
+        // 1 header + 2 lines of text and line end each + separator + 64 cells,
+        // and when written into, the copy of those bytes into the file.
+        EXPECT_EQ(made["write"], linked ? 71 : 70);
+        EXPECT_EQ(made["rename"], linked ? 0 : 1);
+        EXPECT_EQ(made["truncate"], linked ? 1 : 0);
+        EXPECT_EQ(made["openStream"], linked ? 2 : 1);
     }
-    Plan = {"write", WRITES + 1};
-    Uses = 0;
-    EXPECT_EQ(SaveSemFile(path.c_str()), 1);
-    EXPECT_EQ(Uses, WRITES);
-    EXPECT_NE(ReadWholeFile(path), previous);
 }
 
 TEST_F(SemFileSafeSave, ASaveReplacesTheFileAndKeepsItsPermissions)
@@ -399,6 +429,340 @@ TEST_F(SemFileSafeSave, AFolderThatDoesNotExistFails)
 {
     EXPECT_EQ(SaveSemFile(PathOf("no/such/folder/kim.sem").c_str()), 0);
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{});
+}
+
+/* ---- what a save may replace, and how ---- */
+
+// What stat says of a name without following it, for comparing before and
+// after a save.
+struct Entry {
+    dev_t device;
+    ino_t inode;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    nlink_t links;
+    bool operator==(const Entry& o) const
+    {
+        return device == o.device && inode == o.inode && mode == o.mode && owner == o.owner && group == o.group &&
+               links == o.links;
+    }
+};
+Entry EntryOf(const std::string& path)
+{
+    struct stat s;
+    if (lstat(path.c_str(), &s) != 0)
+        return Entry{0, 0, 0, 0, 0, 0};
+    return Entry{s.st_dev, s.st_ino, s.st_mode, s.st_uid, s.st_gid, s.st_nlink};
+}
+
+const uid_t NOBODY = 65534; // the other user of the tests run as root
+
+// SaveSemFile(path) in a child process that has become user 65534; what it
+// returned, or -1 when the child could not become that user.
+int SaveAsNobody(const std::string& path)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+            _exit(100);
+        _exit(SaveSemFile(path.c_str()));
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Names that lead to no regular file: a save refuses them and leaves them as
+// they are. A device node can only be made by root; as anyone else those
+// cases are left out.
+struct SpecialCase {
+    const char* id;
+    int (*make)(const std::string& folder); // makes folder/doc.sem; 0 on success
+};
+const SpecialCase SPECIAL_CASES[] = {
+    {"fifo", [](const std::string& f) { return mkfifo((f + "/doc.sem").c_str(), 0666); }},
+    {"device", [](const std::string& f) { return mknod((f + "/doc.sem").c_str(), S_IFCHR | 0666, makedev(1, 3)); }},
+    {"folder", [](const std::string& f) { return mkdir((f + "/doc.sem").c_str(), 0700); }},
+    {"dangling-link", [](const std::string& f) { return symlink("missing.sem", (f + "/doc.sem").c_str()); }},
+    {"link-to-itself", [](const std::string& f) { return symlink("doc.sem", (f + "/doc.sem").c_str()); }},
+    {"link-loop", [](const std::string& f) {
+         return symlink("doc.sem", (f + "/other.sem").c_str()) | symlink("other.sem", (f + "/doc.sem").c_str());
+     }},
+    {"link-to-fifo", [](const std::string& f) {
+         return mkfifo((f + "/fifo").c_str(), 0666) | symlink("fifo", (f + "/doc.sem").c_str());
+     }},
+    {"link-to-device", [](const std::string& f) {
+         return mknod((f + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) | symlink("null", (f + "/doc.sem").c_str());
+     }},
+};
+
+TEST_F(SemFileSafeSave, OnlyARegularFileIsReplaced)
+{
+    SetDocumentLines({"new"});
+    for (const SpecialCase& c : SPECIAL_CASES) {
+        SCOPED_TRACE(c.id);
+        std::string place = PathOf(c.id);
+        ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
+        if (c.make(place) != 0) {
+            ASSERT_EQ(errno, EPERM);
+            printf("%s: left out, no device node can be made here\n", c.id);
+            continue;
+        }
+        const std::vector<std::string> before = FolderEntries(place);
+        const Entry entry = EntryOf(place + "/doc.sem");
+        EXPECT_EQ(SaveSemFile((place + "/doc.sem").c_str()), 0);
+        EXPECT_TRUE(EntryOf(place + "/doc.sem") == entry);
+        EXPECT_EQ(FolderEntries(place), before);
+    }
+}
+
+// A file this user may not write stays as it is, with nothing beside it, as
+// writing into it would have failed. Run as root, the saves are made as user
+// 65534, to whom "own" files are then given; the files of another user are
+// root's. As anyone else only the user's own file can be tried.
+struct UnwritableCase {
+    const char* id;
+    int othersFile; // 1: owned by a user other than the one saving
+    mode_t mode;
+};
+const UnwritableCase UNWRITABLE_CASES[] = {
+    {"own-read-only", 0, 0444},
+    {"others-read-only", 1, 0444},
+    {"others-writable-by-its-owner", 1, 0644},
+};
+
+TEST_F(SemFileSafeSave, AFileThisUserCannotWriteStaysAsItWas)
+{
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0); // a folder anyone may write in
+    SetDocumentLines({"new"});
+    for (const UnwritableCase& c : UNWRITABLE_CASES) {
+        SCOPED_TRACE(c.id);
+        if (c.othersFile && !root) {
+            printf("%s: left out, only root can make another user's file\n", c.id);
+            continue;
+        }
+        std::string path = PathOf(std::string(c.id) + ".sem");
+        WriteWholeFile(path, "previous");
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        if (root && !c.othersFile) {
+            ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+        }
+        const std::vector<std::string> before = FolderEntries(folder);
+        const Entry entry = EntryOf(path);
+        EXPECT_EQ(root ? SaveAsNobody(path) : SaveSemFile(path.c_str()), 0);
+        EXPECT_EQ(ReadWholeFile(path), "previous");
+        EXPECT_TRUE(EntryOf(path) == entry);
+        EXPECT_EQ(FolderEntries(folder), before);
+    }
+}
+
+// Another user's file keeps its owner, group and mode: root gives the new
+// file the old one's owner; a user who may write into another's file but not
+// give a file away writes the new text into the file itself. Only root can
+// make such files.
+TEST_F(SemFileSafeSave, AReplacedFileKeepsItsOwnerGroupAndMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make another user's file";
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    SetDocumentLines({"new"});
+    const std::string saved = SemBytes({"new"}, EmptyCellLines());
+
+    std::string nobodys = PathOf("nobodys.sem"); // saved by root
+    WriteWholeFile(nobodys, "previous");
+    ASSERT_EQ(chown(nobodys.c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(chmod(nobodys.c_str(), 0640), 0);
+    std::string readOnly = PathOf("read-only.sem"); // root's own, saved by root
+    WriteWholeFile(readOnly, "previous");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    std::string roots = PathOf("roots.sem"); // saved by nobody
+    WriteWholeFile(roots, "previous");
+    ASSERT_EQ(chmod(roots.c_str(), 0666), 0);
+    const Entry nobodysEntry = EntryOf(nobodys), readOnlyEntry = EntryOf(readOnly), rootsEntry = EntryOf(roots);
+
+    EXPECT_EQ(SaveSemFile(nobodys.c_str()), 1);
+    EXPECT_EQ(SaveSemFile(readOnly.c_str()), 1);
+    EXPECT_EQ(SaveAsNobody(roots), 1);
+    for (const std::string& path : {nobodys, readOnly, roots})
+        EXPECT_EQ(ReadWholeFile(path), saved) << path;
+    Entry now = EntryOf(nobodys);
+    EXPECT_EQ(now.owner, NOBODY);
+    EXPECT_EQ(now.group, (gid_t)NOBODY);
+    EXPECT_EQ(now.mode, nobodysEntry.mode);
+    EXPECT_EQ(EntryOf(readOnly).mode, readOnlyEntry.mode);
+    EXPECT_TRUE(EntryOf(roots) == rootsEntry); // the same file, written into
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"nobodys.sem", "read-only.sem", "roots.sem"}));
+}
+
+// A file with other names keeps them all: each shows the new text.
+TEST_F(SemFileSafeSave, AFileWithOtherHardLinksKeepsThem)
+{
+    std::string path = PathOf("kim.sem");
+    WriteWholeFile(path, "previous");
+    ASSERT_EQ(mkdir(PathOf("copies").c_str(), 0700), 0);
+    ASSERT_EQ(link(path.c_str(), PathOf("other.sem").c_str()), 0);
+    ASSERT_EQ(link(path.c_str(), PathOf("copies/kim.sem").c_str()), 0);
+    const Entry entry = EntryOf(path);
+    SetDocumentLines({"new"});
+    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    const std::string saved = SemBytes({"new"}, EmptyCellLines());
+    for (const char* name : {"kim.sem", "other.sem", "copies/kim.sem"})
+        EXPECT_EQ(ReadWholeFile(PathOf(name)), saved) << name;
+    EXPECT_TRUE(EntryOf(path) == entry);
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"copies", "kim.sem", "other.sem"}));
+}
+
+/* ---- the new file beside the target ---- */
+
+// Files that happen to lie beside the document, named as temporary files of
+// other programs or of earlier versions of this one, neither stop a save nor
+// are touched by it.
+TEST_F(SemFileSafeSave, FilesBesideTheDocumentNeitherStopNorSufferASave)
+{
+    std::string path = PathOf("kim.sem");
+    WriteWholeFile(path, "previous");
+    std::vector<std::string> expected = {"kim.sem"};
+    for (int n = 0; n < 120; n++) {
+        std::string name = "kim.sem~" + std::to_string(n);
+        WriteWholeFile(PathOf(name), name);
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    EXPECT_EQ(ReadWholeFile(path), EmptyDocumentBytes());
+    EXPECT_EQ(FolderEntries(folder), expected);
+    for (int n = 0; n < 120; n++)
+        ASSERT_EQ(ReadWholeFile(PathOf("kim.sem~" + std::to_string(n))), "kim.sem~" + std::to_string(n));
+}
+
+// At every one of the writer's calls the folder shows no name that does not
+// begin with a dot but the documents', whether the new file starts unnamed
+// or, where the file system has no unnamed files, under a name; whether the
+// document is replaced or, having a second name, written into.
+std::string WatchedFolder;
+std::vector<std::string> VisibleNames; // seen during the save, with the call
+bool NoUnnamedFiles;                   // O_TMPFILE fails as on a file system without it
+
+void LookAtFolder(const char* call)
+{
+    for (const std::string& name : FolderEntries(WatchedFolder))
+        if (name != "kim.sem" && name != "lee.sem" && name[0] != '.')
+            VisibleNames.push_back(std::string(call) + ": " + name);
+}
+
+const SemFileCalls WATCHING_CALLS = {
+    [](const char* path, int flags, int mode) {
+        LookAtFolder("open");
+        if (NoUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE)
+            return errno = EOPNOTSUPP, -1;
+        return DefaultSemFileCalls.open(path, flags, mode);
+    },
+    [](int fd) {
+        LookAtFolder("fdopen");
+        return DefaultSemFileCalls.openStream(fd);
+    },
+    [](const void* bytes, size_t n, FILE* file) {
+        LookAtFolder("write");
+        return DefaultSemFileCalls.write(bytes, n, file);
+    },
+    [](FILE* file) {
+        LookAtFolder("flush");
+        return DefaultSemFileCalls.flush(file);
+    },
+    [](int fd) {
+        LookAtFolder("fsync");
+        return DefaultSemFileCalls.sync(fd);
+    },
+    [](FILE* file) {
+        LookAtFolder("fclose");
+        return DefaultSemFileCalls.close(file);
+    },
+    [](const char* from, const char* to) {
+        LookAtFolder("rename");
+        return DefaultSemFileCalls.rename(from, to);
+    },
+    [](int fd, const char* to) {
+        LookAtFolder("link");
+        int result = DefaultSemFileCalls.link(fd, to);
+        LookAtFolder("after link");
+        return result;
+    },
+    [](int fd, uid_t owner, gid_t group) {
+        LookAtFolder("fchown");
+        return DefaultSemFileCalls.chown(fd, owner, group);
+    },
+    [](int fd, off_t length) {
+        LookAtFolder("ftruncate");
+        return DefaultSemFileCalls.truncate(fd, length);
+    },
+};
+
+TEST_F(SemFileSafeSave, TheNewFileIsNeverSeenAsADocument)
+{
+    SetSemFileCalls(&WATCHING_CALLS);
+    for (bool unnamed : {true, false})
+        for (bool linked : {false, true}) {
+            std::string id = std::string(unnamed ? "unnamed" : "named") + (linked ? "-linked" : "");
+            SCOPED_TRACE(id);
+            WatchedFolder = PathOf(id);
+            ASSERT_EQ(mkdir(WatchedFolder.c_str(), 0700), 0);
+            std::string path = WatchedFolder + "/kim.sem";
+            WriteWholeFile(path, "previous");
+            if (linked) {
+                ASSERT_EQ(link(path.c_str(), (WatchedFolder + "/lee.sem").c_str()), 0);
+            }
+            NoUnnamedFiles = !unnamed;
+            VisibleNames.clear();
+            ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+            EXPECT_EQ(VisibleNames, std::vector<std::string>{});
+            EXPECT_EQ(FolderEntries(WatchedFolder).size(), linked ? 2u : 1u);
+            EXPECT_EQ(ReadWholeFile(path), EmptyDocumentBytes());
+        }
+    NoUnnamedFiles = false;
+}
+
+// What a save killed half-way leaves beside the document, ".kim.sem." and
+// eight letters or digits and "~", a regular file of this user's, goes with
+// the next save. Nothing else does: not a name of another form or of another
+// document, not a link, a folder or a file with a second name, nor the file
+// of a save still running (it holds a lock on it).
+TEST_F(SemFileSafeSave, ALaterSaveRemovesWhatAKilledSaveLeftAndNothingElse)
+{
+    std::string path = PathOf("kim.sem");
+    WriteWholeFile(path, "previous");
+    const std::vector<std::string> leftovers = {".kim.sem.Ab3dEf9h~", ".kim.sem.00000000~"};
+    for (const std::string& name : leftovers)
+        WriteWholeFile(PathOf(name), "half a save");
+    std::vector<std::string> kept = {"kim.sem", "kim.sem~0", ".kim.sem.Short~", ".kim.sem.Ab3dEf9h",
+                                     ".kim.sem.Ab3dEf9hX~", ".lee.sem.Ab3dEf9h~", ".kim.sem.Busy0000~",
+                                     ".kim.sem.Linked00~", "linked-copy"};
+    for (size_t i = 1; i < 6; i++)
+        WriteWholeFile(PathOf(kept[i]), "not a leftover");
+    WriteWholeFile(PathOf(".kim.sem.Busy0000~"), "a save still running");
+    WriteWholeFile(PathOf(".kim.sem.Linked00~"), "two names");
+    ASSERT_EQ(link(PathOf(".kim.sem.Linked00~").c_str(), PathOf("linked-copy").c_str()), 0);
+    ASSERT_EQ(symlink("kim.sem~0", PathOf(".kim.sem.Symlink0~").c_str()), 0);
+    ASSERT_EQ(mkdir(PathOf(".kim.sem.Folder00~").c_str(), 0700), 0);
+    kept.push_back(".kim.sem.Symlink0~");
+    kept.push_back(".kim.sem.Folder00~");
+    if (geteuid() == 0) {
+        WriteWholeFile(PathOf(".kim.sem.Nobodys0~"), "another user's");
+        ASSERT_EQ(chown(PathOf(".kim.sem.Nobodys0~").c_str(), NOBODY, NOBODY), 0);
+        kept.push_back(".kim.sem.Nobodys0~");
+    }
+    std::sort(kept.begin(), kept.end());
+    int busy = open(PathOf(".kim.sem.Busy0000~").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(flock(busy, LOCK_EX), 0);
+
+    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    close(busy);
+    EXPECT_EQ(FolderEntries(folder), kept);
+    EXPECT_EQ(ReadWholeFile(path), EmptyDocumentBytes());
+    EXPECT_EQ(ReadWholeFile(PathOf(".kim.sem.Linked00~")), "two names");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,7 @@ const FailingStep FailingSteps[] = {
     {"write", [](SemFileCalls* c) { c->write = [](const void*, size_t, FILE*) { return (size_t)0; }; }},
     {"flush", [](SemFileCalls* c) { c->flush = [](FILE*) { return EOF; }; }},
     {"sync", [](SemFileCalls* c) { c->sync = [](int) { return -1; }; }},
+    {"name", [](SemFileCalls* c) { c->link = [](int, const char*) { return errno = ENOSPC, -1; }; }},
     {"rename", [](SemFileCalls* c) { c->rename = [](const char*, const char*) { return -1; }; }},
 };
 

@@ -3,10 +3,11 @@
 // makes, remembers their names, and makes the call numbered `failAt` fail
 // (or, with a stop hook, hands it to the hook instead).
 //
-// A failing call fails as a full or broken disk would: open, write, flush
-// and close with ENOSPC, fsync with EIO, rename with EXDEV; a failing write
-// writes half of its bytes first, and a failing close closes the file all
-// the same.
+// A failing call fails as a full or broken disk would: open, write, flush,
+// close, link and ftruncate with ENOSPC, fsync with EIO, rename with EXDEV;
+// a failing write writes half of its bytes first, and a failing close closes
+// the file all the same. A failing fchown fails with EPERM, as it does for
+// a user who may not give a file away.
 #pragma once
 
 #include <cerrno>
@@ -21,7 +22,7 @@ namespace robust {
 struct FileFaultPlan {
     int failAt = 0;                 // the call to fail, 1-based; 0 = none
     int calls = 0;                  // calls made since the plan was armed
-    std::vector<std::string> names; // "open", "fdopen", "write 1", ..., "flush", "fsync", "fclose", "rename"
+    std::vector<std::string> names; // "open", "fdopen", "write 1", ..., "flush", "fsync", "fclose", "link", "rename", ...
     int writes = 0;
     // When set, the call numbered failAt goes to the hook instead of
     // failing (after a write has written its bytes and flushed them).
@@ -119,8 +120,37 @@ inline int FaultyRename(const char* from, const char* to)
     return DefaultSemFileCalls.rename(from, to);
 }
 
+inline int FaultyLink(int fd, const char* to)
+{
+    if (FaultHere("link")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    StopHere("link");
+    return DefaultSemFileCalls.link(fd, to);
+}
+inline int FaultyChown(int fd, uid_t owner, gid_t group)
+{
+    if (FaultHere("fchown")) {
+        errno = EPERM;
+        return -1;
+    }
+    StopHere("fchown");
+    return DefaultSemFileCalls.chown(fd, owner, group);
+}
+inline int FaultyTruncate(int fd, off_t length)
+{
+    if (FaultHere("ftruncate")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    StopHere("ftruncate");
+    return DefaultSemFileCalls.truncate(fd, length);
+}
+
 inline const SemFileCalls FAULTY_CALLS = {
-    FaultyOpen, FaultyOpenStream, FaultyWrite, FaultyFlush, FaultySync, FaultyClose, FaultyRename,
+    FaultyOpen,  FaultyOpenStream, FaultyWrite, FaultyFlush,   FaultySync,
+    FaultyClose, FaultyRename,     FaultyLink,  FaultyChown,   FaultyTruncate,
 };
 
 // Arms the plan for the next save: fail (or stop at) call number failAt.
