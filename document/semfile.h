@@ -35,7 +35,10 @@ int SaveSemFile(const char* path);
 // Afterwards the grid holds only kinds 0..9 and labels 0..15.
 // Only a regular file is read (a link to one is followed): a folder, a
 // device, a FIFO or a socket cannot be opened, and is refused at once,
-// without waiting in the open or reading from it.
+// without waiting in the open or reading from it. Reading stops where the
+// file shows itself damaged (a 51st formula line, a line that is no cell
+// line, which empties its cell, a 65th cell line): the lines read until then
+// stay, and cells that no cell line reached keep their contents.
 int LoadSemFile(const char* path);
 
 // What the last LoadSemFile found, for callers that say more than 0 or 1
@@ -61,12 +64,13 @@ extern const char SEM_DAMAGED_FORMAT[];
 // it stands for returns. Install a copy of DefaultSemFileCalls with one member
 // replaced to make that step fail (a member left null makes the default
 // call); SetSemFileCalls(nullptr) restores the defaults. Returns the previous
-// table. A save of an existing file makes them in this order:
-//   open (the target, for writing), open (the new file), chown (only when the
-//   new file's owner or group differs), fdopen, write..., flush, fsync,
-//   fclose, then either link (an unnamed new file gets its hidden name) and
-//   rename, or, writing into the target: link, fdopen, write..., flush,
-//   ftruncate, fsync, fclose.
+// table. A save makes them in this order:
+//   open (the target, for writing; only when it exists), open (the new
+//   file), chown (only when the new file is to replace the target and its
+//   owner or group differs), fdopen, write..., flush, fsync, fclose, link
+//   (only when the new file was made unnamed: it gets its hidden name), and
+//   then either rename, or, writing into the target: fdopen, write...,
+//   flush, ftruncate, fsync, fclose.
 struct SemFileCalls {
     int (*open)(const char* path, int flags, int mode);            // open(2): the target, and the new file
     FILE* (*openStream)(int fd);                                   // fdopen(fd, "wb")

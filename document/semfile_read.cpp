@@ -3,11 +3,13 @@
 // goes through MyError, and the caller reports a file that cannot be read.
 //
 // The reader keeps to the grid's ranges and to 50 lines whatever the file
-// holds, and treats anything else as a damaged file.
+// holds, and treats anything else as a damaged file. It reads regular files
+// only, and no further than the first sign of damage: whatever the file's
+// size, at most two markers, 51 formula lines and 65 cell lines, of 511
+// bytes each (a longer line is read as pieces that count as lines).
 #include "document/semfile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -184,6 +186,51 @@ static FILE* OpenRegularFile(const char* path)
     return file;
 }
 
+// What reading one section of the file found.
+enum SectionResult {
+    SECTION_SOUND,
+    SECTION_DAMAGED,       // reading stopped where the damage showed
+    SECTION_OUT_OF_MEMORY, // reading stopped for want of memory
+};
+
+// Reads the header and the formula lines, up to the separator, into
+// FormulaLines (emptied beforehand). A 51st line is damage (the program
+// never writes more), and so is an end of the file before the separator.
+static SectionResult ReadFormulaSection(PieceReader* reader)
+{
+    char piece[LINE_BUFFER_SIZE];
+    int markers = 0;
+    while (ReadPiece(reader, piece)) {
+        if (IsSectionMarker(piece)) {
+            if (++markers == 2)
+                return SECTION_SOUND; // the separator; the first marker was the header
+            continue;
+        }
+        if (FormulaLines.count == MAX_FORMULA_LINES)
+            return SECTION_DAMAGED;
+        if (!ReplaceFormulaLine(FormulaLines.count, piece, TrimmedLength(piece)))
+            return SECTION_OUT_OF_MEMORY;
+        FormulaLines.count++;
+    }
+    return SECTION_DAMAGED;
+}
+
+// Reads the cell lines into the grid, cell by cell, in CellIndex order.
+// Exactly 64 lines are sound. A line that is no cell line empties its cell
+// and is damage, and so is a 65th line; cells that no line reaches keep
+// their contents.
+static SectionResult ReadCellSection(PieceReader* reader)
+{
+    char piece[LINE_BUFFER_SIZE];
+    int cells = 0;
+    while (ReadPiece(reader, piece)) {
+        if (cells == GRID_CELLS || !ScanCell(piece, &RurAvezo[cells]))
+            return SECTION_DAMAGED;
+        cells++;
+    }
+    return cells == GRID_CELLS ? SECTION_SOUND : SECTION_DAMAGED;
+}
+
 int LoadSemFile(const char* path)
 {
     SetUpFormulaLines();
@@ -196,42 +243,22 @@ int LoadSemFile(const char* path)
         ReplaceFormulaLine(i, "", 0);
     FormulaLines.count = 0;
 
+    // Reading stops where the file shows itself damaged: the rest could be
+    // anything, and as large as the disk.
     PieceReader reader = {file, -1};
-    char piece[LINE_BUFFER_SIZE];
-    int damaged = 0;
-    int markers = 0;
-    while (ReadPiece(&reader, piece)) {
-        if (IsSectionMarker(piece)) {
-            if (++markers == 2)
-                break; // the separator; the first marker was the header
-            continue;
-        }
-        if (FormulaLines.count == MAX_FORMULA_LINES) {
-            damaged = 1; // no room: the program never writes more lines
-            continue;
-        }
-        if (!ReplaceFormulaLine(FormulaLines.count, piece, TrimmedLength(piece))) {
-            fclose(file);
-            SyncFormulas(1);
-            LastOutcome = SEM_OUT_OF_MEMORY;
-            return 0;
-        }
-        FormulaLines.count++;
+    SectionResult result = ReadFormulaSection(&reader);
+    if (result == SECTION_SOUND)
+        result = ReadCellSection(&reader);
+    if (result == SECTION_OUT_OF_MEMORY) {
+        fclose(file);
+        SyncFormulas(1);
+        LastOutcome = SEM_OUT_OF_MEMORY;
+        return 0;
     }
-
-    long cellLines = 0;
-    while (ReadPiece(&reader, piece)) {
-        if (cellLines < GRID_CELLS && !ScanCell(piece, &RurAvezo[cellLines]))
-            damaged = 1;
-        if (cellLines < LONG_MAX)
-            cellLines++;
-    }
-    if (cellLines != GRID_CELLS)
-        damaged = 1;
-    if (damaged)
+    if (result == SECTION_DAMAGED)
         ReportDamagedFile(path);
     fclose(file);
     SyncFormulas(1);
-    LastOutcome = damaged ? SEM_DAMAGED : SEM_LOADED;
+    LastOutcome = result == SECTION_DAMAGED ? SEM_DAMAGED : SEM_LOADED;
     return 1;
 }

@@ -232,16 +232,20 @@ TEST_F(SemFileRead, ForeignAndDamagedFiles)
     }
 }
 
-TEST_F(SemFileRead, ABadCellLineEmptiesOnlyThatCell)
+// Reading stops at the damage: the cells before the bad line are read, its
+// own cell is emptied, and the cells after it keep what they held.
+TEST_F(SemFileRead, ABadCellLineEmptiesItsCellAndEndsTheReading)
 {
+    for (CellIndex c = 0; c < GRID_CELLS; c++)
+        RurAvezo[c] = {8, 3};
     std::vector<std::string> cells(64, "  4  2");
     cells[5] = "  7 99";
     WriteWholeFile(PathOf("bad.sem"), SemBytes({"x"}, cells));
     ASSERT_EQ(LoadSemFile(PathOf("bad.sem").c_str()), 1);
     EXPECT_EQ(LastSemLoadOutcome(), SEM_DAMAGED);
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        EXPECT_EQ(RurAvezo[c].kind, c == 5 ? 0 : 4) << c;
-        EXPECT_EQ(RurAvezo[c].label, c == 5 ? 0 : 2) << c;
+        EXPECT_EQ(RurAvezo[c].kind, c < 5 ? 4 : c == 5 ? 0 : 8) << c;
+        EXPECT_EQ(RurAvezo[c].label, c < 5 ? 2 : c == 5 ? 0 : 3) << c;
     }
 }
 
