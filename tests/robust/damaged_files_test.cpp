@@ -142,7 +142,7 @@ TEST_F(DamagedFiles, EveryFileOpensAsRecordedAndTheProgramStaysUsable)
     ASSERT_EQ(UsedAsAStudentWould(), "");
     Tally tally;
     for (const CorpusFile& file : corpus) {
-        SCOPED_TRACE(file.name + ", which " + OutcomeName(file.outcome));
+        SCOPED_TRACE(file.name + ", recorded as: " + OutcomeName(file.outcome));
         std::string path = folder / file.name;
         ASSERT_TRUE(MakeCorpusFile(path, file));
         std::string before(DocumentTitle);
@@ -188,7 +188,7 @@ TEST_F(DamagedFiles, EveryFileNamedAtStartUpStartsAsRecorded)
         // Every sort of damage, and every seventh of the truncations.
         if (file.name.rfind("truncated-", 0) == 0 && i % 7 != 0)
             continue;
-        SCOPED_TRACE(file.name + ", which " + OutcomeName(file.outcome));
+        SCOPED_TRACE(file.name + ", recorded as: " + OutcomeName(file.outcome));
         std::string path = folder / file.name;
         ASSERT_TRUE(MakeCorpusFile(path, file));
         TestTakeBoxes();
@@ -219,6 +219,39 @@ TEST_F(DamagedFiles, EveryFileNamedAtStartUpStartsAsRecorded)
         fs::remove(path);
     }
     printf("files at start-up: %d files, %s\n", tried, tally.Text().c_str());
+}
+
+// The devices as a user names them, on the command line and in the Open
+// dialog: the box for a file that cannot be read, at once.
+TEST_F(DamagedFiles, DevicesNamedAsTheyAreCannotBeRead)
+{
+    for (std::string device : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(device);
+        std::string name = fs::path(device).filename().string();
+        TestTakeBoxes();
+        {
+            Watchdog guard("starting on " + device);
+            Start(device.c_str());
+        }
+        std::vector<TestBox> boxes = TestTakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << Listed(boxes);
+        EXPECT_EQ(boxes[0].text, "File " + name + " cannot be read!");
+        EXPECT_TRUE(ProgramRunning());
+
+        TestAnswerFileDialogs({device});
+        {
+            Watchdog guard("opening " + device);
+            SendMessage(MainWindow, MSG_COMMAND, CMD_OPEN, 0);
+            ProcessPendingEvents();
+        }
+        boxes = TestTakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << Listed(boxes);
+        EXPECT_EQ(boxes[0].text, "Could not read file " + name + "!");
+        EXPECT_STREQ(DocumentTitle, "");
+        ASSERT_EQ(BrokenInvariant(), "");
+        ASSERT_EQ(UsedAsAStudentWould(), "");
+        StopProgram();
+    }
 }
 
 } // namespace
