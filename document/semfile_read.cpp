@@ -144,9 +144,9 @@ static void RefuseFile(int error, unsigned fileType)
     LastFileType = fileType;
 }
 
-// Refuses what is no regular file: error EISDIR for a folder (as opening
-// one to read it says), 0 for any other kind. 1 for a regular file.
-static int IsRegularFile(const struct stat& status)
+// 1 for a regular file. Anything else is refused, with error EISDIR for a
+// folder (as opening one to read it says) and 0 for any other kind; 0.
+static int AcceptOnlyRegular(const struct stat& status)
 {
     if (S_ISREG(status.st_mode))
         return 1;
@@ -168,7 +168,7 @@ static FILE* OpenRegularFile(const char* path)
         int error = errno;
         // A socket, or a device without its driver, cannot be opened at all
         // (ENXIO, "No such device or address"): name what it is instead.
-        if (error == ENXIO && stat(path, &status) == 0 && !IsRegularFile(status))
+        if (error == ENXIO && stat(path, &status) == 0 && !AcceptOnlyRegular(status))
             return nullptr;
         RefuseFile(error, 0);
         return nullptr;
@@ -176,7 +176,7 @@ static FILE* OpenRegularFile(const char* path)
     FILE* file = nullptr;
     if (fstat(fd, &status) != 0)
         RefuseFile(errno, 0);
-    else if (IsRegularFile(status)) {
+    else if (AcceptOnlyRegular(status)) {
         int flags = fcntl(fd, F_GETFL);
         if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || (file = fdopen(fd, "rb")) == nullptr)
             RefuseFile(errno, 0);
