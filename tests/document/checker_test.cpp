@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "tests/support/special_files.h"
 
 extern char** environ;
 
@@ -130,21 +129,6 @@ TEST_F(QuilloCheck, UnreadableFilesAreNamedAndTheOthersStillChecked)
               "quillo-check: missing.sem: cannot open: No such file or directory\n"
               "quillo-check: damaged.sem: damaged file, not a readable .sem document\n");
     EXPECT_EQ(run.status, 2);
-}
-
-// A Unix socket's name at path, nobody listening.
-bool MakeSocket(const std::string& path)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    bool made = fd >= 0 && bind(fd, (const sockaddr*)&address, sizeof address) == 0;
-    if (fd >= 0)
-        close(fd);
-    return made;
 }
 
 // Devices, a FIFO nobody writes to, a socket and a folder are named at once

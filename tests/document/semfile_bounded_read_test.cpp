@@ -4,9 +4,7 @@
 // further than the point where it is known to be damaged. An open that would
 // block, or a read that would run on, ends the test through a watchdog.
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,26 +18,12 @@
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "document_fixture.h"
+#include "tests/support/special_files.h"
 #include "tests/support/watchdog.h"
 
 namespace {
 
 using SemFileBoundedRead = DocumentTest;
-
-// A Unix socket's name at path, nobody listening.
-bool MakeSocket(const std::string& path)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    bool made = fd >= 0 && bind(fd, (const sockaddr*)&address, sizeof address) == 0;
-    if (fd >= 0)
-        close(fd);
-    return made;
-}
 
 std::string RepeatedLine(const std::string& line, int times)
 {

@@ -13,9 +13,7 @@
 // the rest as damaged; what is no regular file cannot be read at all.
 #pragma once
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/cp949.h"
+#include "tests/support/special_files.h"
 
 namespace robust {
 
@@ -62,27 +61,6 @@ struct CorpusFile {
     FileKind kind = FileKind::REGULAR;
 };
 
-// A Unix socket's name at path. The socket is bound under a short folder
-// of its own and then moved, since a socket's address holds at most 107
-// bytes and scratch folders' paths may be longer.
-inline bool MakeSocketAt(const std::string& path)
-{
-    char folder[] = "/tmp/quillo-socket-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return false;
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    snprintf(address.sun_path, sizeof address.sun_path, "%s/s", folder);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    bool made = fd >= 0 && bind(fd, (const sockaddr*)&address, sizeof address) == 0 &&
-                rename(address.sun_path, path.c_str()) == 0;
-    if (fd >= 0)
-        close(fd);
-    unlink(address.sun_path);
-    rmdir(folder);
-    return made;
-}
-
 // Puts file at path; true when it is there as it should be.
 inline bool MakeCorpusFile(const std::string& path, const CorpusFile& file)
 {
@@ -90,7 +68,7 @@ inline bool MakeCorpusFile(const std::string& path, const CorpusFile& file)
     case FileKind::LINK: return symlink(file.bytes.c_str(), path.c_str()) == 0;
     case FileKind::FOLDER: return mkdir(path.c_str(), 0700) == 0;
     case FileKind::FIFO: return mkfifo(path.c_str(), 0600) == 0;
-    case FileKind::SOCKET: return MakeSocketAt(path);
+    case FileKind::SOCKET: return MakeSocket(path);
     default: {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(file.bytes.data(), (std::streamsize)file.bytes.size());
