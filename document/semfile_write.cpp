@@ -321,18 +321,26 @@ static int KeepOwnerAndMode(const SaveTarget& t, int fd)
     return fchmod(fd, t.status.st_mode & 07777) == 0;
 }
 
+// A write stream of its own on a copy of fd, so that closing the stream
+// leaves fd open. Null when either step fails.
+static FILE* StreamOn(int fd)
+{
+    int copy = dup(fd);
+    if (copy < 0)
+        return nullptr;
+    FILE* file = Calls.openStream(copy);
+    if (file == nullptr)
+        close(copy);
+    return file;
+}
+
 // Writes the document into the new file through a stream of its own, and
 // flushes and syncs it. 1 when all of it is on disk.
 static int WriteNewFile(const NewFile& f)
 {
-    int fd = dup(f.fd);
-    if (fd < 0)
+    FILE* file = StreamOn(f.fd);
+    if (file == nullptr)
         return 0;
-    FILE* file = Calls.openStream(fd);
-    if (file == nullptr) {
-        close(fd);
-        return 0;
-    }
     int written = WriteDocument(file) && Calls.flush(file) == 0 && Calls.sync(fileno(file)) == 0;
     int closed = Calls.close(file) == 0;
     return written && closed;
@@ -401,14 +409,9 @@ static int CopyIntoTarget(const SaveTarget& t, const NewFile& f)
     struct stat status;
     if (fstat(f.fd, &status) != 0)
         return 0;
-    int fd = dup(t.fd);
-    if (fd < 0)
+    FILE* file = StreamOn(t.fd);
+    if (file == nullptr)
         return 0;
-    FILE* file = Calls.openStream(fd);
-    if (file == nullptr) {
-        close(fd);
-        return 0;
-    }
     int copied = 1;
     char block[4096];
     for (off_t at = 0; copied && at < status.st_size;) {
