@@ -739,6 +739,88 @@ static inline uint64_t Evaluate(int index, uint64_t care, CareMode mode)
     return entry[1];
 }
 
+// ∧ and ∀ are decided by one false value, ∨ and ∃ by one true value: the
+// value that stops the search. Each of the two pairs is one routine below,
+// given that value as STOP (0 for ∧ and ∀, 1 for ∨ and ∃); a template
+// parameter, so that each of them is compiled for its stop value, as fast as
+// a routine of its own. StopSet is the stop value for every cell at once.
+static constexpr uint64_t StopSet(int stop) { return stop ? ~0ull : 0; }
+
+// The mode in which the caller wants to know only whether some care cell
+// has the stop value: the short circuit of the whole search (MODE_ALL for ∧
+// and ∀, MODE_ANY for ∨ and ∃).
+static constexpr CareMode StopMode(int stop) { return stop ? MODE_ANY : MODE_ALL; }
+
+// Whether value has the stop value on some care cell.
+static inline int StopsSomewhere(uint64_t value, uint64_t care, uint64_t stopSet)
+{
+    return ((value ^ stopSet) & care) != care;
+}
+
+// A ∧ (STOP 0) or a ∨ (STOP 1) over the care cells. When the caller asks
+// only whether some care cell has the stop value, the first operand that has
+// it somewhere answers. Otherwise each operand is asked only where the ones
+// before it left the value open (held for ∧, failed for ∨), and the last one
+// is asked what the caller asks.
+template <int STOP>
+static uint64_t EvaluateJunction(const FastNode& node, uint64_t care, CareMode mode)
+{
+    const int* operand = E.operands.data() + node.first;
+    constexpr uint64_t stopSet = StopSet(STOP);
+    if (mode == StopMode(STOP)) {
+        for (int i = 0; i < node.count; i++)
+            if (StopsSomewhere(Evaluate(operand[i], care, mode), care, stopSet))
+                return stopSet;
+        return ~stopSet;
+    }
+    uint64_t open = care; // the cells that no operand has decided yet
+    for (int i = 0; i < node.count && open != 0; i++) {
+        uint64_t m = Evaluate(operand[i], open, i == node.count - 1 ? mode : MODE_EXACT);
+        open &= m ^ stopSet;
+    }
+    return open ^ stopSet; // the decided care cells have the stop value, the open ones the other
+}
+
+// A ∀ (STOP 0) or an ∃ (STOP 1) over the care cells: the body for each object
+// of the bound variable, intersected (∀) or united (∃), the same short
+// circuits as above. The filter, a part of the body's ∨ (∀) or ∧ (∃), gives
+// the body the value that does not stop wherever the filter itself has it:
+// only the objects where the filter has the stop value are tried.
+template <int STOP>
+static uint64_t EvaluateQuantifier(const FastNode& node, uint64_t care, CareMode mode)
+{
+    const int body = E.operands[node.first];
+    const int variable = node.variable;
+    constexpr uint64_t stopSet = StopSet(STOP);
+    uint64_t tried = node.filter < 0 ? E.domain : E.domain & ~(Evaluate(node.filter, E.domain, MODE_EXACT) ^ stopSet);
+    // The objects stay as they are during the evaluation: read once, so that
+    // the loops can keep them in registers.
+    const int count = E.count;
+    const CellIndex* cells = E.cells;
+    if (mode == StopMode(STOP)) {
+        for (int i = 0; i < count; i++) {
+            if (!((tried >> cells[i]) & 1))
+                continue;
+            if (Tick())
+                return 0;
+            E.value[variable] = cells[i];
+            if (StopsSomewhere(Evaluate(body, care, mode), care, stopSet))
+                return stopSet;
+        }
+        return ~stopSet;
+    }
+    uint64_t open = care; // the cells that no object has decided yet
+    for (int i = 0; i < count && open != 0; i++) {
+        if (!((tried >> cells[i]) & 1))
+            continue;
+        if (Tick())
+            return 0;
+        E.value[variable] = cells[i];
+        open &= Evaluate(body, open, MODE_EXACT) ^ stopSet;
+    }
+    return open ^ stopSet;
+}
+
 static uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
 {
     const FastNode& node = E.nodes[index];
@@ -748,37 +830,10 @@ static uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
         return AtomMask(node, node.vector);
     }
     case OP_AND: {
-        if (mode == MODE_ALL) {
-            for (int i = 0; i < node.count; i++)
-                if ((Evaluate(operand[i], care, MODE_ALL) & care) != care)
-                    return 0;
-            return ~0ull;
-        }
-        // Each operand only where the ones before it held; the last one is
-        // asked what the caller asks.
-        uint64_t result = ~0ull, left = care;
-        for (int i = 0; i < node.count && left != 0; i++) {
-            uint64_t m = Evaluate(operand[i], left, i == node.count - 1 ? mode : MODE_EXACT);
-            result &= m;
-            left &= m;
-        }
-        return result;
+        return EvaluateJunction<0>(node, care, mode);
     }
     case OP_OR: {
-        if (mode == MODE_ANY) {
-            for (int i = 0; i < node.count; i++)
-                if ((Evaluate(operand[i], care, MODE_ANY) & care) != 0)
-                    return ~0ull;
-            return 0;
-        }
-        // Each operand only where the ones before it failed.
-        uint64_t result = 0, left = care;
-        for (int i = 0; i < node.count && left != 0; i++) {
-            uint64_t m = Evaluate(operand[i], left, i == node.count - 1 ? mode : MODE_EXACT);
-            result |= m & left;
-            left &= ~m;
-        }
-        return result;
+        return EvaluateJunction<1>(node, care, mode);
     }
     case OP_IFF: {
         uint64_t a = Evaluate(operand[0], care, MODE_EXACT);
@@ -792,67 +847,35 @@ static uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
         return 0;
     }
     case OP_FORALL: {
-        // The body for each object of the bound variable, intersected; the
-        // objects where the filter holds make the body true.
-        int variable = node.variable;
-        uint64_t tried = node.filter < 0 ? E.domain : E.domain & ~Evaluate(node.filter, E.domain, MODE_EXACT);
-        if (mode == MODE_ALL) {
-            for (int i = 0; i < E.count; i++) {
-                if (!((tried >> E.cells[i]) & 1))
-                    continue;
-                if (Tick())
-                    return 0;
-                E.value[variable] = E.cells[i];
-                if ((Evaluate(operand[0], care, MODE_ALL) & care) != care)
-                    return 0;
-            }
-            return ~0ull;
-        }
-        uint64_t result = ~0ull, left = care;
-        for (int i = 0; i < E.count && left != 0; i++) {
-            if (!((tried >> E.cells[i]) & 1))
-                continue;
-            if (Tick())
-                return 0;
-            E.value[variable] = E.cells[i];
-            uint64_t m = Evaluate(operand[0], left, MODE_EXACT);
-            result &= m;
-            left &= m;
-        }
-        return result;
+        return EvaluateQuantifier<0>(node, care, mode);
     }
     case OP_EXISTS: {
-        // The body for each object of the bound variable, united; only the
-        // objects where the filter holds can make the body true.
-        int variable = node.variable;
-        uint64_t tried = node.filter < 0 ? E.domain : E.domain & Evaluate(node.filter, E.domain, MODE_EXACT);
-        if (mode == MODE_ANY) {
-            for (int i = 0; i < E.count; i++) {
-                if (!((tried >> E.cells[i]) & 1))
-                    continue;
-                if (Tick())
-                    return 0;
-                E.value[variable] = E.cells[i];
-                if ((Evaluate(operand[0], care, MODE_ANY) & care) != 0)
-                    return ~0ull;
-            }
-            return 0;
-        }
-        uint64_t result = 0, left = care;
-        for (int i = 0; i < E.count && left != 0; i++) {
-            if (!((tried >> E.cells[i]) & 1))
-                continue;
-            if (Tick())
-                return 0;
-            E.value[variable] = E.cells[i];
-            uint64_t m = Evaluate(operand[0], left, MODE_EXACT);
-            result |= m & left;
-            left &= ~m;
-        }
-        return result;
+        return EvaluateQuantifier<1>(node, care, mode);
     }
     }
     return 0;
+}
+
+// The one truth value of a ∧ (STOP 0) or a ∨ (STOP 1) without a vector
+// variable: the first operand with the stop value decides.
+template <int STOP>
+static int JunctionTruth(const FastNode& node)
+{
+    const int* operand = E.operands.data() + node.first;
+    for (int i = 0; i < node.count; i++)
+        if (Truth(operand[i]) == STOP)
+            return STOP;
+    return !STOP;
+}
+
+// The one truth value of a ∀ (STOP 0) or an ∃ (STOP 1) without a vector
+// variable: its body as a set over the bound variable, asked only whether
+// some object gives it the stop value.
+template <int STOP>
+static int QuantifierTruth(const FastNode& node)
+{
+    uint64_t body = Evaluate(E.operands[node.first], E.domain, StopMode(STOP));
+    return StopsSomewhere(body, E.domain, StopSet(STOP)) ? STOP : !STOP;
 }
 
 // The one truth value of a node without a vector variable, 1 or 0.
@@ -865,16 +888,10 @@ static int TruthOnce(int index)
         return AtomMask(node, NO_VECTOR) != 0;
     }
     case OP_AND: {
-        for (int i = 0; i < node.count; i++)
-            if (!Truth(operand[i]))
-                return 0;
-        return 1;
+        return JunctionTruth<0>(node);
     }
     case OP_OR: {
-        for (int i = 0; i < node.count; i++)
-            if (Truth(operand[i]))
-                return 1;
-        return 0;
+        return JunctionTruth<1>(node);
     }
     case OP_IFF: {
         int a = Truth(operand[0]);
@@ -882,11 +899,10 @@ static int TruthOnce(int index)
         return (a == b) != (node.negated != 0);
     }
     case OP_FORALL: {
-        // The body as a set over the bound variable: true when it holds of every object.
-        return (Evaluate(operand[0], E.domain, MODE_ALL) & E.domain) == E.domain;
+        return QuantifierTruth<0>(node);
     }
     case OP_EXISTS: {
-        return (Evaluate(operand[0], E.domain, MODE_ANY) & E.domain) != 0;
+        return QuantifierTruth<1>(node);
     }
     case OP_TRUE: {
         return 1;
