@@ -2,6 +2,11 @@
 // toolkit's real event path, answers for modal boxes, dialogs and pop-up
 // menus, and the pixels of any window. Plain types only, like platform.h.
 //
+// These drivers are a library of their own, quillo_platform_testing, which
+// only tests link; the program has none of them. Linking it puts the test in
+// the user's place: from before main on, every box, dialog and pop-up menu
+// takes the answers queued here instead of waiting for a user.
+//
 // Tests run under the toolkit's offscreen platform (QT_QPA_PLATFORM=offscreen).
 #pragma once
 
@@ -45,6 +50,20 @@ struct TestBox {
 void TestAnswerBoxes(std::vector<int> answers);
 // Every box shown since the last call, and clears the record.
 std::vector<TestBox> TestTakeBoxes();
+
+// 1: the boxes, dialogs and pop-up menus that open from now on are shown and
+// wait for the user, as in the program (they are still recorded); 0, the
+// default: they take the queued answers.
+void TestShowForReal(int on);
+// Runs `action` from inside the program's event handling (a box's own loop
+// included) once a modal box or dialog of the toolkit is on the screen; once,
+// for the next one. Null clears it.
+void TestWhenModalShown(void (*action)());
+// 1 while a message box is on the screen, with its text (cp949).
+int TestBoxOnScreen(std::string* text);
+// Clicks the button of that answer (ANSWER_*) of the box on the screen,
+// through the toolkit's event path.
+void TestPressBoxButton(int answer);
 
 // Answers the next file dialogs, in order: a path (system bytes) to confirm,
 // or "" to cancel. When the list is used up, dialogs are cancelled. The dialog

@@ -2,7 +2,8 @@
 // windows, synchronous and posted messages, invalidation and painting into
 // the backing images, focus, keys, the caret, cursors and scroll bars.
 // Drawing operations are in drawing.cpp, boxes, dialogs, menus and help in
-// dialogs.cpp, the test drivers in test_driver.cpp.
+// dialogs.cpp, the progress window in progress.cpp. The test drivers are a
+// library of their own (test_driver.cpp) that only tests link.
 //
 // Each kind of window has one backing widget class (TopWidget, ClientWidget,
 // FrameWidget, the two button classes) whose event() translates Qt events into
@@ -39,8 +40,7 @@
 #include <unistd.h>
 #include <cstddef>
 
-BackendState g_backend;
-TestAnswers g_answers;
+constinit BackendState g_backend;
 
 // The records outlive their windows so that a stale handle stays safe to
 // test with IsWindow; they go when the program ends.
@@ -547,7 +547,7 @@ const Accelerator* FindAccelerator(QKeyEvent* e) {
 // Shared helpers
 // ---------------------------------------------------------------------------
 
-bool BackendHeadless() {
+bool PlatformCannotRaise() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ||
            QGuiApplication::platformName() == QLatin1String("minimal");
 }
@@ -745,7 +745,7 @@ void SleepMilliseconds(int ms) {
 
 void Beep() {
     g_backend.beeps++;
-    if (!BackendHeadless()) QApplication::beep();
+    if (g_application) QApplication::beep(); // silent where the platform has no sound
 }
 
 // ---------------------------------------------------------------------------
@@ -884,8 +884,8 @@ void ShowWindow(WindowHandle w) {
     QSize frame = w->outer->frameGeometry().size() - w->outer->geometry().size();
     if (!frame.isEmpty() && (frame.width() > 0 || frame.height() > 0))
         w->outer->resize(w->outerWidth - frame.width(), w->outerHeight - frame.height());
-    if (!BackendHeadless()) {
-        w->outer->raise(); // the offscreen platform cannot raise and says so
+    if (!PlatformCannotRaise()) {
+        w->outer->raise();
         w->outer->activateWindow();
     }
     if (!g_backend.focus || !g_backend.focus->alive) SetFocus(w);

@@ -22,6 +22,8 @@ class QMenuBar;
 class QAbstractButton;
 class QKeyEvent;
 class QEventLoop;
+class QDialog;
+class QPushButton;
 
 // One window of the program.
 struct PlatformWindow {
@@ -60,46 +62,69 @@ struct PlatformFont {
 };
 
 struct PlatformCursor;
+struct PlatformProgress;
+struct TestHooks;
 
-// All state of the backend.
+// All state of the backend. constinit: the record is complete before any
+// code runs, so that the test library may install its hooks from a static
+// initializer of its own; every member therefore has an initializer.
 struct BackendState {
-    bool initialised;
+    bool initialised = false;
     std::vector<PlatformWindow*> windows;  // every window ever made (handles are never reused)
-    PlatformWindow* focus;                 // our keyboard focus
-    PlatformWindow* accelWindow;           // gets accelerator commands
+    PlatformWindow* focus = nullptr;       // our keyboard focus
+    PlatformWindow* accelWindow = nullptr; // gets accelerator commands
     std::vector<Accelerator> accelerators;
-    QEventLoop* loop;                      // the running RunMessageLoop, if any
-    bool quitPending;                      // PostQuit came with no loop running
-    int quitCode;
+    QEventLoop* loop = nullptr;            // the running RunMessageLoop, if any
+    bool quitPending = false;              // PostQuit came with no loop running
+    int quitCode = 0;
     Qt::KeyboardModifiers modifiers;       // of the input being handled
-    bool testShift;                        // TestHoldShift
-    PlatformCursor* cursor;                // what SetCursor chose last
-    bool overrideCursor;                   // an override cursor is pushed
-    int modalDepth;                        // real modal boxes/dialogs/menus open
-    int beeps;
+    bool testShift = false;                // TestHoldShift
+    PlatformCursor* cursor = nullptr;      // what SetCursor chose last
+    bool overrideCursor = false;           // an override cursor is pushed
+    int modalDepth = 0;                    // modal boxes/dialogs/menus open
+    int beeps = 0;
     // The caret: one for the program, as the system has one.
-    PlatformWindow* caretWindow;
-    int caretWidth, caretHeight, caretX, caretY;
-    int caretHide;                         // hide count; shown at 0
+    PlatformWindow* caretWindow = nullptr;
+    int caretWidth = 0, caretHeight = 0, caretX = 0, caretY = 0;
+    int caretHide = 0;                     // hide count; shown at 0
+    QPointer<QWidget> help;                // the help window, once made
+    PlatformProgress* progress = nullptr;  // the open progress window, if any
+    TestHooks* test = nullptr;             // null in the program
     ~BackendState();                       // frees the window records at exit
 };
-extern BackendState g_backend;
+extern constinit BackendState g_backend;
 
-// Test answers, kept here so that the boxes and dialogs can consult them.
-struct TestAnswers {
-    std::vector<int> boxes;
-    size_t nextBox;
-    std::vector<std::string> files;
-    size_t nextFile;
-    std::vector<int> popups;
-    size_t nextPopup;
-    int fileDialogs;
+// What a test puts in the user's place. The test library
+// (platform/qt/test_driver.cpp) installs one before main; the program has
+// none, so that every box, dialog and pop-up menu it opens waits for the
+// user, whatever the platform. Each Answer call is given what is about to be
+// shown and returns true with the answer in *answer, or false to show it to
+// the user.
+struct TestHooks {
+    virtual bool AnswerBox(const char* text, const char* caption, unsigned style, int* answer) = 0;
+    // *answer: ChooseFile's result (path filled in when 1).
+    virtual bool AnswerFileDialog(WindowHandle owner, int save, const FileDialogSettings* settings, char* path,
+                                  int capacity, int* answer) = 0;
+    // *answer: the chosen command, or 0 for none.
+    virtual bool AnswerPopupMenu(const MenuRow* rows, int count, int screenX, int screenY, int* answer) = 0;
+    // A progress window has just been shown.
+    virtual void ProgressShown(PlatformProgress* progress) = 0;
+
+protected:
+    ~TestHooks() = default;
 };
-extern TestAnswers g_answers;
 
-// True under the offscreen platform: boxes, dialogs and pop-ups are answered
-// by the test's queued answers instead of blocking on a user.
-bool BackendHeadless();
+// One progress window.
+struct PlatformProgress {
+    QPointer<QDialog> dialog;     // the window; gone after CloseProgressWindow
+    QPointer<QPushButton> button; // its one button
+    bool cancelled;               // the button was pressed or the window closed
+    std::string text, buttonText; // cp949, as given
+};
+
+// True on the offscreen and minimal platforms, which have no windows to
+// raise or activate (and say so on standard error when asked to).
+bool PlatformCannotRaise();
 
 // cp949 <-> Unicode.
 QString Cp949ToQString(const char* text, int length);
@@ -120,12 +145,6 @@ bool HandleKeyPress(QKeyEvent* event, bool forOurWindow);
 bool MatchesAccelerator(QKeyEvent* event);
 void LayoutWindow(PlatformWindow* w);
 PlatformFont* SystemFont();
-void RecordBox(const char* text, const char* caption, unsigned style);
 void PostCommand(PlatformWindow* owner, int command);
-
-struct TestBox;
-struct TestPopup;
-std::vector<TestBox> TakeRecordedBoxes();
-std::vector<TestPopup> TakeRecordedPopups();
-int HelpWindowShown(std::string* text);
-int HelpSearch(const char* utf8);
+// Writes a chosen file's path (NUL-terminated, system bytes); 0 when it does not fit.
+int StorePath(const QString& chosen, char* path, int capacity);

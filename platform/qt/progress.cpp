@@ -3,37 +3,17 @@
 // only thread and hands the pending events to the toolkit now and then
 // (ProcessPendingEvents). Shown, not run with exec(): the work goes on
 // underneath, and because the dialog is modal the toolkit delivers no input
-// to the other windows, while their paints still arrive. Also the test
-// drivers that look at it and press its button.
+// to the other windows, while their paints still arrive.
 #include "platform/qt/backend.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/testing.h"
-
-// One progress window.
-struct PlatformProgress {
-    QPointer<QDialog> dialog;     // the window; gone after CloseProgressWindow
-    QPointer<QPushButton> button; // its one button
-    bool cancelled;               // the button was pressed or the window closed
-    std::string text, buttonText; // cp949, as given
-};
-
 namespace {
-
-PlatformProgress* g_progress = nullptr; // the open progress window, if any
-
-// A test's actions to run once the next progress window has been shown so long.
-struct WhenShown {
-    int afterMs;
-    void (*action)();
-};
-std::vector<WhenShown> g_whenShown;
 
 // A dialog whose close box and Escape count as pressing the button, and
 // which stays up until CloseProgressWindow: the work decides when it ends.
@@ -68,10 +48,8 @@ ProgressHandle OpenProgressWindow(WindowHandle owner, const char* text, const ch
     p->button = button;
     dialog->show();
     g_backend.modalDepth++;
-    g_progress = p;
-    for (const WhenShown& when : g_whenShown)
-        QTimer::singleShot(when.afterMs, dialog, when.action);
-    g_whenShown.clear();
+    g_backend.progress = p;
+    if (g_backend.test) g_backend.test->ProgressShown(p);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // on the screen at once
     return p;
 }
@@ -85,22 +63,6 @@ void CloseProgressWindow(ProgressHandle progress) {
         delete progress->dialog;
     }
     g_backend.modalDepth--;
-    if (g_progress == progress) g_progress = nullptr;
+    if (g_backend.progress == progress) g_backend.progress = nullptr;
     delete progress;
-}
-
-void TestWhenProgressShown(int afterMs, void (*action)()) {
-    if (action) g_whenShown.push_back(WhenShown{afterMs, action});
-    else g_whenShown.clear();
-}
-
-int TestProgressWindow(std::string* text, std::string* buttonText) {
-    if (!g_progress || !g_progress->dialog || !g_progress->dialog->isVisible()) return 0;
-    if (text) *text = g_progress->text;
-    if (buttonText) *buttonText = g_progress->buttonText;
-    return 1;
-}
-
-void TestPressProgressButton() {
-    if (g_progress && g_progress->button) QTest::mouseClick(g_progress->button, Qt::LeftButton);
 }

@@ -1,16 +1,28 @@
-// The test drivers of testing.h on the Qt backend. Mouse and key input go
-// through Qt's window-system entry points (the same path a real event takes:
-// the widget under the point, the implicit mouse grab, shortcut overrides,
-// the focus widget); boxes, dialogs and pop-ups take queued answers; pixels
-// are read from what the widgets render.
+// The test drivers of testing.h on the Qt backend: a library of its own,
+// which only tests link. Mouse and key input go through Qt's window-system
+// entry points (the same path a real event takes: the widget under the
+// point, the implicit mouse grab, shortcut overrides, the focus widget);
+// boxes, dialogs and pop-ups take queued answers through the backend's test
+// hooks, which this file installs before main; pixels are read from what the
+// widgets render.
+//
+// Every driver is in this one file, so that a test that uses any of them
+// also links the hooks: without them its boxes would wait for a user.
 #include "platform/testing.h"
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QDialog>
+#include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest/QTest>
 
@@ -18,7 +30,96 @@
 
 namespace {
 
-Qt::MouseButtons g_held; // buttons the test holds down
+// A test's action to run once the next progress window has been shown so long.
+struct WhenShown {
+    int afterMs;
+    void (*action)();
+};
+
+// All state of the test drivers.
+struct DriverState {
+    Qt::MouseButtons held;            // buttons the test holds down
+    bool forReal = false;             // TestShowForReal: nothing is answered
+    std::vector<int> boxes;           // queued answers, each used once, in order
+    size_t nextBox = 0;
+    std::vector<std::string> files;
+    size_t nextFile = 0;
+    std::vector<int> popups;
+    size_t nextPopup = 0;
+    int fileDialogs = 0;              // dialogs opened so far
+    std::vector<TestBox> shownBoxes;  // since the last TestTakeBoxes
+    std::vector<TestPopup> shownPopups; // since the last TestTakePopups
+    std::vector<WhenShown> whenProgressShown;
+    QPointer<QTimer> modalWatch;      // TestWhenModalShown's look-out
+};
+DriverState g_driver;
+
+// Adds the default suffix to a file name typed without one, as the dialog does.
+QString WithSuffix(const QString& path, const char* suffix) {
+    if (!suffix || !*suffix) return path;
+    QFileInfo info(path);
+    if (!info.suffix().isEmpty() || info.fileName().isEmpty()) return path;
+    return path + QLatin1Char('.') + QString::fromLatin1(suffix);
+}
+
+// The test in the user's place: every box, dialog and pop-up is recorded;
+// the queued answers are given in order, and when they are used up an OK box
+// is answered OK, any other box Cancel, a dialog cancelled and a pop-up
+// dismissed. After TestShowForReal(1) nothing is answered.
+struct QueuedAnswers : TestHooks {
+    bool AnswerBox(const char* text, const char* caption, unsigned style, int* answer) override {
+        g_driver.shownBoxes.push_back(TestBox{text ? text : "", caption ? caption : "", style});
+        if (g_driver.forReal) return false;
+        if (g_driver.nextBox < g_driver.boxes.size()) *answer = g_driver.boxes[g_driver.nextBox++];
+        else *answer = (style & 0x0F) == BOX_OK ? ANSWER_OK : ANSWER_CANCEL;
+        return true;
+    }
+
+    // Each queued path is one choice, as the dialog would take it; declining
+    // the replace prompt goes back to the dialog, that is, to the next
+    // queued answer.
+    bool AnswerFileDialog(WindowHandle owner, int save, const FileDialogSettings* settings, char* path, int capacity,
+                          int* answer) override {
+        g_driver.fileDialogs++;
+        if (g_driver.forReal) return false;
+        *answer = 0;
+        for (;;) {
+            if (g_driver.nextFile >= g_driver.files.size()) return true;
+            std::string queued = g_driver.files[g_driver.nextFile++];
+            if (queued.empty()) return true;
+            QString chosen = PathToQString(queued.c_str());
+            if (save) chosen = WithSuffix(chosen, settings ? settings->defaultSuffix : nullptr);
+            if (save && settings && settings->askBeforeReplacing && QFileInfo::exists(chosen)) {
+                std::string name = Utf8ToCp949(QFileInfo(chosen).fileName().toStdString());
+                std::string text = name + " already exists.\nDo you want to replace it?";
+                if (MessageBox(owner, text.c_str(), "Quillo", BOX_YESNOCANCEL | BOX_ICON_WARNING) != ANSWER_YES)
+                    continue;
+            }
+            *answer = StorePath(chosen, path, capacity);
+            return true;
+        }
+    }
+
+    bool AnswerPopupMenu(const MenuRow* rows, int count, int screenX, int screenY, int* answer) override {
+        TestPopup record{screenX, screenY, {}};
+        for (int i = 0; i < count; i++)
+            if (rows[i].kind == MENU_ITEM || rows[i].kind == MENU_POPUP) record.items.push_back(rows[i].text);
+        g_driver.shownPopups.push_back(record);
+        if (g_driver.forReal) return false;
+        *answer = g_driver.nextPopup < g_driver.popups.size() ? g_driver.popups[g_driver.nextPopup++] : 0;
+        return true;
+    }
+
+    void ProgressShown(PlatformProgress* progress) override {
+        for (const WhenShown& when : g_driver.whenProgressShown)
+            QTimer::singleShot(when.afterMs, progress->dialog, when.action);
+        g_driver.whenProgressShown.clear();
+    }
+};
+QueuedAnswers g_queuedAnswers;
+
+// In place before main: a box that a test process opens at start-up is answered too.
+[[maybe_unused]] const bool g_hooksInstalled = (g_backend.test = &g_queuedAnswers, true);
 
 Qt::MouseButton QtButton(int button) { return button == MOUSE_RBUTTON ? Qt::RightButton : Qt::LeftButton; }
 
@@ -41,7 +142,7 @@ void SendMouse(WindowHandle window, QEvent::Type type, Qt::MouseButton button, i
     QWindow* handle = top->windowHandle();
     QPoint local = widget->mapTo(top, QPoint(x, y));
     QPoint global = top->mapToGlobal(local);
-    qt_handleMouseEvent(handle, QPointF(local), QPointF(global), g_held, button, type, HeldModifiers(),
+    qt_handleMouseEvent(handle, QPointF(local), QPointF(global), g_driver.held, button, type, HeldModifiers(),
                         (int)QDateTime::currentMSecsSinceEpoch());
     QCoreApplication::processEvents();
 }
@@ -111,14 +212,14 @@ void SendKey(Qt::Key qtKey, Qt::KeyboardModifiers mods, const QString& text) {
 } // namespace
 
 void TestMousePress(WindowHandle window, int button, int x, int y) {
-    g_held |= QtButton(button);
+    g_driver.held |= QtButton(button);
     SendMouse(window, QEvent::MouseButtonPress, QtButton(button), x, y);
 }
 
 void TestMouseMove(WindowHandle window, int x, int y) { SendMouse(window, QEvent::MouseMove, Qt::NoButton, x, y); }
 
 void TestMouseRelease(WindowHandle window, int button, int x, int y) {
-    g_held &= ~QtButton(button);
+    g_driver.held &= ~QtButton(button);
     SendMouse(window, QEvent::MouseButtonRelease, QtButton(button), x, y);
 }
 
@@ -190,25 +291,75 @@ void TestInputMethodText(const char* utf8) {
 void TestHoldShift(int down) { g_backend.testShift = down != 0; }
 
 void TestAnswerBoxes(std::vector<int> answers) {
-    g_answers.boxes = std::move(answers);
-    g_answers.nextBox = 0;
+    g_driver.boxes = std::move(answers);
+    g_driver.nextBox = 0;
 }
 
-std::vector<TestBox> TestTakeBoxes() { return TakeRecordedBoxes(); }
+std::vector<TestBox> TestTakeBoxes() {
+    std::vector<TestBox> boxes;
+    boxes.swap(g_driver.shownBoxes);
+    return boxes;
+}
 
 void TestAnswerFileDialogs(std::vector<std::string> paths) {
-    g_answers.files = std::move(paths);
-    g_answers.nextFile = 0;
+    g_driver.files = std::move(paths);
+    g_driver.nextFile = 0;
 }
 
-int TestFileDialogCount() { return g_answers.fileDialogs; }
+int TestFileDialogCount() { return g_driver.fileDialogs; }
 
 void TestAnswerPopupMenus(std::vector<int> commands) {
-    g_answers.popups = std::move(commands);
-    g_answers.nextPopup = 0;
+    g_driver.popups = std::move(commands);
+    g_driver.nextPopup = 0;
 }
 
-std::vector<TestPopup> TestTakePopups() { return TakeRecordedPopups(); }
+std::vector<TestPopup> TestTakePopups() {
+    std::vector<TestPopup> popups;
+    popups.swap(g_driver.shownPopups);
+    return popups;
+}
+
+void TestShowForReal(int on) { g_driver.forReal = on != 0; }
+
+// A look-out every few milliseconds from inside the event handling (also the
+// nested loop of a box), for the toolkit's modal window on the screen.
+void TestWhenModalShown(void (*action)()) {
+    if (g_driver.modalWatch) delete g_driver.modalWatch.data();
+    if (!action || !QApplication::instance()) return;
+    QTimer* watch = new QTimer(QApplication::instance());
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, [watch, action]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        watch->deleteLater();
+        action();
+    });
+    g_driver.modalWatch = watch;
+    watch->start();
+}
+
+namespace {
+QMessageBox* BoxOnScreen() {
+    QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible() ? box : nullptr;
+}
+} // namespace
+
+int TestBoxOnScreen(std::string* text) {
+    QMessageBox* box = BoxOnScreen();
+    if (text) *text = box ? Utf8ToCp949(box->text().toStdString()) : std::string();
+    return box ? 1 : 0;
+}
+
+void TestPressBoxButton(int answer) {
+    QMessageBox* box = BoxOnScreen();
+    if (!box) return;
+    QMessageBox::StandardButton which = answer == ANSWER_YES  ? QMessageBox::Yes
+                                        : answer == ANSWER_NO ? QMessageBox::No
+                                        : answer == ANSWER_OK ? QMessageBox::Ok
+                                                              : QMessageBox::Cancel;
+    if (QAbstractButton* button = box->button(which)) QTest::mouseClick(button, Qt::LeftButton);
+}
 
 int TestBeepCount() { return g_backend.beeps; }
 
@@ -280,6 +431,42 @@ int TestMenuShown(std::string* title) {
     return menu ? 1 : 0;
 }
 
-int TestHelpShown(std::string* text) { return HelpWindowShown(text); }
+// The help window as shown: its text (UTF-8) and whether it is up.
+int TestHelpShown(std::string* text) {
+    QWidget* help = g_backend.help;
+    if (!help || !help->isVisible()) return 0;
+    if (text) *text = help->findChild<QTextBrowser*>(QStringLiteral("text"))->toPlainText().toStdString();
+    return 1;
+}
 
-int TestHelpSearch(const char* utf8) { return HelpSearch(utf8); }
+// Searches as a user would: the text typed into the field, then Return.
+int TestHelpSearch(const char* utf8) {
+    QWidget* help = g_backend.help;
+    if (!help || !help->isVisible()) return 0;
+    QLineEdit* search = help->findChild<QLineEdit*>(QStringLiteral("search"));
+    QTextBrowser* browser = help->findChild<QTextBrowser*>(QStringLiteral("text"));
+    search->setText(QString::fromUtf8(utf8 ? utf8 : ""));
+    emit search->returnPressed();
+    return browser->textCursor().hasSelection() &&
+                   browser->textCursor().selectedText().compare(search->text(), Qt::CaseInsensitive) == 0
+               ? 1
+               : 0;
+}
+
+void TestWhenProgressShown(int afterMs, void (*action)()) {
+    if (action) g_driver.whenProgressShown.push_back(WhenShown{afterMs, action});
+    else g_driver.whenProgressShown.clear();
+}
+
+int TestProgressWindow(std::string* text, std::string* buttonText) {
+    PlatformProgress* progress = g_backend.progress;
+    if (!progress || !progress->dialog || !progress->dialog->isVisible()) return 0;
+    if (text) *text = progress->text;
+    if (buttonText) *buttonText = progress->buttonText;
+    return 1;
+}
+
+void TestPressProgressButton() {
+    PlatformProgress* progress = g_backend.progress;
+    if (progress && progress->button) QTest::mouseClick(progress->button, Qt::LeftButton);
+}

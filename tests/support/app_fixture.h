@@ -25,7 +25,7 @@
 // then FinishRun(), which returns the program's exit code once its main
 // window is gone (or -1 if the window is still there: nothing to finish).
 //
-// Link quillo_test_support (shell/CMakeLists.txt) and call PlatformInit once
+// Link quillo_test_support (tests/support/CMakeLists.txt) and call PlatformInit once
 // in main before RUN_ALL_TESTS (the test binary's own main, as in
 // tests/shell/shell_main.cpp). Run the test with QT_QPA_PLATFORM=offscreen.
 #pragma once
