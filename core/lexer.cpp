@@ -7,29 +7,12 @@
 
 #include <cstring>
 
+#include "core/cp949.h"
 #include "core/report.h"
 #include "core/symbols.h"
 
 // The longest symbol text is 6 bytes; a candidate is at most one byte more.
 constexpr int PENDING_SIZE = 8;
-
-// Exactly the bytes 0x09..0x0D and 0x20; no byte of 0x80 or above.
-static int IsWhiteSpace(unsigned char c)
-{
-    return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-}
-
-// The first byte of a two-byte code-page-949 character.
-static int IsLeadByte(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
-}
-
-// A byte that completes a two-byte code-page-949 character after a lead byte.
-static int IsTrailByte(unsigned char c)
-{
-    return (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x81 && c <= 0xFE);
-}
 
 int MatchExact(const char* s)
 {
@@ -66,7 +49,7 @@ static int ReportToken(int ordinal, const char* pending, const unsigned char* st
     if (MatchPrefix(first) != NO_SYMBOL)
         return ReportNoSymbol(ordinal, pending);
     char quoted[3] = {(char)start[0], 0, 0};
-    if (IsLeadByte(start[0]) && IsTrailByte(start[1]))
+    if (IsDoubleByteChar(start[0], start[1]))
         quoted[1] = (char)start[1];
     return ReportNoSymbol(ordinal, quoted);
 }
@@ -96,7 +79,7 @@ int Lex(const char* text, TokenList* list)
     list->count = 0;
     for (;; at++) {
         unsigned char c = *at;
-        if (c != 0 && !IsWhiteSpace(c)) {
+        if (c != 0 && !IsSpaceByte(c)) {
             inToken = 1;
             if (pendingLength == 0)
                 start = at;
