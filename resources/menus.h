@@ -1,7 +1,8 @@
 // The main window's menu "QUILLO" and its accelerator table, with the
 // command numbers that the menu, the accelerators and the program itself
 // send to the main window. What a command does is the shell's business
-// (shell/main_window.cpp) and the document commands' (document/commands.cpp).
+// (shell/main_window.cpp, and shell/document_commands.cpp for the document
+// commands).
 #pragma once
 
 #include "platform/platform.h"

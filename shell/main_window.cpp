@@ -1,12 +1,11 @@
 // The main window "Quillo" and start-up (see main_window.h). The window
 // procedure only dispatches: each message it handles is one small function
 // below. The panels' own behaviour is in panels/, the document commands in
-// document/commands.cpp, the layout's arithmetic in layout.cpp.
+// document_commands.cpp, the layout's arithmetic in layout.cpp.
 #include "shell/main_window.h"
 
 #include <cstring>
 
-#include "document/commands.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "document/system_text.h"
@@ -21,6 +20,7 @@
 #include "resources/icon.h"
 #include "resources/menus.h"
 #include "resources/strings.h"
+#include "shell/document_commands.h"
 #include "shell/layout.h"
 #include "shell/report.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "core/report.h"
-#include "document/commands.h"
 #include "panels/handles.h"
+#include "shell/document_commands.h"
 
 constexpr int FILE_ERROR_BUFFER_SIZE = 576; // a display name of 511 bytes and the format fit
 

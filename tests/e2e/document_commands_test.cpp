@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "core/world.h"
-#include "document/commands.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "panels/editor_model.h"
 #include "resources/menus.h"
+#include "shell/document_commands.h"
 #include "tests/board/mouse_world.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"

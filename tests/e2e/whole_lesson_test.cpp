@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "document/commands.h"
 #include "document/formula_lines.h"
 #include "panels/editor_model.h"
 #include "panels/inspector.h"
 #include "resources/menus.h"
+#include "shell/document_commands.h"
 #include "tests/board/mouse_world.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "core/world.h"
-#include "document/commands.h"
 #include "panels/editor_model.h"
 #include "panels/inspector.h"
 #include "resources/menus.h"
+#include "shell/document_commands.h"
 #include "tests/robust/corpus.h"
 #include "tests/robust/robust_support.h"
 #include "tests/support/app_fixture.h"

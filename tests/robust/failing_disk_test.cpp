@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "document/commands.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "resources/menus.h"
+#include "shell/document_commands.h"
 #include "tests/robust/file_faults.h"
 #include "tests/robust/robust_support.h"
 #include "tests/support/app_fixture.h"

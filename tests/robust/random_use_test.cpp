@@ -31,12 +31,12 @@
 #include <vector>
 
 #include "core/world.h"
-#include "document/commands.h"
 #include "document/formula_lines.h"
 #include "panels/editor_model.h"
 #include "panels/handles.h"
 #include "resources/menus.h"
 #include "resources/ruravezo_menu.h"
+#include "shell/document_commands.h"
 #include "tests/robust/corpus.h"
 #include "tests/robust/robust_support.h"
 #include "tests/support/app_fixture.h"

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "document/commands.h"
 #include "document/formula_lines.h"
 #include "resources/menus.h"
+#include "shell/document_commands.h"
 #include "tests/robust/file_faults.h"
 #include "tests/robust/robust_support.h"
 #include "tests/support/app_fixture.h"

@@ -5,9 +5,9 @@
 
 #include "core/report.h"
 #include "core/world.h"
-#include "document/commands.h"
 #include "document/formula_lines.h"
 #include "panels/editor_model.h"
+#include "shell/document_commands.h"
 #include "shell/main_window.h"
 
 void ResetProgramState()

@@ -1,12 +1,13 @@
 // The document commands of the "문서" menu, New, Open, Save and Save As, and
 // what they share: the document's name (path and display name), the main
 // window's caption, the Open and Save dialogs and the unsaved-changes prompt
-// (see commands.h). Reading and writing a .sem file is semfile's; emptying the
-// editor and the board is the panels'; the boxes are shell/report's.
+// (see document_commands.h). Reading and writing a .sem file is document/
+// semfile's; emptying the editor and the board is the panels'; the boxes are
+// report.cpp's.
 //
 // Paths are the system's own bytes and go to the file system as they are;
 // the display name is cp949 (FileTitleOf), for the caption and the messages.
-#include "document/commands.h"
+#include "shell/document_commands.h"
 
 #include <cstdio>
 #include <cstring>
