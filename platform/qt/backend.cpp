@@ -332,52 +332,16 @@ const WindowClass* FindClass(const char* name) {
     return it == Classes().end() ? nullptr : &it->second;
 }
 
-// Builds a Qt menu from rows[at..] up to the matching MENU_END (or the end);
-// returns the index after it. Triggered items send MSG_COMMAND to owner.
-int FillMenu(QMenu* menu, const MenuRow* rows, int count, int at, PlatformWindow* owner) {
-    while (at < count) {
-        const MenuRow& row = rows[at++];
-        switch (row.kind) {
-        case MENU_END: return at;
-        case MENU_SEPARATOR: menu->addSeparator(); break;
-        case MENU_POPUP: {
-            QMenu* sub = menu->addMenu(Cp949ToQString(row.text, -1));
-            at = FillMenu(sub, rows, count, at, owner);
-            break;
-        }
-        case MENU_ITEM: {
-            // The text after "\t" is shown as the accelerator's label; Qt
-            // registers no shortcut for it, so the key stays ours.
-            QAction* action = menu->addAction(Cp949ToQString(row.text, -1));
-            int command = row.command;
-            QObject::connect(action, &QAction::triggered, [owner, command]() {
-                if (owner->alive) SendMessage(owner, MSG_COMMAND, (WParam)(command & 0xFFFF), 0);
-            });
-            break;
-        }
-        }
-    }
-    return at;
-}
-
+// The menu bar of a top-level window with a class menu: its rows send
+// MSG_COMMAND to the window.
 void BuildMenuBar(PlatformWindow* w, QWidget* top) {
     const WindowClass* c = w->windowClass;
     if (!c->menu || c->menuRows <= 0) return;
     QMenuBar* bar = new QMenuBar(top);
-    int at = 0;
-    while (at < c->menuRows) {
-        const MenuRow& row = c->menu[at++];
-        if (row.kind == MENU_POPUP) {
-            QMenu* menu = bar->addMenu(Cp949ToQString(row.text, -1));
-            at = FillMenu(menu, c->menu, c->menuRows, at, w);
-        } else if (row.kind == MENU_ITEM) {
-            QAction* action = bar->addAction(Cp949ToQString(row.text, -1));
-            int command = row.command;
-            QObject::connect(action, &QAction::triggered, [w, command]() {
-                if (w->alive) SendMessage(w, MSG_COMMAND, (WParam)(command & 0xFFFF), 0);
-            });
-        }
-    }
+    auto send = [w](int command) {
+        if (w->alive) SendMessage(w, MSG_COMMAND, (WParam)(command & 0xFFFF), 0);
+    };
+    for (int at = 0; at < c->menuRows;) at = BuildMenu(bar, c->menu, c->menuRows, at, send);
     w->menuBar = bar;
 }
 
@@ -553,6 +517,36 @@ bool PlatformCannotRaise() {
 }
 
 bool MatchesAccelerator(QKeyEvent* e) { return FindAccelerator(e) != nullptr; }
+
+int BuildMenu(QWidget* menu, const MenuRow* rows, int count, int at, const std::function<void(int)>& choose) {
+    while (at < count) {
+        const MenuRow& row = rows[at++];
+        switch (row.kind) {
+        case MENU_END: return at;
+        case MENU_SEPARATOR: {
+            QAction* separator = new QAction(menu);
+            separator->setSeparator(true);
+            menu->addAction(separator);
+            break;
+        }
+        case MENU_POPUP: {
+            QMenu* sub = new QMenu(Cp949ToQString(row.text, -1), menu);
+            menu->addAction(sub->menuAction());
+            at = BuildMenu(sub, rows, count, at, choose);
+            break;
+        }
+        case MENU_ITEM: {
+            // The text after "\t" is shown as the accelerator's label; Qt
+            // registers no shortcut for it, so the key stays ours.
+            QAction* action = menu->addAction(Cp949ToQString(row.text, -1));
+            int command = row.command;
+            QObject::connect(action, &QAction::triggered, [choose, command]() { choose(command); });
+            break;
+        }
+        }
+    }
+    return at;
+}
 
 // A key press, in the system's order: the accelerator table first (a match
 // is a command and nothing else), then MSG_KEYDOWN to our focus window, then

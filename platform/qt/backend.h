@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,5 +147,11 @@ bool MatchesAccelerator(QKeyEvent* event);
 void LayoutWindow(PlatformWindow* w);
 PlatformFont* SystemFont();
 void PostCommand(PlatformWindow* owner, int command);
+// Builds Qt menus from menu rows, for the menu bars and the pop-up menus:
+// rows[at..] up to the matching MENU_END (or the end) go into `menu`, a menu
+// bar or a menu, each MENU_POPUP row as a sub-menu filled from the rows that
+// follow it. Returns the index after the rows taken. Choosing an item calls
+// choose with its command.
+int BuildMenu(QWidget* menu, const MenuRow* rows, int count, int at, const std::function<void(int)>& choose);
 // Writes a chosen file's path (NUL-terminated, system bytes); 0 when it does not fit.
 int StorePath(const QString& chosen, char* path, int capacity);

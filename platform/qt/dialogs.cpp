@@ -133,35 +133,13 @@ MenuHandle CreatePopupMenu(const MenuRow* rows, int count) {
 
 void DestroyMenu(MenuHandle menu) { delete menu; }
 
-namespace {
-
-int FillPopup(QMenu* menu, const PlatformMenu* m, int at, int* chosen) {
-    while (at < (int)m->rows.size()) {
-        const MenuRow& row = m->rows[(size_t)at++];
-        switch (row.kind) {
-        case MENU_END: return at;
-        case MENU_SEPARATOR: menu->addSeparator(); break;
-        case MENU_POPUP: at = FillPopup(menu->addMenu(Cp949ToQString(row.text, -1)), m, at, chosen); break;
-        case MENU_ITEM: {
-            QAction* a = menu->addAction(Cp949ToQString(row.text, -1));
-            int command = row.command;
-            QObject::connect(a, &QAction::triggered, [chosen, command]() { *chosen = command; });
-            break;
-        }
-        }
-    }
-    return at;
-}
-
-} // namespace
-
 void TrackPopupMenu(MenuHandle menu, WindowHandle owner, int screenX, int screenY) {
     if (!menu) return;
     int chosen = 0;
     if (!g_backend.test ||
         !g_backend.test->AnswerPopupMenu(menu->rows.data(), (int)menu->rows.size(), screenX, screenY, &chosen)) {
         QMenu popup(OwnerWidget(owner));
-        FillPopup(&popup, menu, 0, &chosen);
+        BuildMenu(&popup, menu->rows.data(), (int)menu->rows.size(), 0, [&chosen](int command) { chosen = command; });
         g_backend.modalDepth++;
         popup.exec(QPoint(screenX, screenY));
         g_backend.modalDepth--;
