@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "core/cp949.h"
 #include "core/inspect.h"
 #include "core/report.h"
 #include "core/world.h"
@@ -31,18 +32,17 @@ static void CaptureReport(int, const char* text)
     snprintf(Captured.text, sizeof Captured.text, "%s", text);
 }
 
-static int IsBlankByte(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
-
 static int IsBlank(const char* text)
 {
     for (; *text; text++)
-        if (!IsBlankByte((unsigned char)*text))
+        if (!IsSpaceByte((unsigned char)*text))
             return 0;
     return 1;
 }
 
 // The report as one trimmed UTF-8 line: each line break (LF, CR or CR LF)
-// becomes one space, and white space at either end goes.
+// becomes one space, and white space at either end goes (UTF-8 has the
+// code page's white-space bytes, and no byte of a longer sequence is one).
 static void ReportAsOneLine(const char* report, char* out, int capacity)
 {
     char flat[MYERROR_BUFFER_SIZE];
@@ -54,10 +54,10 @@ static void ReportAsOneLine(const char* report, char* out, int capacity)
     }
     flat[n] = 0;
     int length = Cp949ToUtf8(flat, out, capacity);
-    while (length > 0 && IsBlankByte((unsigned char)out[length - 1]))
+    while (length > 0 && IsSpaceByte((unsigned char)out[length - 1]))
         out[--length] = 0;
     int start = 0;
-    while (IsBlankByte((unsigned char)out[start]))
+    while (IsSpaceByte((unsigned char)out[start]))
         start++;
     memmove(out, out + start, (size_t)(length - start) + 1);
 }

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/cp949.h"
 #include "core/report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
@@ -38,9 +39,6 @@ SemLoadOutcome LastSemLoadOutcome() { return LastOutcome; }
 int LastSemLoadError() { return LastError; }
 unsigned LastSemLoadFileType() { return LastFileType; }
 
-// White space as the file sees it: tab, LF, VT, FF, CR and space. A byte of
-// 0x80 or above is half of a two-byte character, never white space.
-static int IsFileSpace(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
 static int IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 
 // Delivers a file as pieces of at most 511 bytes of text. A line end (LF,
@@ -90,7 +88,7 @@ static int IsSectionMarker(const char* piece) { return piece[0] == '*' && piece[
 static int TrimmedLength(const char* text)
 {
     int length = (int)strlen(text);
-    while (length > 0 && IsFileSpace((unsigned char)text[length - 1]))
+    while (length > 0 && IsSpaceByte((unsigned char)text[length - 1]))
         length--;
     return length;
 }
@@ -100,7 +98,7 @@ static int TrimmedLength(const char* text)
 // none. Large values saturate: they are out of every range either way.
 static const char* ScanInteger(const char* p, long* value)
 {
-    while (IsFileSpace((unsigned char)*p))
+    while (IsSpaceByte((unsigned char)*p))
         p++;
     int negative = *p == '-';
     if (*p == '+' || *p == '-')

@@ -8,13 +8,16 @@
 
 #include <iconv.h>
 
+#include "core/cp949.h"
+
 static iconv_t Utf8ToCp949 = (iconv_t)-1; // opened on first use
 static iconv_t Cp949ToUtf8Codes = (iconv_t)-1;
 
-// Length of the UTF-8 sequence that begins with byte, 1 for a byte that
-// begins none, so that a bad byte is skipped alone.
-static int Utf8SequenceLength(unsigned char byte)
+// Length of the UTF-8 sequence that begins text (left bytes remain), 1 for a
+// byte that begins none, so that a bad byte is skipped alone.
+static size_t Utf8SequenceLength(const char* text, size_t)
 {
+    unsigned char byte = (unsigned char)*text;
     if (byte >= 0xF0 && byte <= 0xF4) return 4;
     if (byte >= 0xE0 && byte <= 0xEF) return 3;
     if (byte >= 0xC2 && byte <= 0xDF) return 2;
@@ -26,7 +29,7 @@ static int Utf8SequenceLength(unsigned char byte)
 // (skip gives its length). Stops short, at a character boundary, when out is
 // full.
 static int Convert(iconv_t* codes, const char* to, const char* from, const char* text, size_t length,
-                   int (*skip)(unsigned char), char* out, int capacity)
+                   size_t (*skip)(const char*, size_t), char* out, int capacity)
 {
     if (capacity <= 0)
         return 0;
@@ -38,7 +41,7 @@ static int Convert(iconv_t* codes, const char* to, const char* from, const char*
         // No converter: keep the ASCII that both sides share.
         size_t n = 0;
         for (; n < length && n < room; n++)
-            output[n] = (unsigned char)text[n] < 0x80 ? text[n] : '?';
+            output[n] = IsAsciiByte((unsigned char)text[n]) ? text[n] : '?';
         output[n] = 0;
         return (int)n;
     }
@@ -53,7 +56,7 @@ static int Convert(iconv_t* codes, const char* to, const char* from, const char*
         // EILSEQ or EINVAL: one character that cannot be converted.
         *output++ = '?';
         room--;
-        size_t n = (size_t)skip((unsigned char)*input);
+        size_t n = skip(input, left);
         if (n > left)
             n = left;
         input += n;
@@ -64,7 +67,14 @@ static int Convert(iconv_t* codes, const char* to, const char* from, const char*
     return (int)(output - out);
 }
 
-static int SkipOneByte(unsigned char) { return 1; }
+// Length of the cp949 character that begins text (left bytes remain): 2 for
+// a lead byte and a trail byte, so that a character iconv cannot map (one of
+// the user-defined rows 0xC9 and 0xFE, or a gap in a row) becomes one '?'
+// and its trail byte is never read as the start of another; else 1.
+static size_t Cp949CharLength(const char* text, size_t left)
+{
+    return left >= 2 && IsDoubleByteChar((unsigned char)text[0], (unsigned char)text[1]) ? 2 : 1;
+}
 
 int PathToDisplayText(const char* path, char* out, int capacity)
 {
@@ -84,5 +94,5 @@ int FileTitleOf(const char* path, char* out, int capacity)
 
 int Cp949ToUtf8(const char* text, char* out, int capacity)
 {
-    return Convert(&Cp949ToUtf8Codes, "UTF-8", "CP949", text, strlen(text), SkipOneByte, out, capacity);
+    return Convert(&Cp949ToUtf8Codes, "UTF-8", "CP949", text, strlen(text), Cp949CharLength, out, capacity);
 }

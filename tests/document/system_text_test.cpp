@@ -47,6 +47,10 @@ TEST(SystemText, Cp949BecomesUtf8)
         {"plain\n", "plain\n"},
         {"x\xFF" "y", "x?y"},
         {"end\xBF", "end?"},
+        // A lead and a trail byte that iconv cannot map are one character:
+        // one '?', and the trail byte begins nothing after it.
+        {"\xC9\xA1\xB0\xA1" /* user-defined row 0xC9, then 가 */, "?\xEA\xB0\x80" /* ?가 */},
+        {"\xC6\x53x" /* past the last syllable of row 0xC6 */, "?x"},
     };
     for (const auto& [input, expected] : cases) {
         char out[64];
