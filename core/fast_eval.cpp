@@ -122,7 +122,8 @@ static struct {
     uint64_t sizeBelow[3];        // cells whose size rank is below r (larger objects)
     uint64_t sizeAbove[3];        // cells whose size rank is above r (smaller objects)
     EvaluationWatch watch;        // installed by SetEvaluationWatch
-    std::chrono::steady_clock::time_point start; // when the evaluation began
+    EvaluationClock clock;        // installed by SetEvaluationClock; null: SteadyMilliseconds
+    double start;                 // the clock when the evaluation began
     int polled;                   // the watch has been asked during this evaluation
     int stopped;                  // the watch said stop: every loop unwinds
 } E;
@@ -688,16 +689,32 @@ static void Plan(int index, int vector, uint64_t bound)
 // Evaluation
 // ---------------------------------------------------------------------------
 
+// The clock of the standard library, in milliseconds.
+static double SteadyMilliseconds()
+{
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double, std::milli>(now).count();
+}
+
+static inline double ReadClock()
+{
+    return E.clock != nullptr ? E.clock() : SteadyMilliseconds();
+}
+
+// Asks the watch, with the whole milliseconds since the evaluation began.
+static void Poll()
+{
+    E.polled = 1;
+    int ms = (int)(ReadClock() - E.start);
+    if (E.watch.poll(ms))
+        E.stopped = 1;
+}
+
 // Counts a step; asks the watch every POLL_EVERY steps. 1 once it said stop.
 static inline int Tick()
 {
-    if ((++FastEvalSteps & (POLL_EVERY - 1)) == 0 && E.watch.poll != nullptr && !E.stopped) {
-        E.polled = 1;
-        auto elapsed = std::chrono::steady_clock::now() - E.start;
-        int ms = (int)std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-        if (E.watch.poll(ms))
-            E.stopped = 1;
-    }
+    if ((++FastEvalSteps & (POLL_EVERY - 1)) == 0 && E.watch.poll != nullptr && !E.stopped)
+        Poll();
     return E.stopped;
 }
 
@@ -941,6 +958,13 @@ EvaluationWatch SetEvaluationWatch(const EvaluationWatch* watch)
     return previous;
 }
 
+EvaluationClock SetEvaluationClock(EvaluationClock clock)
+{
+    EvaluationClock previous = E.clock;
+    E.clock = clock;
+    return previous;
+}
+
 // SemVal itself, with every variable unassigned.
 static int PlainValue(const FormulaNode* root)
 {
@@ -972,7 +996,7 @@ int FastSemVal(const FormulaNode* root)
     Plan(top, NO_VECTOR, 0);
     for (int v = 0; v < MAX_FAST_VARIABLES; v++)
         E.value[v] = E.cells[0]; // every id is bound by a loop before it is read
-    E.start = std::chrono::steady_clock::now();
+    E.start = ReadClock();
     E.polled = 0;
     E.stopped = 0;
     int value = Truth(top);

@@ -4,8 +4,9 @@
 // OccupiedCells (rebuilt by BindConstants) and never changes them.
 //
 // A long evaluation can be watched and stopped: the evaluator calls the
-// watch's poll now and then, and stops when it says so. This file holds no
-// window code; the window program and the checker install their own watch.
+// watch's poll now and then with the time since it began, and stops when it
+// says so. This file holds no window code; the window program and the
+// checker install their own watch.
 #pragma once
 
 #include "core/parser.h"
@@ -25,6 +26,15 @@ struct EvaluationWatch {
 // Installs the watch (null: none); returns the previous one. The record is
 // copied.
 EvaluationWatch SetEvaluationWatch(const EvaluationWatch* watch);
+
+// Where the watch's time comes from: milliseconds (fractions allowed) since
+// any fixed moment, never running backwards. It is read when an evaluation
+// begins and at each poll. The standard library's steady clock unless a test
+// installs its own, to decide itself how much time each poll finds passed.
+typedef double (*EvaluationClock)();
+
+// Installs the clock (null: the steady clock); returns the previous one.
+EvaluationClock SetEvaluationClock(EvaluationClock clock);
 
 // The truth of the sentence at root in the current world: 1 true, 0 false, or
 // EVALUATION_STOPPED when the watch stopped it. Always the value that SemVal

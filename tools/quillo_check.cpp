@@ -1,9 +1,11 @@
 // quillo-check: inspects every formula line of stored .sem documents against
 // their own worlds, without any window, for teachers who grade a class's
 // files at once and for scripts. This file holds the command line and the
-// help; the checking of one file is CheckSemFile (document/checker.cpp).
+// help; the checking of one file is CheckSemFile (document/checker.cpp), and
+// main is in quillo_check_main.cpp.
+#include "tools/quillo_check.h"
+
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,39 +62,44 @@ static int ReadTimeout(const char* text)
     return 1;
 }
 
-int main(int argc, char** argv)
+int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
 {
-    int first = 1;
+    int first = 1, timed = 0;
     if (argc > 1 && strcmp(argv[1], "--help") == 0) {
-        fputs(HELP_TEXT, stdout);
+        fputs(HELP_TEXT, out);
         return 0;
     }
     if (first < argc && strcmp(argv[first], "--timeout") == 0) {
         if (first + 1 >= argc || !ReadTimeout(argv[first + 1])) {
             fputs("quillo-check: --timeout needs a number of seconds greater than 0\n"
-                  "Try 'quillo-check --help'.\n", stderr);
+                  "Try 'quillo-check --help'.\n", err);
             return 2;
         }
-        static const EvaluationWatch WATCH = {PollTimeout, nullptr};
-        SetEvaluationWatch(&WATCH);
+        timed = 1;
         first += 2;
     }
     if (first < argc && strcmp(argv[first], "--") == 0)
         first++;
     else if (first < argc && argv[first][0] == '-' && argv[first][1] != 0) {
-        fprintf(stderr, "quillo-check: unknown option %s\nTry 'quillo-check --help'.\n", argv[first]);
+        fprintf(err, "quillo-check: unknown option %s\nTry 'quillo-check --help'.\n", argv[first]);
         return 2;
     }
     if (first >= argc) {
-        fputs("Usage: quillo-check FILE...\nTry 'quillo-check --help'.\n", stderr);
+        fputs("Usage: quillo-check FILE...\nTry 'quillo-check --help'.\n", err);
         return 2;
     }
+    static const EvaluationWatch WATCH = {PollTimeout, nullptr};
+    EvaluationWatch previous = {nullptr, nullptr};
+    if (timed)
+        previous = SetEvaluationWatch(&WATCH);
     int status = 0;
     for (int i = first; i < argc; i++)
-        if (!CheckSemFile(argv[i], stdout, stderr))
+        if (!CheckSemFile(argv[i], out, err))
             status = 2;
-    if (fflush(stdout) != 0) {
-        fputs("quillo-check: cannot write the results\n", stderr);
+    if (timed)
+        SetEvaluationWatch(&previous);
+    if (fflush(out) != 0) {
+        fputs("quillo-check: cannot write the results\n", err);
         return 2;
     }
     return status;

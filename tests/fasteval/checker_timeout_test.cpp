@@ -2,6 +2,14 @@
 // inspection runs longer than the time given is not inspected and gets the
 // stopped message as its error line; the other lines are checked as ever;
 // a time that is no positive number is refused.
+//
+// How long a line runs is decided by the evaluation's clock. The checker's
+// command line runs here in the test's own process with a clock that the
+// test drives (FakeEvaluationClock), so that which lines stop depends on how
+// often their evaluation is polled and not on the machine's speed. One run
+// of the real executable, on the real clock, keeps the whole path covered:
+// its long line takes the fast evaluation about half a minute on a full
+// board, thousands of times the short timeout it is given.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,23 +18,34 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/world.h"
 #include "support/cp949.h"
+#include "support/fake_clock.h"
+#include "tools/quillo_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Over a minute for the fast evaluation on a full board.
+// About half a minute for the fast evaluation on a full board (over a
+// hundred thousand polls); true in the world below.
 const char* const ENDLESS = "∀x∀y∀z∀u∀v∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ "
                             "((가운데(y, w, x) ∨ 가운데(v, z, u)) ∨ (∼왼쪽(x, w) ∨ 왼쪽(x, w))))";
+// Polled about 15 times on the board below (some 60000 steps), true there.
+const char* const POLLED = "∀x∀y∀z∀u (((∼더크다(x, y) ∧ ∼더작다(x, y)) ∨ (∼더크다(x, z) ∧ ∼더작다(x, z))) ∨ "
+                           "(((∼더크다(x, u) ∧ ∼더작다(x, u)) ∨ (∼더크다(y, z) ∧ ∼더작다(y, z))) ∨ "
+                           "((∼더크다(y, u) ∧ ∼더작다(y, u)) ∨ (∼더크다(z, u) ∧ ∼더작다(z, u)))))";
+// Never polled: a handful of steps.
+const char* const QUICK = "∀x (x ＝ x ∧ ∃y y ≠ x)";
 
 struct CheckerRun {
     int status;      // exit status
     std::string out; // standard output and standard error, in that order
 };
 
+// quillo-check run as a program.
 CheckerRun RunChecker(const std::string& arguments)
 {
     CheckerRun run = {-1, ""};
@@ -43,34 +62,96 @@ CheckerRun RunChecker(const std::string& arguments)
     return run;
 }
 
-// A document of three lines (the endless one between two quick ones) on a
-// full board.
-std::string WriteDocument(const fs::path& dir)
+std::string ReadBack(FILE* file)
+{
+    std::string text;
+    rewind(file);
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+// quillo-check's command line run in this process, with the clock the caller
+// installed.
+CheckerRun RunInProcess(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "quillo-check");
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    FILE* out = tmpfile();
+    FILE* err = tmpfile();
+    if (out == nullptr || err == nullptr)
+        return {-1, "no temporary file"};
+    int status = RunCheckCommand((int)arguments.size(), argv.data(), out, err);
+    std::string text = ReadBack(out);
+    return {status, text + ReadBack(err)};
+}
+
+// A document of the given lines (UTF-8) on a full board.
+std::string WriteDocument(const fs::path& dir, const std::vector<const char*>& lines)
 {
     fs::create_directories(dir);
     std::string path = (dir / "long.sem").string();
     FILE* file = fopen(path.c_str(), "wb");
     fputs("** Editing this file is not recommended. **\r\n", file);
-    fprintf(file, "%s\r\n%s\r\n%s\r\n**\r\n", Cp949("∀x (x ＝ x ∧ ∃y y ≠ x)").c_str(), Cp949(ENDLESS).c_str(),
-            Cp949("원(x").c_str());
+    for (const char* line : lines)
+        fprintf(file, "%s\r\n", Cp949(line).c_str());
+    fputs("**\r\n", file);
     for (int c = 0; c < GRID_CELLS; c++)
         fprintf(file, " %2d %2d\r\n", 1 + (c * 4 + c / 3) % KIND_MAX, 0);
     fclose(file);
     return path;
 }
 
-TEST(CheckerTimeout, ALineThatRunsTooLongGetsTheStoppedMessage)
+fs::path ScratchFolder()
 {
-    fs::path dir = fs::temp_directory_path() / ("quillo-timeout-" + std::to_string(getpid()));
-    std::string path = WriteDocument(dir);
-    const std::string expected =
-        path + ":1: 1 1 1\n" + path + ":2: error: 조사를 중단했습니다.\n" + path + ":3: 0 0 0\n";
-    for (const char* options : {"--timeout 0.3 ", "--timeout 0.3 -- "}) {
-        CheckerRun run = RunChecker(options + path);
-        EXPECT_EQ(run.status, 0) << options;
-        EXPECT_EQ(run.out, expected) << options;
+    return fs::temp_directory_path() / ("quillo-timeout-" + std::to_string(getpid()));
+}
+
+const char STOPPED[] = "error: 조사를 중단했습니다.";
+
+// Each poll finds 10 ms more passed: POLLED ends after about 150 ms of this
+// clock, ENDLESS would take many minutes of it.
+TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
+{
+    std::string path = WriteDocument(ScratchFolder(), {QUICK, POLLED, ENDLESS, "원(x"});
+    struct Case {
+        std::vector<std::string> options;
+        const char* results[4]; // by line
+    };
+    const Case cases[] = {
+        {{"--timeout", "0.3"}, {"1 1 1", "1 1 1", STOPPED, "0 0 0"}},
+        {{"--timeout", "0.3", "--"}, {"1 1 1", "1 1 1", STOPPED, "0 0 0"}},
+        {{"--timeout", "0.1"}, {"1 1 1", STOPPED, STOPPED, "0 0 0"}},
+    };
+    for (const Case& c : cases) {
+        FakeEvaluationClock clock(10);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(path);
+        CheckerRun run = RunInProcess(arguments);
+        std::string expected;
+        for (int line = 0; line < 4; line++)
+            expected += path + ":" + std::to_string(line + 1) + ": " + c.results[line] + "\n";
+        EXPECT_EQ(run.status, 0) << c.options[1];
+        EXPECT_EQ(run.out, expected) << c.options[1];
     }
-    fs::remove_all(dir);
+    fs::remove_all(ScratchFolder());
+}
+
+// The program itself, on the real clock: the endless line stops, the others
+// are checked (the quick one is over before the first poll).
+TEST(CheckerTimeout, TheProgramStopsALineThatRunsTooLong)
+{
+    std::string path = WriteDocument(ScratchFolder(), {QUICK, ENDLESS, "원(x"});
+    CheckerRun run = RunChecker("--timeout 0.01 " + path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, path + ":1: 1 1 1\n" + path + ":2: " + STOPPED + "\n" + path + ":3: 0 0 0\n");
+    fs::remove_all(ScratchFolder());
 }
 
 TEST(CheckerTimeout, ATimeThatIsNoPositiveNumberIsRefused)

@@ -21,6 +21,7 @@
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "support/cp949.h"
+#include "support/fake_clock.h"
 #include "support/report_recorder.h"
 
 namespace {
@@ -475,7 +476,7 @@ struct WatchScope {
     ~WatchScope() { SetEvaluationWatch(&previous); }
 };
 
-// A sentence that takes the fast evaluation over a minute on a full board:
+// A sentence that takes the fast evaluation about half a minute on a full board:
 // six nested ∀ whose variables are tied through 가운데 in every way that
 // keeps them from being taken apart, with a body that holds for every choice.
 const char* const ENDLESS = "∀x∀y∀z∀u∀v∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ "
@@ -514,17 +515,22 @@ TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
 }
 
 // The watch is asked with growing times until it says stop; an evaluation
-// too short to be polled never calls it, nor its end.
+// too short to be polled never calls it, nor its end. The times are those of
+// the evaluation's clock since the evaluation began: here a clock that is
+// 1 ms later at every reading, so that the k-th poll is told k ms.
 TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
 {
     ReportRecorder recorder;
     FillSuiteBoard(GRID_CELLS);
     {
+        FakeEvaluationClock clock(1);
         WatchScope watch(30);
         InspectionResult result;
         EXPECT_EQ(InspectLine(Cp949(ENDLESS).c_str(), &result), 0);
         EXPECT_GT(PollCalls, 1);
         EXPECT_GE(StoppedAt, 30);
+        EXPECT_EQ(PollCalls, 30);
+        EXPECT_EQ(StoppedAt, 30);
         EXPECT_EQ(DoneCalls, 1);
     }
     {

@@ -3,6 +3,12 @@
 // 취소 button, the other windows keep repainting, and 취소 ends the
 // inspection with the stopped message and " ?" in all three rows, the line,
 // the world and the document otherwise as they were.
+//
+// The time is the evaluation's clock, driven by the test: every poll of the
+// evaluation finds 10 ms more passed (FakeEvaluationClock), so that half a
+// second is 50 polls on any machine. The test looks at the windows from a
+// watch of its own around the program's: right after each of the program's
+// polls, the way a user sees the screen between two polls.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "core/fast_eval.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "panels/inspector.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/fake_clock.h"
 
 namespace fs = std::filesystem;
 
@@ -27,11 +35,16 @@ const char PROGRESS_TEXT[] = "\xC1\xB6\xBB\xE7\xC7\xCF\xB0\xED \xC0\xD6\xBD\xC0\
 const char CANCEL_TEXT[] = "\xC3\xEB\xBC\xD2" /* 취소 */;
 const int CONFIRM_ID = 6; // the inspector's 확인 button
 
-// Over a minute for the fast evaluation on a full board: six nested ∀ tied
-// through 가운데, a body that holds for every choice.
+// About half a minute for the fast evaluation on a full board: six nested ∀
+// tied through 가운데, a body that holds for every choice.
 const char* const ENDLESS = "∀x∀y∀z∀u∀v∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ "
                             "((가운데(y, w, x) ∨ 가운데(v, z, u)) ∨ (∼왼쪽(x, w) ∨ 왼쪽(x, w))))";
 const char* const QUICK = "∀x (원(x) ∨ (사각형(x) ∨ 삼각형(x)))";
+
+constexpr int POLL_MS = 10;                           // the clock's step: one poll
+constexpr int HALF_A_SECOND_MS = 500;                 // when the window comes
+constexpr int FIRST_LOOK_MS = HALF_A_SECOND_MS + 300; // the window has been up 300 ms
+constexpr int SECOND_LOOK_MS = FIRST_LOOK_MS + 500;   // and 500 ms more
 
 // A document of the two lines, QUICK first, on a full board of every kind.
 std::string WriteDocument(const fs::path& dir)
@@ -55,13 +68,17 @@ void PressConfirm()
 
 // What the test saw from inside the inspection.
 struct Sightings {
-    int shown;          // the progress window was up at the first look
-    std::string text;   // its text
-    std::string button; // its button's text
-    int modal;          // a modal window was open then
-    int paintsAtFirst;  // the board's paints at the first look
-    int paintsAtSecond; // and at the second, after it was invalidated
-    int shownAtSecond;  // the window was still up at the second look
+    int polls = 0;          // the program's watch was polled this often
+    int lastPollMs = -1;    // the time of its last poll
+    int hiddenUntilMs = -1; // the last poll after which no progress window was up
+    int shownFromMs = -1;   // the first poll after which it was up
+    int shown = 0;          // the progress window was up at the first look
+    std::string text;       // its text
+    std::string button;     // its button's text
+    int modal = 0;          // a modal window was open then
+    int paintsAtFirst = 0;  // the board's paints at the first look
+    int paintsAtSecond = 0; // and at the second, after it was invalidated
+    int shownAtSecond = 0;  // the window was still up at the second look
 };
 Sightings Seen;
 
@@ -80,6 +97,45 @@ void SecondLookAndCancel()
     TestPressProgressButton();
 }
 
+// The program's watch, and the test's around it: the program polls first,
+// then the test looks at what the screen shows.
+EvaluationWatch ProgramWatch;
+
+int PollAndLook(int elapsedMs)
+{
+    int stop = ProgramWatch.poll(elapsedMs);
+    Seen.polls++;
+    Seen.lastPollMs = elapsedMs;
+    if (TestProgressWindow(nullptr, nullptr)) {
+        if (Seen.shownFromMs < 0)
+            Seen.shownFromMs = elapsedMs;
+    } else {
+        Seen.hiddenUntilMs = elapsedMs;
+    }
+    if (elapsedMs == FIRST_LOOK_MS)
+        FirstLook();
+    if (elapsedMs == SECOND_LOOK_MS)
+        SecondLookAndCancel();
+    return stop;
+}
+
+void Ended()
+{
+    if (ProgramWatch.done != nullptr)
+        ProgramWatch.done();
+}
+
+// Puts the test's watch around the program's for the test's lifetime.
+struct WatchAround {
+    WatchAround()
+    {
+        ProgramWatch = SetEvaluationWatch(nullptr);
+        EvaluationWatch around = {PollAndLook, Ended};
+        SetEvaluationWatch(&around);
+    }
+    ~WatchAround() { SetEvaluationWatch(&ProgramWatch); }
+};
+
 class LongInspection : public QuilloApp {};
 
 TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
@@ -89,31 +145,35 @@ TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
     Start(path.c_str());
     ASSERT_EQ(FormulaLines.count, 2);
     TestTakeBoxes();
+    FakeEvaluationClock clock(POLL_MS);
+    WatchAround watch;
 
     // Line 1 is quick: no progress window, and verdicts in the rows.
-    Seen = {};
-    TestWhenProgressShown(0, FirstLook);
+    Seen = Sightings();
     PressConfirm();
-    EXPECT_EQ(Seen.shown, 0);
+    EXPECT_EQ(Seen.shownFromMs, -1);
     EXPECT_TRUE(TestTakeBoxes().empty());
     EXPECT_NE(InspectorVerdict(0), VERDICT_NONE);
-    TestWhenProgressShown(0, nullptr);
 
     // Line 2 would take minutes.
     TestKey(KEY_DOWN, 0, "");
     std::vector<Cell> world(RurAvezo, RurAvezo + GRID_CELLS);
     int modified = DocumentModified;
-    Seen = {};
-    TestWhenProgressShown(300, FirstLook);
-    TestWhenProgressShown(800, SecondLookAndCancel);
+    Seen = Sightings();
     PressConfirm();
 
+    // The window came with the poll at half a second, not before.
+    EXPECT_EQ(Seen.hiddenUntilMs, HALF_A_SECOND_MS - POLL_MS);
+    EXPECT_EQ(Seen.shownFromMs, HALF_A_SECOND_MS);
     EXPECT_EQ(Seen.shown, 1);
     EXPECT_EQ(Seen.text, PROGRESS_TEXT);
     EXPECT_EQ(Seen.button, CANCEL_TEXT);
     EXPECT_EQ(Seen.modal, 1);
     EXPECT_EQ(Seen.shownAtSecond, 1);
     EXPECT_GT(Seen.paintsAtSecond, Seen.paintsAtFirst); // the board repainted meanwhile
+    // 취소 stopped the inspection at the next poll.
+    EXPECT_EQ(Seen.lastPollMs, SECOND_LOOK_MS + POLL_MS);
+    EXPECT_EQ(Seen.polls, SECOND_LOOK_MS / POLL_MS + 1);
     EXPECT_EQ(TestProgressWindow(nullptr, nullptr), 0);
     EXPECT_EQ(TestModalOpen(), 0);
 

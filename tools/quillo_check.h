@@ -1,0 +1,14 @@
+// The command line of quillo-check, apart from its main so that a test can
+// run it in the test's own process: the options, the help, the --timeout
+// watch over each line's inspection, and CheckSemFile for each file.
+#pragma once
+
+#include <cstdio>
+
+// Runs quillo-check with argv[1..argc-1] as its arguments, writing what the
+// program prints on standard output to out and on standard error to err.
+// Returns the exit status: 0 when every file was checked, 2 when some file
+// could not be read or the command line was wrong. With --timeout the
+// evaluation's watch is installed for the run and the previous one put back
+// at its end.
+int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err);
