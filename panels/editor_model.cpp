@@ -63,8 +63,6 @@ static EditResult Result(EditKind kind, int first, int last) { return EditResult
 
 static int LineLength() { return (int)strlen(CurrentLine); }
 
-int IsSingleByteChar(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E; }
-
 void FindTwoByteRun(const char* text, int position, int* start, int* end) {
     int length = (int)strlen(text);
     if (position > length) {

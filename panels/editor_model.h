@@ -4,12 +4,18 @@
 // without a display; the editor window (formula_window.cpp) turns keys, clicks
 // and messages into these operations and redraws what each EditResult names.
 //
-// Text is code-page-949 bytes. A byte 0x20..0x7E is a one-byte character;
-// every other byte is one half of a two-byte character, the halves paired
-// from the start of each run of such bytes. The caret never rests between
-// the two halves of a character. Rows here are line indices (0-based).
+// Text is code-page-949 bytes. A one-byte character (IsSingleByteChar of
+// core/cp949.h: 0x20..0x7E) is one character; every other byte is one half
+// of a two-byte character, the halves paired from the start of each run of
+// such bytes. The caret never rests between the two halves of a character.
+// Lead and trail bytes are not asked: every two-byte character the editor
+// types has both bytes in 0xA1..0xFE, and an ASCII letter after a lead byte,
+// which the code page would read as a trail byte, stays a character of its
+// own: a line read from a file is edited by this rule whatever it holds.
+// Rows here are line indices (0-based).
 #pragma once
 
+#include "core/cp949.h"
 #include "document/formula_lines.h"
 
 // The live text of the current line; its entry in FormulaLines is stale while
@@ -50,9 +56,6 @@ struct EditResult {
     int first; // a row, or the column of EDIT_INSERTED
     int last;  // EDIT_ROWS only
 };
-
-// One byte: 1 when it is a one-byte character (0x20..0x7E), else 0.
-int IsSingleByteChar(unsigned char byte);
 
 // The run of two-byte halves around `position` in the NUL-terminated `text`:
 // *start and *end are its first and last byte. A one-byte character, or a

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "core/cp949.h"
 #include "panels/font_size.h"
 
 // "굴림체": the panels' fixed-pitch Korean face.
@@ -21,7 +22,7 @@ static void CopyFaceName(char* field, const char* face)
 {
     int n = 0;
     while (face[n] != '\0') {
-        int step = ((unsigned char)face[n] >= 0x81 && face[n + 1] != '\0') ? 2 : 1;
+        int step = IsDoubleByteChar((unsigned char)face[n], (unsigned char)face[n + 1]) ? 2 : 1;
         if (n + step > 31)
             break;
         n += step;
