@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include <sys/socket.h>
@@ -47,6 +46,8 @@ constinit BackendState g_backend;
 BackendState::~BackendState() {
     for (PlatformWindow* w : windows) delete w;
     windows.clear();
+    for (RegisteredClass* c : classes) delete c;
+    classes.clear();
 }
 
 namespace {
@@ -73,32 +74,16 @@ struct Dispatcher : QObject {
         return true;
     }
 };
-Dispatcher* g_dispatcher;
-
-// Registered classes by name. The records are copied so that callers may
-// pass temporaries.
-std::map<std::string, WindowClass>& Classes() {
-    static std::map<std::string, WindowClass> classes;
-    return classes;
-}
-
-QApplication* g_application;
-int g_argc = 1;
-char g_argv0[] = "quillo";
-char* g_argv[] = {g_argv0, nullptr};
-
 // Qt reports a platform plugin that cannot start through qFatal, which
 // aborts. Our handler turns that one case into the program's own report and
 // exit status instead.
-bool g_starting;
-QtMessageHandler g_previousHandler;
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (g_starting && type == QtFatalMsg) {
+    if (g_backend.starting && type == QtFatalMsg) {
         std::fprintf(stderr, "Quillo: cannot open the display (%s)\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (g_previousHandler) g_previousHandler(type, context, text);
+    if (g_backend.previousHandler) g_backend.previousHandler(type, context, text);
 }
 
 // Whether the local X server of DISPLAY (":N" or "unix:N") accepts a
@@ -327,9 +312,15 @@ PlatformWindow* NewWindowRecord() {
     return w;
 }
 
+RegisteredClass* FindRegistered(const char* name) {
+    for (RegisteredClass* c : g_backend.classes)
+        if (c->name == (name ? name : "")) return c;
+    return nullptr;
+}
+
 const WindowClass* FindClass(const char* name) {
-    auto it = Classes().find(name ? name : "");
-    return it == Classes().end() ? nullptr : &it->second;
+    RegisteredClass* c = FindRegistered(name);
+    return c ? &c->record : nullptr;
 }
 
 // The menu bar of a top-level window with a class menu: its rows send
@@ -670,7 +661,7 @@ void PostCommand(PlatformWindow* owner, int command) {
 int PlatformInit(int argc, char** argv) {
     (void)argc;
     (void)argv;
-    if (g_application) {
+    if (g_backend.application) {
         g_backend.quitPending = false;
         return 0;
     }
@@ -686,14 +677,14 @@ int PlatformInit(int argc, char** argv) {
         std::fprintf(stderr, "Quillo: cannot open the display\n");
         return 1;
     }
-    g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
-    g_starting = true;
-    g_application = new QApplication(g_argc, g_argv);
-    g_starting = false;
-    qInstallMessageHandler(g_previousHandler);
+    g_backend.previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    g_backend.starting = true;
+    g_backend.application = new QApplication(g_backend.argc, g_backend.argv);
+    g_backend.starting = false;
+    qInstallMessageHandler(g_backend.previousHandler);
     QApplication::setQuitOnLastWindowClosed(false);
-    g_application->installEventFilter(new ScreenLimit());
-    g_dispatcher = new Dispatcher();
+    g_backend.application->installEventFilter(new ScreenLimit());
+    g_backend.dispatcher = new Dispatcher();
     g_backend.initialised = true;
     return 0;
 }
@@ -724,7 +715,7 @@ void PostQuit(int code) {
 }
 
 void ProcessPendingEvents() {
-    if (!g_application) return;
+    if (!g_backend.application) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -739,7 +730,7 @@ void SleepMilliseconds(int ms) {
 
 void Beep() {
     g_backend.beeps++;
-    if (g_application) QApplication::beep(); // silent where the platform has no sound
+    if (g_backend.application) QApplication::beep(); // silent where the platform has no sound
 }
 
 // ---------------------------------------------------------------------------
@@ -748,13 +739,20 @@ void Beep() {
 
 void RegisterWindowClass(const WindowClass* windowClass) {
     if (!windowClass || !windowClass->name) return;
-    Classes()[windowClass->name] = *windowClass;
+    // A class registered again takes the new record in place: its windows
+    // keep their pointer to it.
+    RegisteredClass* c = FindRegistered(windowClass->name);
+    if (!c) {
+        c = new RegisteredClass{windowClass->name, *windowClass};
+        g_backend.classes.push_back(c);
+    }
+    c->record = *windowClass;
 }
 
 WindowHandle CreateMainWindow(const char* className, const char* caption, int outerWidth, int outerHeight,
                               LParam createParam) {
     const WindowClass* c = FindClass(className);
-    if (!c || !g_application) return nullptr;
+    if (!c || !g_backend.application) return nullptr;
     PlatformWindow* w = NewWindowRecord();
     w->windowClass = c;
     w->procedure = c->procedure;
@@ -978,8 +976,8 @@ MsgResult SendMessage(WindowHandle w, unsigned message, WParam wParam, LParam lP
 }
 
 void PostMessage(WindowHandle w, unsigned message, WParam wParam, LParam lParam) {
-    if (!w || !g_dispatcher) return;
-    QCoreApplication::postEvent(g_dispatcher, new PostedMessageEvent(w, message, wParam, lParam));
+    if (!w || !g_backend.dispatcher) return;
+    QCoreApplication::postEvent(g_backend.dispatcher, new PostedMessageEvent(w, message, wParam, lParam));
 }
 
 MsgResult DefaultWindowProc(WindowHandle w, unsigned message, WParam, LParam) {
@@ -1093,7 +1091,7 @@ struct PlatformCursor {
 };
 
 CursorHandle CreateCursorFromRows(const char* const* rows, int width, int height, int hotX, int hotY) {
-    if (!rows || width <= 0 || height <= 0 || !g_application) return nullptr;
+    if (!rows || width <= 0 || height <= 0 || !g_backend.application) return nullptr;
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int y = 0; y < height; y++) {
@@ -1105,20 +1103,19 @@ CursorHandle CreateCursorFromRows(const char* const* rows, int width, int height
         }
     }
     PlatformCursor* c = new PlatformCursor{QCursor(QPixmap::fromImage(image), hotX, hotY), false};
-    // Cursors have no destroy call: they live as long as the program, kept here.
-    static std::vector<PlatformCursor*>* cursors = new std::vector<PlatformCursor*>();
-    cursors->push_back(c);
+    if (!g_backend.cursors) g_backend.cursors = new std::vector<PlatformCursor*>();
+    g_backend.cursors->push_back(c);
     return c;
 }
 
 CursorHandle GetArrowCursor() {
-    static PlatformCursor arrow{QCursor(Qt::ArrowCursor), true};
-    return &arrow;
+    if (!g_backend.arrowCursor) g_backend.arrowCursor = new PlatformCursor{QCursor(Qt::ArrowCursor), true};
+    return g_backend.arrowCursor;
 }
 
 void SetCursor(CursorHandle cursor) {
     g_backend.cursor = cursor;
-    if (!g_application) return;
+    if (!g_backend.application) return;
     // An override cursor is the pointer over every window of the program,
     // which is what the system's SetCursor gives until the next call.
     if (!cursor || cursor->arrow) {

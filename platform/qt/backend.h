@@ -18,6 +18,7 @@
 
 #include "platform/platform.h"
 
+class QApplication;
 class QScrollBar;
 class QMenuBar;
 class QAbstractButton;
@@ -63,14 +64,30 @@ struct PlatformFont {
 };
 
 struct PlatformCursor;
+struct PlatformBitmap;
 struct PlatformProgress;
 struct TestHooks;
+
+// A registered window class: the caller's record, copied, and its name.
+struct RegisteredClass {
+    std::string name;
+    WindowClass record;
+};
 
 // All state of the backend. constinit: the record is complete before any
 // code runs, so that the test library may install its hooks from a static
 // initializer of its own; every member therefore has an initializer.
 struct BackendState {
     bool initialised = false;
+    QApplication* application = nullptr;   // made by the first PlatformInit, kept to the end
+    // The arguments the application is made with; it keeps referring to them.
+    int argc = 1;
+    char argv0[7] = "quillo";
+    char* argv[2] = {argv0, nullptr};
+    bool starting = false;                 // the application is being made
+    QtMessageHandler previousHandler = nullptr; // the message handler before ours, during start-up
+    QObject* dispatcher = nullptr;         // receives posted messages
+    std::vector<RegisteredClass*> classes; // by name; a window keeps a pointer to its class's record
     std::vector<PlatformWindow*> windows;  // every window ever made (handles are never reused)
     PlatformWindow* focus = nullptr;       // our keyboard focus
     PlatformWindow* accelWindow = nullptr; // gets accelerator commands
@@ -89,9 +106,19 @@ struct BackendState {
     int caretWidth = 0, caretHeight = 0, caretX = 0, caretY = 0;
     int caretHide = 0;                     // hide count; shown at 0
     QPointer<QWidget> help;                // the help window, once made
+    PlatformFont* systemFont = nullptr;    // made on first use
+    // Cursors and bitmaps have no destroy call: each lives as long as the
+    // program. Their lists are never freed, so what they hold stays
+    // reachable to the end.
+    PlatformCursor* arrowCursor = nullptr;
+    std::vector<PlatformCursor*>* cursors = nullptr;
+    std::vector<PlatformBitmap*>* bitmaps = nullptr;
+    // Unicode of each two-byte cp949 character, decoded once: index
+    // (lead - 0x81) * 190 + (trail - 0x41).
+    std::vector<char32_t> doubleByteTable;
     PlatformProgress* progress = nullptr;  // the open progress window, if any
     TestHooks* test = nullptr;             // null in the program
-    ~BackendState();                       // frees the window records at exit
+    ~BackendState();                       // frees the window and class records at exit
 };
 extern constinit BackendState g_backend;
 

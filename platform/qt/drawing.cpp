@@ -34,7 +34,7 @@ namespace {
 const int LEAD_FIRST = 0x81, TRAIL_FIRST = 0x41, TRAIL_COUNT = 0xFE - 0x41 + 1;
 
 const std::vector<char32_t>& DoubleByteTable() {
-    static std::vector<char32_t> table;
+    std::vector<char32_t>& table = g_backend.doubleByteTable;
     if (!table.empty()) return table;
     table.assign((size_t)(0xFE - LEAD_FIRST + 1) * TRAIL_COUNT, U'\uFFFD');
     iconv_t cd = iconv_open("UTF-32LE", "CP949");
@@ -146,7 +146,7 @@ void MeasureFont(PlatformFont* f) {
 } // namespace
 
 PlatformFont* SystemFont() {
-    static PlatformFont* font;
+    PlatformFont*& font = g_backend.systemFont;
     if (!font) {
         font = new PlatformFont();
         font->font = QFont(QStringLiteral("DejaVu Sans"));
@@ -433,10 +433,9 @@ struct PlatformBitmap {
 BitmapHandle CreateBitmap(int width, int height, const uint32_t* pixels) {
     if (width <= 0 || height <= 0 || !pixels) return nullptr;
     QImage image((const uchar*)pixels, width, height, width * 4, QImage::Format_ARGB32);
-    // Bitmaps have no destroy call: they live as long as the program, kept here.
-    static std::vector<PlatformBitmap*>* bitmaps = new std::vector<PlatformBitmap*>();
-    bitmaps->push_back(new PlatformBitmap{image.copy()});
-    return bitmaps->back();
+    if (!g_backend.bitmaps) g_backend.bitmaps = new std::vector<PlatformBitmap*>();
+    g_backend.bitmaps->push_back(new PlatformBitmap{image.copy()});
+    return g_backend.bitmaps->back();
 }
 
 void DrawBitmap(DrawContext dc, BitmapHandle bitmap, int x, int y) {
