@@ -64,6 +64,15 @@ static_assert(KEY_COUNT == 34, "the keyboard has 34 keys");
 
 constexpr int FLASH_MILLISECONDS = 50;
 
+// How the flash waits: SleepMilliseconds unless a test installed another.
+static KeyFlashPause FlashPause = SleepMilliseconds;
+
+KeyFlashPause SetKeyFlashPause(KeyFlashPause pause) {
+    KeyFlashPause previous = FlashPause;
+    FlashPause = pause ? pause : SleepMilliseconds;
+    return previous;
+}
+
 static Rect KeyRect(const KeyButton& key) { return Rect{key.left, key.top, key.right, key.bottom}; }
 
 // The first key whose rectangle holds (x, y), edges included; null for none.
@@ -94,7 +103,7 @@ static void FlashKey(WindowHandle window, const KeyButton& key) {
     Rect rect = KeyRect(key);
     DrawContext dc = GetDrawContext(window);
     InvertRect(dc, &rect);
-    SleepMilliseconds(FLASH_MILLISECONDS);
+    FlashPause(FLASH_MILLISECONDS);
     InvertRect(dc, &rect);
     ReleaseDrawContext(window, dc);
 }

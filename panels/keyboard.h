@@ -4,3 +4,11 @@
 #include "platform/platform.h"
 
 MsgResult KeyboardWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+// A clicked key shows inverted for 50 ms: the keyboard inverts it, pauses,
+// and puts it back. The pause is SleepMilliseconds, which first puts the
+// inverted key on the screen. A test installs a pause of its own (called with
+// the milliseconds) so that no click waits for real time; null puts
+// SleepMilliseconds back. Returns the previous pause.
+typedef void (*KeyFlashPause)(int ms);
+KeyFlashPause SetKeyFlashPause(KeyFlashPause pause);

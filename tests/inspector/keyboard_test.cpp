@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "panel_host.h"
 
@@ -132,6 +133,39 @@ TEST_F(KeyboardPanel, FlashLeavesTheKeyAsItWas) {
     EXPECT_EQ(Pixel(host.panel, 30, 30), before[0]);
     EXPECT_EQ(Pixel(host.panel, 50, 35), before[1]);
     EXPECT_EQ(Pixel(host.panel, 74, 44), before[2]);
+}
+
+// What the screen showed while a clicked key paused, and how long it asked to.
+struct FlashSighting {
+    WindowHandle panel = nullptr;
+    std::vector<int> pauses;      // the milliseconds of each pause
+    unsigned pixels[4] = {};      // at (30, 30), (50, 35), (74, 44) and the gap (77, 30)
+    size_t typedBefore = 0;       // what had reached the editor by then
+};
+FlashSighting Flash;
+
+void LookDuringFlash(int ms) {
+    FlashWithoutWaiting(ms); // on the screen, as the program's pause puts it
+    Flash.pauses.push_back(ms);
+    const int points[4][2] = {{30, 30}, {50, 35}, {74, 44}, {77, 30}};
+    for (int i = 0; i < 4; i++) Flash.pixels[i] = Pixel(Flash.panel, points[i][0], points[i][1]);
+    Flash.typedBefore = RecordedInputs.size();
+}
+
+// The user sees the key inverted for 50 ms, and its character typed after.
+TEST_F(KeyboardPanel, FlashShowsTheKeyInvertedForFiftyMilliseconds) {
+    unsigned before[4] = {Pixel(host.panel, 30, 30), Pixel(host.panel, 50, 35), Pixel(host.panel, 74, 44),
+                          Pixel(host.panel, 77, 30)};
+    Flash = FlashSighting();
+    Flash.panel = host.panel;
+    KeyFlashPause previous = SetKeyFlashPause(LookDuringFlash);
+    Click(50, 35);
+    SetKeyFlashPause(previous);
+    EXPECT_EQ(Flash.pauses, std::vector<int>{50});
+    for (int i = 0; i < 3; i++) EXPECT_EQ(Flash.pixels[i], ~before[i] & 0xFFFFFF) << i; // the key inverted
+    EXPECT_EQ(Flash.pixels[3], before[3]);                                              // not the gap
+    EXPECT_EQ(Flash.typedBefore, 0u);
+    EXPECT_EQ(RecordedInputs.size(), 1u);
 }
 
 TEST_F(KeyboardPanel, SmallPanelClipsButKeepsCoordinates) {

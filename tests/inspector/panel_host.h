@@ -17,6 +17,7 @@
 #include "panels/messages.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/support/key_flash.h"
 #include "tests/support/panel_cell.h"
 
 // One message that reached the recorder.
@@ -63,6 +64,7 @@ struct PanelHost {
 
     void Open(const char* panelClass, int panelId, int x, int y, int width, int height) {
         RegisterPanelClasses();
+        FlashKeysWithoutWaiting();
         RecordedInputs.clear();
         RecordedReports.clear();
         SetReportSink(RecordReport);

@@ -9,6 +9,7 @@
 #include "panels/editor_model.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
+#include "tests/support/key_flash.h"
 
 void ResetProgramState()
 {
@@ -28,6 +29,7 @@ WindowHandle StartProgram(const char* documentPath)
 {
     ResetProgramState();
     RunFinished = 0;
+    FlashKeysWithoutWaiting();
     WindowHandle window = StartQuillo(documentPath);
     ProcessPendingEvents();
     return window;

@@ -16,7 +16,9 @@
 // read, caption, show, accelerators) and handles the pending events, so the
 // window is painted when Start returns. Boxes shown during start-up (e.g. an
 // unreadable file) are in TestTakeBoxes(); answer them beforehand with
-// TestAnswerBoxes() if needed (unanswered OK boxes are answered OK).
+// TestAnswerBoxes() if needed (unanswered OK boxes are answered OK). A click
+// on the symbol keyboard flashes the key without waiting its 50 ms of real
+// time (tests/support/key_flash.h).
 //
 // TearDown closes the program if it is still open: it clears
 // DocumentModified (so no prompt), sends the close request, and lets the
