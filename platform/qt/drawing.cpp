@@ -23,6 +23,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/cp949.h"
+
 // ---------------------------------------------------------------------------
 // Text conversion
 // ---------------------------------------------------------------------------
@@ -30,7 +32,9 @@
 namespace {
 
 // Two-byte cp949 characters decoded once through iconv: index
-// (lead - 0x81) * 190 + (trail - 0x41).
+// (lead - 0x81) * 190 + (trail - 0x41), over the lead bytes and the span
+// 0x41..0xFE of the trail bytes. A byte of that span that is no trail byte
+// (IsTrailByte) keeps U+FFFD and is never looked up.
 const int LEAD_FIRST = 0x81, TRAIL_FIRST = 0x41, TRAIL_COUNT = 0xFE - 0x41 + 1;
 
 const std::vector<char32_t>& DoubleByteTable() {
@@ -41,6 +45,7 @@ const std::vector<char32_t>& DoubleByteTable() {
     if (cd == (iconv_t)-1) return table;
     for (int lead = LEAD_FIRST; lead <= 0xFE; lead++)
         for (int trail = TRAIL_FIRST; trail <= 0xFE; trail++) {
+            if (!IsTrailByte((unsigned char)trail)) continue;
             char in[2] = {(char)lead, (char)trail};
             char out[8];
             char* ip = in;
@@ -60,19 +65,17 @@ const std::vector<char32_t>& DoubleByteTable() {
 } // namespace
 
 // The character at byte `at`; *bytes gets its length in bytes (1 or 2). A
-// lead byte without a trail byte decodes as U+FFFD of one byte.
+// lead byte without a trail byte after it, and a byte that begins nothing
+// (0x80, 0xFF), decode as U+FFFD of one byte; the byte after it is a
+// character of its own.
 char32_t Cp949CharAt(const char* text, int length, int at, int* bytes) {
     unsigned char b = (unsigned char)text[at];
     *bytes = 1;
-    if (b < 0x80) return b;
-    if (b >= LEAD_FIRST && b <= 0xFE && at + 1 < length) {
-        unsigned char t = (unsigned char)text[at + 1];
-        if (t >= TRAIL_FIRST && t <= 0xFE) {
-            *bytes = 2;
-            return DoubleByteTable()[(size_t)(b - LEAD_FIRST) * TRAIL_COUNT + (size_t)(t - TRAIL_FIRST)];
-        }
-    }
-    return U'\uFFFD';
+    if (IsAsciiByte(b)) return b;
+    unsigned char t = at + 1 < length ? (unsigned char)text[at + 1] : 0;
+    if (!IsDoubleByteChar(b, t)) return U'\uFFFD';
+    *bytes = 2;
+    return DoubleByteTable()[(size_t)(b - LEAD_FIRST) * TRAIL_COUNT + (size_t)(t - TRAIL_FIRST)];
 }
 
 QString Cp949ToQString(const char* text, int length) {

@@ -282,6 +282,42 @@ TEST_F(Platform, TwoByteCharactersTakeTwoCells) {
     DeleteFont(font);
 }
 
+// The pixels of the first `cells` cells of text drawn in font at the top left of window.
+std::vector<unsigned> DrawnCells(WindowHandle window, FontHandle font, const std::string& text, int cells) {
+    DrawContext dc = GetDrawContext(window);
+    Rect all{0, 0, 100, 80};
+    FillRect(dc, &all, BRUSH_WHITE);
+    SelectFont(dc, font);
+    TextMetrics m;
+    GetTextMetrics(dc, &m);
+    DrawText(dc, 0, 0, text.c_str(), (int)text.size());
+    ReleaseDrawContext(window, dc);
+    std::vector<unsigned> pixels;
+    for (int y = 0; y < m.height; y++)
+        for (int x = 0; x < cells * m.averageCharWidth; x++) pixels.push_back(TestPixel(window, x, y));
+    return pixels;
+}
+
+// A lead byte begins a character only before a trail byte. Before ASCII
+// punctuation, DEL or 0x80 it stands alone, drawn as 0x80 (a byte that begins
+// nothing) is, and the byte after it is drawn in its own cell.
+TEST_F(Platform, ALeadByteBeforeNoTrailByteStandsAlone) {
+    FontDescription d{};
+    d.height = -12;
+    d.charSet = 129;
+    snprintf(d.face, sizeof d.face, "%s", "\xB1\xBC\xB8\xB2\xC3\xBC" /* 굴림체 */);
+    FontHandle font = CreateFont(&d);
+    ASSERT_NE(font, nullptr);
+    for (char second : std::string("[\\]^_`{|}~\x7F\x80")) {
+        std::string pair = std::string("\xB0") + second + "|";
+        EXPECT_TRUE(DrawnCells(other, font, pair, 3) == DrawnCells(other, font, "\x80" + pair.substr(1), 3))
+            << "second byte 0x" << std::hex << (unsigned)(unsigned char)second;
+    }
+    // Before a trail byte, even an ASCII letter, it is half of a character (캚).
+    EXPECT_TRUE(DrawnCells(other, font, "\xB0\x41|", 3) != DrawnCells(other, font, "\x80\x41|", 3));
+    DeleteFont(font);
+}
+
 TEST_F(Platform, OpaqueTextFillsItsCellAndTransparentDoesNot) {
     DrawContext dc = GetDrawContext(other);
     TextMetrics m;
