@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "core/cp949.h"
+
 struct StringEntry {
     int id;
     const char* text;
@@ -34,7 +36,7 @@ int LoadStringResource(int id, char* out, int capacity)
         int n = 0;
         const unsigned char* text = (const unsigned char*)entry.text;
         while (text[n] != 0) {
-            int step = (text[n] >= 0x81 && text[n + 1] != 0) ? 2 : 1;
+            int step = IsDoubleByteChar(text[n], text[n + 1]) ? 2 : 1;
             if (n + step > capacity - 1)
                 break;
             n += step;
