@@ -1,9 +1,9 @@
 // The byte classes of code page 949 (Unified Hangul Code), the encoding of
 // all text inside the program. A character is one byte below 0x80, or a lead
-// byte followed by a trail byte. Each class is stated here once; the lexer,
-// the file reader, the editor, the font description and the window-system
-// layer's text conversion all ask these. Plain definitions, standard library
-// only; what to do with a byte that fits no class is each caller's own rule.
+// byte followed by a trail byte. Each class is stated here once, for every
+// part of the program that looks at the bytes of text (the window-system
+// layer and the resources too). Plain definitions, standard library only;
+// what to do with a byte that fits no class is each caller's own rule.
 #pragma once
 
 // The first byte of a two-byte character: 0x81..0xFE. Rows 0xC9 and 0xFE are
@@ -16,8 +16,8 @@ inline constexpr int IsLeadByte(unsigned char byte)
 
 // The second byte of a two-byte character: 0x41..0x5A (A..Z), 0x61..0x7A
 // (a..z) or 0x81..0xFE. The ASCII letters serve as trail bytes only of the
-// extended Hangul syllables; the ASCII punctuation between and after them
-// (0x5B..0x60, 0x7B..0x80) never completes a character.
+// extended Hangul syllables; the bytes between and after them (0x5B..0x60,
+// 0x7B..0x80) never complete a character.
 inline constexpr int IsTrailByte(unsigned char byte)
 {
     return (byte >= 0x41 && byte <= 0x5A) || (byte >= 0x61 && byte <= 0x7A) || (byte >= 0x81 && byte <= 0xFE);
@@ -44,8 +44,8 @@ inline constexpr int IsSingleByteChar(unsigned char byte)
     return byte >= 0x20 && byte <= 0x7E;
 }
 
-// White space: tab, LF, VT, FF, CR (0x09..0x0D) and space (0x20). No byte of
-// 0x80 or above is white space: it is part of a two-byte character.
+// White space: tab, LF, VT, FF, CR (0x09..0x0D) and space (0x20), the same
+// bytes in UTF-8. No byte of 0x80 or above is white space.
 inline constexpr int IsSpaceByte(unsigned char byte)
 {
     return byte == 0x20 || (byte >= 0x09 && byte <= 0x0D);
