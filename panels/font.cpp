@@ -1,5 +1,5 @@
 // MakeFont: every panel's text font, created from a size in tenths of a point
-// and expressed in the logical units of the context it is given. The size
+// and expressed in the pixels of the context it is given. The size
 // arithmetic lives in font_size.cpp; this file does the context work around
 // it and fills the font description. Nothing is cached: each call creates a
 // font the caller deletes.
@@ -47,14 +47,8 @@ static FontResolution ResolutionOfContext(DrawContext dc, int logicalResolution)
 void DescribeFont(DrawContext dc, const char* face, int heightTenths, int widthTenths, int attributes,
                   int logicalResolution, FontDescription* description, Point* logicalSize)
 {
-    SaveContext(dc);
-    // Only the caller's mapping mode may change the size; its transform and
-    // origins must not.
-    ResetTransform(dc);
     FontResolution resolution = ResolutionOfContext(dc, logicalResolution);
     Point size = FontSizeFromResolution(widthTenths, heightTenths, resolution);
-    DeviceToLogical(dc, &size, 1);
-    RestoreContext(dc, -1);
 
     FontDescription* d = description;
     memset(d, 0, sizeof *d);

@@ -5,14 +5,14 @@
 
 enum : int { FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4, FONT_STRIKEOUT = 8 };
 
-// Creates a font of `heightTenths` tenths of a point in the logical units of
-// dc (left as it was found). The caller deletes it.
+// Creates a font of `heightTenths` tenths of a point in the pixels of dc
+// (left as it was found). The caller deletes it.
 FontHandle MakeFont(DrawContext dc, const char* face, int heightTenths, int widthTenths, int attributes,
                     int logicalResolution);
 
 // The description MakeFont creates its font from (before any width pass),
-// and the size point (ten times the size) in dc's logical units. dc is left
-// as it was found. Faces longer than 31 bytes are cut at a character boundary.
+// and the size point (ten times the size) in dc's pixels. dc is left as it
+// was found. Faces longer than 31 bytes are cut at a character boundary.
 void DescribeFont(DrawContext dc, const char* face, int heightTenths, int widthTenths, int attributes,
                   int logicalResolution, FontDescription* description, Point* logicalSize);
 

@@ -40,11 +40,9 @@ constexpr Colour MakeColour(int r, int g, int b) {
     return (Colour)((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 
+// The two 16-bit halves of a message parameter.
 inline int LowWord(uintptr_t v) { return (int)(v & 0xFFFF); }
 inline int HighWord(uintptr_t v) { return (int)((v >> 16) & 0xFFFF); }
-inline LParam MakeLParam(int low, int high) {
-    return (LParam)(((uintptr_t)(high & 0xFFFF) << 16) | (uintptr_t)(low & 0xFFFF));
-}
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -53,7 +51,7 @@ inline LParam MakeLParam(int low, int high) {
 enum : unsigned {
     MSG_CREATE = 0x0001,     // lParam: the create parameter given to the creating call
     MSG_DESTROY = 0x0002,
-    MSG_SIZE = 0x0005,       // lParam: MakeLParam(client width, client height)
+    MSG_SIZE = 0x0005,       // lParam: client width in the low word, client height in the high word
     MSG_SETFOCUS = 0x0007,
     MSG_KILLFOCUS = 0x0008,
     MSG_PAINT = 0x000F,      // paint with BeginPaint/EndPaint
@@ -62,7 +60,7 @@ enum : unsigned {
     MSG_CHAR = 0x0102,       // wParam: character (ASCII 1..127 only); lParam: repeat count (1)
     MSG_COMMAND = 0x0111,    // low word of wParam: command id (menu, accelerator, child button id)
     MSG_VSCROLL = 0x0115,    // wParam low word: SCROLL_* request, high word: thumb position
-    MSG_MOUSEMOVE = 0x0200,  // wParam: MOUSE_* button flags; lParam: MakeLParam(x, y), client pixels
+    MSG_MOUSEMOVE = 0x0200,  // wParam: MOUSE_* button flags; lParam: x low, y high, client pixels
     MSG_LBUTTONDOWN = 0x0201,
     MSG_LBUTTONUP = 0x0202,
     MSG_RBUTTONDOWN = 0x0204,
@@ -164,26 +162,17 @@ enum ButtonKind : int { BUTTON_RADIO, BUTTON_PUSH };
 // parent. Radio buttons never change their own check mark.
 WindowHandle CreateButton(WindowHandle parent, int id, ButtonKind kind, const char* text);
 void SetButtonCheck(WindowHandle button, int checked);
-int GetButtonCheck(WindowHandle button);
 
 void ShowWindow(WindowHandle window);
 void MoveWindow(WindowHandle window, int x, int y, int width, int height, int repaint);
 void DestroyWindow(WindowHandle window); // MSG_DESTROY to it and its children, then gone
 int IsWindow(WindowHandle window);       // 0 once destroyed (handles are never reused)
 void SetWindowCaption(WindowHandle window, const char* text);
-// Copies the caption (cp949) into out; returns its length.
-int GetWindowCaption(WindowHandle window, char* out, int capacity);
-WindowHandle GetParentWindow(WindowHandle window);
-WindowHandle GetChildWindow(WindowHandle parent, int id);
-int GetWindowId(WindowHandle window);
-Rect GetClientRect(WindowHandle window);
 Point ClientToScreen(WindowHandle window, Point p);
 
 // The procedure of the window, called at once; returns its result. Also
 // re-entrantly, from inside another message. A destroyed window gives 0.
 MsgResult SendMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
-// Queued: delivered from the message loop later.
-void PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 // What a procedure returns for a message it does not handle (MSG_CLOSE destroys the window).
 MsgResult DefaultWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 
@@ -191,7 +180,6 @@ MsgResult DefaultWindowProc(WindowHandle window, unsigned message, WParam wParam
 // while max > min. User input on it reaches the window as MSG_VSCROLL.
 void SetScrollRange(WindowHandle window, int min, int max, int redraw);
 void SetScrollPosition(WindowHandle window, int position, int redraw);
-int GetScrollPosition(WindowHandle window);
 
 // ---------------------------------------------------------------------------
 // Focus, keys, caret, cursor
@@ -200,7 +188,6 @@ int GetScrollPosition(WindowHandle window);
 // Moves the keyboard focus: MSG_KILLFOCUS to the window losing it, then
 // MSG_SETFOCUS to the window gaining it.
 void SetFocus(WindowHandle window);
-WindowHandle GetFocus();
 int IsShiftDown(); // the Shift key as of the input being handled
 
 void CreateCaret(WindowHandle window, int width, int height); // a solid block, hidden
@@ -214,7 +201,6 @@ void DestroyCaret();
 CursorHandle CreateCursorFromRows(const char* const* rows, int width, int height, int hotX, int hotY);
 CursorHandle GetArrowCursor();
 void SetCursor(CursorHandle cursor); // the pointer's shape until the next SetCursor
-CursorHandle GetCurrentCursor();
 
 // ---------------------------------------------------------------------------
 // Painting
@@ -237,17 +223,16 @@ DrawContext GetDrawContext(WindowHandle window);
 void ReleaseDrawContext(WindowHandle window, DrawContext dc);
 
 // ---------------------------------------------------------------------------
-// Drawing. A new context has: black text, opaque white text background,
-// left/top text alignment, the system font, the black pen, the mapping of
-// one logical unit per pixel.
+// Drawing, in pixels of the window's client area. A new context has: black
+// text, opaque white text background, left/top text alignment, the system
+// font, the black pen.
 // ---------------------------------------------------------------------------
 
 enum : int { ALIGN_LEFT = 0, ALIGN_TOP = 0, ALIGN_CENTER = 6, ALIGN_BASELINE = 24 };
 void SetTextAlign(DrawContext dc, int align);
 enum : int { BACKGROUND_TRANSPARENT = 1, BACKGROUND_OPAQUE = 2 };
 int SetBackgroundMode(DrawContext dc, int mode); // returns the previous mode
-Colour SetTextColour(DrawContext dc, Colour colour);
-Colour SetBackgroundColour(DrawContext dc, Colour colour);
+Colour SetTextColour(DrawContext dc, Colour colour); // returns the previous colour
 
 // Draws `length` bytes of cp949 text with its reference point at (x, y). In a
 // fixed-pitch font every byte takes one cell, so a two-byte character takes
@@ -262,17 +247,11 @@ void MoveTo(DrawContext dc, int x, int y);
 void LineTo(DrawContext dc, int x, int y); // leaves out its end point
 
 void FillRect(DrawContext dc, const Rect* rect, StockBrush brush);
-void FillRectColour(DrawContext dc, const Rect* rect, Colour colour);
 void InvertRect(DrawContext dc, const Rect* rect);
 
 // Bitmaps from memory: width x height pixels, 0xAARRGGBB rows from the top.
 BitmapHandle CreateBitmap(int width, int height, const uint32_t* pixels);
 void DrawBitmap(DrawContext dc, BitmapHandle bitmap, int x, int y); // the whole bitmap, copied
-
-// Saves the context's settings (font, pen, colours, modes, mapping, origins);
-// RestoreContext(-1) brings back the last saved. Returns a save level.
-int SaveContext(DrawContext dc);
-void RestoreContext(DrawContext dc, int level);
 
 // ---------------------------------------------------------------------------
 // Fonts
@@ -307,14 +286,6 @@ enum DeviceCap : int {
     CAP_HORZSIZE, CAP_VERTSIZE,     // millimetres of the screen
 };
 int GetDeviceCaps(DrawContext dc, DeviceCap cap);
-
-enum MappingMode : int { MAP_TEXT = 1, MAP_LOMETRIC = 2, MAP_HIMETRIC = 3, MAP_LOENGLISH = 4, MAP_TWIPS = 6 };
-int SetMappingMode(DrawContext dc, int mode); // returns the previous mode
-int GetMappingMode(DrawContext dc);
-// Clears a world transform and both origins, leaving the mapping mode.
-void ResetTransform(DrawContext dc);
-// Device points to logical units under the context's mapping mode.
-void DeviceToLogical(DrawContext dc, Point* points, int count);
 
 // ---------------------------------------------------------------------------
 // Menus

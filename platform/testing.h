@@ -15,6 +15,31 @@
 
 #include "platform/platform.h"
 
+// ---------------------------------------------------------------------------
+// What the window system knows that the program never asks
+// ---------------------------------------------------------------------------
+
+// A message parameter of two 16-bit halves, as the window system packs it.
+inline LParam MakeLParam(int low, int high) {
+    return (LParam)(((uintptr_t)(high & 0xFFFF) << 16) | (uintptr_t)(low & 0xFFFF));
+}
+// Copies the caption (cp949) into out; returns its length.
+int GetWindowCaption(WindowHandle window, char* out, int capacity);
+WindowHandle GetParentWindow(WindowHandle window);
+WindowHandle GetChildWindow(WindowHandle parent, int id);
+int GetWindowId(WindowHandle window);
+// The client area, from (0, 0) to its size.
+Rect GetClientRect(WindowHandle window);
+int GetButtonCheck(WindowHandle button);
+int GetScrollPosition(WindowHandle window);
+WindowHandle GetFocus();
+// What SetCursor chose last (the arrow before any).
+CursorHandle GetCurrentCursor();
+
+// ---------------------------------------------------------------------------
+// Input, answers, pixels
+// ---------------------------------------------------------------------------
+
 // Mouse input at client coordinates of `window`, delivered as real toolkit
 // events to the widget under that point (button: MOUSE_LBUTTON or MOUSE_RBUTTON).
 void TestMousePress(WindowHandle window, int button, int x, int y);

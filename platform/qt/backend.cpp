@@ -145,7 +145,7 @@ bool HandleMouse(PlatformWindow* w, QMouseEvent* e) {
     case QEvent::MouseMove: message = MSG_MOUSEMOVE; break;
     default: return false;
     }
-    SendMessage(w, message, MouseFlags(e->buttons(), e->modifiers()), MakeLParam(p.x(), p.y()));
+    SendMessage(w, message, MouseFlags(e->buttons(), e->modifiers()), PackLParam(p.x(), p.y()));
     return true;
 }
 
@@ -557,14 +557,14 @@ bool HandleKeyPress(QKeyEvent* e, bool forOurWindow) {
     if (!target || !target->alive || target->isButton) return true;
     int key = VirtualKey(e->key());
     if (IsChord(e)) {
-        if (IsNavigationKey(key)) SendMessage(target, MSG_KEYDOWN, (WParam)key, MakeLParam(1, 0));
+        if (IsNavigationKey(key)) SendMessage(target, MSG_KEYDOWN, (WParam)key, PackLParam(1, 0));
         return true;
     }
-    SendMessage(target, MSG_KEYDOWN, (WParam)key, MakeLParam(1, 0));
+    SendMessage(target, MSG_KEYDOWN, (WParam)key, PackLParam(1, 0));
     for (int i = 0;; i++) {
         int c = EventCharacter(e, i);
         if (c < 0) break;
-        if (c > 0 && target->alive) SendMessage(target, MSG_CHAR, (WParam)c, MakeLParam(1, 0));
+        if (c > 0 && target->alive) SendMessage(target, MSG_CHAR, (WParam)c, PackLParam(1, 0));
         if (e->text().isEmpty()) break;
     }
     return true;
@@ -607,7 +607,7 @@ void LayoutWindow(PlatformWindow* w) {
     w->image = image;
     if (r.width() == 0 || r.height() == 0) w->image = QImage(); // nothing to show
     InvalidateRect(w, nullptr, 1);
-    SendMessage(w, MSG_SIZE, 0, MakeLParam(r.width(), r.height()));
+    SendMessage(w, MSG_SIZE, 0, PackLParam(r.width(), r.height()));
 }
 
 void PaintClientWidget(PlatformWindow* w, QWidget* widget) {
@@ -650,8 +650,11 @@ QColor BrushColour(StockBrush brush) {
     return QColor(255, 255, 255);
 }
 
+// Queued: delivered from the message loop later, as the system posts it.
 void PostCommand(PlatformWindow* owner, int command) {
-    PostMessage(owner, MSG_COMMAND, (WParam)(command & 0xFFFF), 0);
+    if (!owner || !g_backend.dispatcher) return;
+    QCoreApplication::postEvent(g_backend.dispatcher,
+                                new PostedMessageEvent(owner, MSG_COMMAND, (WParam)(command & 0xFFFF), 0));
 }
 
 // ---------------------------------------------------------------------------
@@ -818,7 +821,7 @@ WindowHandle CreateChildWindow(const char* className, WindowHandle parent, int i
             }
             bar->setSliderPosition(w->scrollPos);
             if (w->alive)
-                SendMessage(w, MSG_VSCROLL, (WParam)MakeLParam(request, requested), 0);
+                SendMessage(w, MSG_VSCROLL, (WParam)PackLParam(request, requested), 0);
         });
         w->scrollBar = bar;
     }
@@ -859,10 +862,6 @@ WindowHandle CreateButton(WindowHandle parent, int id, ButtonKind kind, const ch
 
 void SetButtonCheck(WindowHandle button, int checked) {
     if (button && button->alive && button->button) button->button->setChecked(checked != 0);
-}
-
-int GetButtonCheck(WindowHandle button) {
-    return (button && button->alive && button->button && button->button->isChecked()) ? 1 : 0;
 }
 
 void ShowWindow(WindowHandle w) {
@@ -933,34 +932,6 @@ void SetWindowCaption(WindowHandle w, const char* text) {
     else if (w->topLevel && w->outer) w->outer->setWindowTitle(t);
 }
 
-int GetWindowCaption(WindowHandle w, char* out, int capacity) {
-    if (!out || capacity <= 0) return 0;
-    out[0] = 0;
-    if (!w || !w->alive) return 0;
-    int n = std::min((int)w->caption.size(), capacity - 1);
-    std::memcpy(out, w->caption.data(), (size_t)n);
-    out[n] = 0;
-    return n;
-}
-
-WindowHandle GetParentWindow(WindowHandle w) { return (w && w->alive) ? w->parent : nullptr; }
-
-WindowHandle GetChildWindow(WindowHandle parent, int id) {
-    if (!parent || !parent->alive) return nullptr;
-    for (PlatformWindow* c : parent->children)
-        if (c->alive && c->id == id) return c;
-    return nullptr;
-}
-
-int GetWindowId(WindowHandle w) { return (w && w->alive) ? w->id : 0; }
-
-Rect GetClientRect(WindowHandle w) {
-    if (!w || !w->alive) return Rect{0, 0, 0, 0};
-    if (w->isButton) return Rect{0, 0, w->outer ? w->outer->width() : 0, w->outer ? w->outer->height() : 0};
-    if (!w->client) return Rect{0, 0, 0, 0};
-    return Rect{0, 0, w->client->width(), w->client->height()};
-}
-
 Point ClientToScreen(WindowHandle w, Point p) {
     if (!w || !w->alive) return p;
     QWidget* widget = w->client ? w->client.data() : w->outer.data();
@@ -973,11 +944,6 @@ MsgResult SendMessage(WindowHandle w, unsigned message, WParam wParam, LParam lP
     if (!w || !w->alive || !w->procedure) return 0;
     if (message == MSG_PAINT) w->paintCount++;
     return w->procedure(w, message, wParam, lParam);
-}
-
-void PostMessage(WindowHandle w, unsigned message, WParam wParam, LParam lParam) {
-    if (!w || !g_backend.dispatcher) return;
-    QCoreApplication::postEvent(g_backend.dispatcher, new PostedMessageEvent(w, message, wParam, lParam));
 }
 
 MsgResult DefaultWindowProc(WindowHandle w, unsigned message, WParam, LParam) {
@@ -1013,8 +979,6 @@ void SetScrollPosition(WindowHandle w, int position, int redraw) {
     w->scrollBar->setSliderPosition(w->scrollPos);
 }
 
-int GetScrollPosition(WindowHandle w) { return (w && w->alive) ? w->scrollPos : 0; }
-
 // ---------------------------------------------------------------------------
 // Focus, keys, caret
 // ---------------------------------------------------------------------------
@@ -1031,8 +995,6 @@ void SetFocus(WindowHandle w) {
         SendMessage(w, MSG_SETFOCUS, (WParam)old, 0);
     }
 }
-
-WindowHandle GetFocus() { return (g_backend.focus && g_backend.focus->alive) ? g_backend.focus : nullptr; }
 
 int IsShiftDown() {
     return ((g_backend.modifiers & Qt::ShiftModifier) || g_backend.testShift) ? 1 : 0;
@@ -1128,8 +1090,6 @@ void SetCursor(CursorHandle cursor) {
         g_backend.overrideCursor = true;
     }
 }
-
-CursorHandle GetCurrentCursor() { return g_backend.cursor ? g_backend.cursor : GetArrowCursor(); }
 
 // ---------------------------------------------------------------------------
 // Invalidation and painting

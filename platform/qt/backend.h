@@ -154,6 +154,11 @@ struct PlatformProgress {
 // raise or activate (and say so on standard error when asked to).
 bool PlatformCannotRaise();
 
+// A message parameter of two 16-bit halves.
+inline LParam PackLParam(int low, int high) {
+    return (LParam)(((uintptr_t)(high & 0xFFFF) << 16) | (uintptr_t)(low & 0xFFFF));
+}
+
 // cp949 <-> Unicode.
 QString Cp949ToQString(const char* text, int length);
 char32_t Cp949CharAt(const char* text, int length, int at, int* bytes);
@@ -173,7 +178,7 @@ bool HandleKeyPress(QKeyEvent* event, bool forOurWindow);
 bool MatchesAccelerator(QKeyEvent* event);
 void LayoutWindow(PlatformWindow* w);
 PlatformFont* SystemFont();
-void PostCommand(PlatformWindow* owner, int command);
+void PostCommand(PlatformWindow* owner, int command); // posted to owner as MSG_COMMAND
 // Builds Qt menus from menu rows, for the menu bars and the pop-up menus:
 // rows[at..] up to the matching MENU_END (or the end) go into `menu`, a menu
 // bar or a menu, each MENU_POPUP row as a sub-menu filled from the rows that

@@ -1,7 +1,7 @@
 // Drawing contexts of the Qt backend: paint and direct contexts on a
 // window's backing image, text in cp949 bytes, pens, fills, bitmaps, fonts,
-// metrics, device capabilities and mapping modes; and the text conversions
-// between cp949, Unicode and the system's path bytes.
+// metrics and device capabilities; and the text conversions between cp949,
+// Unicode and the system's path bytes.
 //
 // A context keeps only settings; each drawing call opens a QPainter on the
 // backing image for its own duration, so that a paint context and a direct
@@ -210,10 +210,9 @@ namespace {
 struct Settings {
     PlatformFont* font;
     StockPen pen;
-    Colour text, background;
-    int backgroundMode;
+    Colour text;
+    int backgroundMode; // an opaque background is white
     int align;
-    int mapping;
     Point position;
 };
 
@@ -224,18 +223,16 @@ struct PlatformDrawContext {
     bool paint;       // from BeginPaint: clipped to the region being painted
     QRegion clip;
     Settings now;
-    std::vector<Settings> saved;
 };
 
 namespace {
 
 Settings DefaultSettings() {
-    return Settings{SystemFont(), PEN_BLACK, MakeColour(0, 0, 0), MakeColour(255, 255, 255),
-                    BACKGROUND_OPAQUE, ALIGN_LEFT, MAP_TEXT, Point{0, 0}};
+    return Settings{SystemFont(), PEN_BLACK, MakeColour(0, 0, 0), BACKGROUND_OPAQUE, ALIGN_LEFT, Point{0, 0}};
 }
 
 DrawContext NewContext(PlatformWindow* w, bool paint, const QRegion& clip) {
-    return new PlatformDrawContext{w, paint, clip, DefaultSettings(), {}};
+    return new PlatformDrawContext{w, paint, clip, DefaultSettings()};
 }
 
 bool CanDraw(DrawContext dc) {
@@ -303,13 +300,6 @@ Colour SetTextColour(DrawContext dc, Colour colour) {
     return old;
 }
 
-Colour SetBackgroundColour(DrawContext dc, Colour colour) {
-    if (!dc) return 0;
-    Colour old = dc->now.background;
-    dc->now.background = colour;
-    return old;
-}
-
 namespace {
 
 // Width of cp949 text in pixels: cells for a fixed-pitch font, each byte a cell.
@@ -325,7 +315,7 @@ void DrawTextAt(DrawContext dc, int left, int top, const char* text, int length)
     QRect cell(left, top, width, f->height);
     Painter painter(dc);
     QPainter& p = painter.p;
-    if (dc->now.backgroundMode == BACKGROUND_OPAQUE) p.fillRect(cell, ColourToQColor(dc->now.background));
+    if (dc->now.backgroundMode == BACKGROUND_OPAQUE) p.fillRect(cell, Qt::white);
     p.setFont(f->font);
     p.setPen(ColourToQColor(dc->now.text));
     int baseline = top + f->ascent;
@@ -406,16 +396,11 @@ void LineTo(DrawContext dc, int x, int y) {
 }
 
 void FillRect(DrawContext dc, const Rect* rect, StockBrush brush) {
-    if (brush == BRUSH_NULL) return;
-    FillRectColour(dc, rect, MakeColour(BrushColour(brush).red(), BrushColour(brush).green(), BrushColour(brush).blue()));
-}
-
-void FillRectColour(DrawContext dc, const Rect* rect, Colour colour) {
-    if (!CanDraw(dc) || !rect) return;
+    if (brush == BRUSH_NULL || !CanDraw(dc) || !rect) return;
     QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     if (r.isEmpty()) return;
     Painter painter(dc);
-    painter.p.fillRect(r, ColourToQColor(colour));
+    painter.p.fillRect(r, BrushColour(brush));
     Touched(dc, r);
 }
 
@@ -448,26 +433,6 @@ void DrawBitmap(DrawContext dc, BitmapHandle bitmap, int x, int y) {
     Touched(dc, QRect(QPoint(x, y), bitmap->image.size()));
 }
 
-int SaveContext(DrawContext dc) {
-    if (!dc) return 0;
-    dc->saved.push_back(dc->now);
-    return (int)dc->saved.size();
-}
-
-void RestoreContext(DrawContext dc, int level) {
-    if (!dc || dc->saved.empty()) return;
-    size_t keep;
-    if (level < 0) {
-        if ((size_t)(-level) > dc->saved.size()) return;
-        keep = dc->saved.size() - (size_t)(-level);
-    } else {
-        if (level == 0 || (size_t)level > dc->saved.size()) return;
-        keep = (size_t)level - 1;
-    }
-    dc->now = dc->saved[keep];
-    dc->saved.resize(keep);
-}
-
 FontHandle SelectFont(DrawContext dc, FontHandle font) {
     if (!dc) return nullptr;
     PlatformFont* old = dc->now.font;
@@ -497,41 +462,4 @@ int GetDeviceCaps(DrawContext, DeviceCap cap) {
     case CAP_VERTSIZE: return (int)std::lround(s->physicalSize().height());
     }
     return 0;
-}
-
-int SetMappingMode(DrawContext dc, int mode) {
-    if (!dc) return 0;
-    int old = dc->now.mapping;
-    if (mode == MAP_TEXT || mode == MAP_LOMETRIC || mode == MAP_HIMETRIC || mode == MAP_LOENGLISH || mode == MAP_TWIPS)
-        dc->now.mapping = mode;
-    return old;
-}
-
-int GetMappingMode(DrawContext dc) { return dc ? dc->now.mapping : MAP_TEXT; }
-
-void ResetTransform(DrawContext) {
-    // Drawing keeps no world transform or origins: nothing to clear.
-}
-
-void DeviceToLogical(DrawContext dc, Point* points, int count) {
-    if (!dc || !points) return;
-    int mode = dc->now.mapping;
-    if (mode == MAP_TEXT) return;
-    // The metric and English modes follow the screen's physical size:
-    // logical units per millimetre times millimetres per pixel; y grows upward.
-    double perMm = 0;
-    switch (mode) {
-    case MAP_LOMETRIC: perMm = 10.0; break;
-    case MAP_HIMETRIC: perMm = 100.0; break;
-    case MAP_LOENGLISH: perMm = 100.0 / 25.4; break;
-    case MAP_TWIPS: perMm = 1440.0 / 25.4; break;
-    default: return;
-    }
-    double hres = GetDeviceCaps(dc, CAP_HORZRES), vres = GetDeviceCaps(dc, CAP_VERTRES);
-    double hmm = GetDeviceCaps(dc, CAP_HORZSIZE), vmm = GetDeviceCaps(dc, CAP_VERTSIZE);
-    if (hres <= 0 || vres <= 0 || hmm <= 0 || vmm <= 0) return;
-    for (int i = 0; i < count; i++) {
-        points[i].x = (int)std::lround(points[i].x * perMm * hmm / hres);
-        points[i].y = (int)-std::lround(points[i].y * perMm * vmm / vres);
-    }
 }

@@ -26,6 +26,8 @@
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <cstring>
+
 #include "platform/qt/backend.h"
 
 namespace {
@@ -210,6 +212,52 @@ void SendKey(Qt::Key qtKey, Qt::KeyboardModifiers mods, const QString& text) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// What the window system knows that the program never asks
+// ---------------------------------------------------------------------------
+
+int GetWindowCaption(WindowHandle w, char* out, int capacity) {
+    if (!out || capacity <= 0) return 0;
+    out[0] = 0;
+    if (!w || !w->alive) return 0;
+    int n = std::min((int)w->caption.size(), capacity - 1);
+    std::memcpy(out, w->caption.data(), (size_t)n);
+    out[n] = 0;
+    return n;
+}
+
+WindowHandle GetParentWindow(WindowHandle w) { return (w && w->alive) ? w->parent : nullptr; }
+
+WindowHandle GetChildWindow(WindowHandle parent, int id) {
+    if (!parent || !parent->alive) return nullptr;
+    for (PlatformWindow* c : parent->children)
+        if (c->alive && c->id == id) return c;
+    return nullptr;
+}
+
+int GetWindowId(WindowHandle w) { return (w && w->alive) ? w->id : 0; }
+
+Rect GetClientRect(WindowHandle w) {
+    if (!w || !w->alive) return Rect{0, 0, 0, 0};
+    if (w->isButton) return Rect{0, 0, w->outer ? w->outer->width() : 0, w->outer ? w->outer->height() : 0};
+    if (!w->client) return Rect{0, 0, 0, 0};
+    return Rect{0, 0, w->client->width(), w->client->height()};
+}
+
+int GetButtonCheck(WindowHandle button) {
+    return (button && button->alive && button->button && button->button->isChecked()) ? 1 : 0;
+}
+
+int GetScrollPosition(WindowHandle w) { return (w && w->alive) ? w->scrollPos : 0; }
+
+WindowHandle GetFocus() { return (g_backend.focus && g_backend.focus->alive) ? g_backend.focus : nullptr; }
+
+CursorHandle GetCurrentCursor() { return g_backend.cursor ? g_backend.cursor : GetArrowCursor(); }
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
 
 void TestMousePress(WindowHandle window, int button, int x, int y) {
     g_driver.held |= QtButton(button);

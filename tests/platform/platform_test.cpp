@@ -23,7 +23,7 @@ struct Received {
 std::vector<Received> g_log;
 std::vector<unsigned> g_order; // messages nested by re-entrant sends
 
-// What the test window draws on MSG_PAINT: a red square at (paintX, 0).
+// What the test window draws on MSG_PAINT: a black square at (paintX, 0).
 int g_paintX = 0;
 int g_paintsInModal = 0; // paints delivered while a box was up
 int g_invalidateInPaint = 0; // the next paint invalidates its window once more
@@ -48,7 +48,7 @@ MsgResult TestProc(WindowHandle w, unsigned m, WParam wp, LParam lp) {
         Rect r;
         DrawContext dc = BeginPaint(w, &r);
         Rect square{g_paintX, 0, g_paintX + 10, 10};
-        FillRectColour(dc, &square, MakeColour(255, 0, 0));
+        FillRect(dc, &square, BRUSH_BLACK);
         if (g_invalidateInPaint) {
             g_invalidateInPaint = 0;
             InvalidateRect(w, nullptr, 0);
@@ -77,7 +77,7 @@ const Accelerator ACCELERATORS[] = {
     {1, ACCEL_CHAR, CMD_ALL}, // Ctrl+A types character 1
 };
 
-const unsigned RED = 0xFF0000, WHITE = 0xFFFFFF, GREY = 0xC0C0C0;
+const unsigned BLACK = 0x000000, WHITE = 0xFFFFFF, GREY = 0xC0C0C0, DARK_GREY = 0x808080;
 
 std::vector<unsigned> Messages(WindowHandle w) {
     std::vector<unsigned> out;
@@ -121,11 +121,6 @@ protected:
 TEST_F(Platform, SendsAreSynchronousAndReentrant) {
     EXPECT_EQ(SendMessage(panel, MSG_APP, 0, 0), 7);
     EXPECT_EQ(g_order, (std::vector<unsigned>{1, 2, 3}));
-    // Posted messages wait for the loop.
-    PostMessage(panel, MSG_APP + 5, 1, 2);
-    EXPECT_TRUE(Messages(panel).size() == 2u);
-    ProcessPendingEvents();
-    EXPECT_EQ(Messages(panel).back(), (unsigned)MSG_APP + 5);
 }
 
 // The asked size is the outer size; the menu bar sits above the client area.
@@ -166,11 +161,11 @@ TEST_F(Platform, PaintIsDeferredUnlessUpdatedAndErasesWithTheClassBrush) {
     EXPECT_EQ(TestPaintCount(main), paints + 1);
     ProcessPendingEvents();
     EXPECT_EQ(TestPaintCount(main), paints + 1);
-    EXPECT_EQ(TestPixel(main, 5, 5), RED);
+    EXPECT_EQ(TestPixel(main, 5, 5), BLACK);
     EXPECT_EQ(TestPixel(main, 150, 150), GREY); // the main class's light grey
     InvalidateRect(other, nullptr, 1);
     ProcessPendingEvents();
-    EXPECT_EQ(TestPixel(other, 5, 5), RED);
+    EXPECT_EQ(TestPixel(other, 5, 5), BLACK);
     EXPECT_EQ(TestPixel(other, 50, 50), WHITE);
     // What a paint invalidates after its BeginPaint is painted next time.
     g_invalidateInPaint = 1;
@@ -185,25 +180,25 @@ TEST_F(Platform, PaintIsDeferredUnlessUpdatedAndErasesWithTheClassBrush) {
 TEST_F(Platform, DirectDrawingStaysUntilPaintedOver) {
     DrawContext dc = GetDrawContext(other);
     Rect r{40, 40, 50, 50};
-    FillRectColour(dc, &r, MakeColour(0, 0, 255));
+    FillRect(dc, &r, BRUSH_DARKGRAY);
     ReleaseDrawContext(other, dc);
     ProcessPendingEvents();
-    EXPECT_EQ(TestPixel(other, 45, 45), 0x0000FFu);
+    EXPECT_EQ(TestPixel(other, 45, 45), DARK_GREY);
     // A paint of another part leaves it; an erase of its part removes it.
     Rect part{0, 0, 20, 20};
     InvalidateRect(other, &part, 1);
     UpdateWindow(other);
-    EXPECT_EQ(TestPixel(other, 45, 45), 0x0000FFu);
+    EXPECT_EQ(TestPixel(other, 45, 45), DARK_GREY);
     InvalidateRect(other, &r, 1);
     UpdateWindow(other);
     EXPECT_EQ(TestPixel(other, 45, 45), WHITE);
     // Invalidation without erase keeps the old content outside what is drawn.
     dc = GetDrawContext(other);
-    FillRectColour(dc, &r, MakeColour(0, 0, 255));
+    FillRect(dc, &r, BRUSH_DARKGRAY);
     ReleaseDrawContext(other, dc);
     InvalidateRect(other, &r, 0);
     UpdateWindow(other);
-    EXPECT_EQ(TestPixel(other, 45, 45), 0x0000FFu);
+    EXPECT_EQ(TestPixel(other, 45, 45), DARK_GREY);
 }
 
 // A child may be larger than any screen; its backing image stops at the
@@ -227,7 +222,7 @@ TEST_F(Platform, BackingImageStopsAtTheLargestScreen) {
     g_paintX = screenWidth - 5;
     InvalidateRect(other, nullptr, 1);
     ProcessPendingEvents();
-    EXPECT_EQ(TestPixel(other, screenWidth - 1, 5), RED);
+    EXPECT_EQ(TestPixel(other, screenWidth - 1, 5), BLACK);
     EXPECT_EQ(TestPixel(other, screenWidth + 1, 5), WHITE);
     EXPECT_EQ(TestPixel(other, 5, screenHeight + 100), WHITE);
     // Within the screen again, the image has the window's size.
@@ -322,13 +317,14 @@ TEST_F(Platform, OpaqueTextFillsItsCellAndTransparentDoesNot) {
     DrawContext dc = GetDrawContext(other);
     TextMetrics m;
     GetTextMetrics(dc, &m);
-    SetBackgroundColour(dc, MakeColour(0, 255, 0));
+    Rect all{0, 0, 100, 80};
+    FillRect(dc, &all, BRUSH_BLACK);
     DrawText(dc, 0, 0, "  ", 2);
     EXPECT_EQ(SetBackgroundMode(dc, BACKGROUND_TRANSPARENT), BACKGROUND_OPAQUE);
     DrawText(dc, 0, 40, "  ", 2);
     ReleaseDrawContext(other, dc);
-    EXPECT_EQ(TestPixel(other, 1, m.height - 1), 0x00FF00u);
-    EXPECT_EQ(TestPixel(other, 1, 41), WHITE);
+    EXPECT_EQ(TestPixel(other, 1, m.height - 1), WHITE);
+    EXPECT_EQ(TestPixel(other, 1, 41), BLACK);
 }
 
 // The mouse messages from the press on (the pointer's move onto the point
@@ -483,7 +479,7 @@ TEST_F(Platform, WindowsRepaintUnderABox) {
     EXPECT_EQ(MessageBox(main, "wait", "Quillo", BOX_OK | BOX_ICON_INFORMATION), ANSWER_OK);
     EXPECT_EQ(g_paintsInModal, 1);
     EXPECT_EQ(TestModalOpen(), 0);
-    EXPECT_EQ(TestPixel(other, 5, 5), RED);
+    EXPECT_EQ(TestPixel(other, 5, 5), BLACK);
 }
 
 // The chosen command arrives after TrackPopupMenu has returned.
@@ -607,9 +603,9 @@ TEST_F(Platform, HelpOpensAtItsTextAndSearches) {
     EXPECT_EQ(TestHelpSearch("\xEB\xAC\xB8\xEB\xB2\x95"), 1);
 }
 
-// Saved settings come back; the mapping mode changes only the conversion
-// of device points.
-TEST_F(Platform, ContextSettingsSaveRestoreAndMapping) {
+// A larger font selected gives larger metrics, its two-byte characters two
+// cells wide; selecting none brings the system font back.
+TEST_F(Platform, SelectedFontGivesTheMetrics) {
     DrawContext dc = GetDrawContext(other);
     FontDescription d{};
     d.height = -20;
@@ -617,27 +613,14 @@ TEST_F(Platform, ContextSettingsSaveRestoreAndMapping) {
     FontHandle big = CreateFont(&d);
     TextMetrics system, large;
     GetTextMetrics(dc, &system);
-    int level = SaveContext(dc);
     SelectFont(dc, big);
-    SetTextColour(dc, MakeColour(1, 2, 3));
-    EXPECT_EQ(SetMappingMode(dc, MAP_LOMETRIC), MAP_TEXT);
     GetTextMetrics(dc, &large);
     EXPECT_GT(large.height, system.height);
     EXPECT_EQ(large.maxCharWidth >= 2 * large.averageCharWidth, true);
-    Point p[1] = {{0, 120}};
-    DeviceToLogical(dc, p, 1);
-    double mmPerPixel = (double)GetDeviceCaps(dc, CAP_VERTSIZE) / GetDeviceCaps(dc, CAP_VERTRES);
-    EXPECT_NEAR(p[0].y, -120 * 10 * mmPerPixel, 1.0);
-    RestoreContext(dc, level);
-    EXPECT_EQ(GetMappingMode(dc), MAP_TEXT);
-    EXPECT_EQ(SetTextColour(dc, 0), MakeColour(0, 0, 0));
+    EXPECT_EQ(SelectFont(dc, nullptr), big);
     TextMetrics back;
     GetTextMetrics(dc, &back);
     EXPECT_EQ(back.height, system.height);
-    p[0] = Point{7, 120};
-    DeviceToLogical(dc, p, 1);
-    EXPECT_EQ(p[0].x, 7);
-    EXPECT_EQ(p[0].y, 120);
     EXPECT_EQ(GetDeviceCaps(dc, CAP_LOGPIXELSY), 96);
     ReleaseDrawContext(other, dc);
     DeleteFont(big);

@@ -1,7 +1,7 @@
 // The focus of this file is the panel font: the size arithmetic on its own
 // (worked values at 96, 120 and 72 pixels per inch, physical resolution, the
 // width pass) and the font description MakeFont builds on a real drawing
-// context (negative heights, the mapping mode, the face and character set,
+// context (negative heights, the face and character set,
 // the context left as found).
 #include <gtest/gtest.h>
 
@@ -144,26 +144,6 @@ TEST_F(MakeFontTest, AttributesFaceAndCharacterSet)
     EXPECT_EQ(std::string(Describe(longLatin.c_str(), 90).face), std::string(31, 'F'));
     std::string longKorean = Cp949("굴림체굴림체굴림체굴림체굴림체굴림체"); // 36 bytes
     EXPECT_EQ(std::string(Describe(longKorean.c_str(), 90).face), longKorean.substr(0, 30));
-}
-
-TEST_F(MakeFontTest, MappingModeCountsTransformDoesNot)
-{
-    int ppi = GetDeviceCaps(dc, CAP_LOGPIXELSY);
-    int pixels = Describe("Courier", 90).height;
-
-    // In tenths of a millimetre, 9 point is 31.75 units whatever the screen:
-    // ten times that is 317 or so before rounding to -32.
-    int previous = SetMappingMode(dc, MAP_LOMETRIC);
-    Point size;
-    FontDescription metric;
-    DescribeFont(dc, "Courier", 90, 0, 0, 1, &metric, &size);
-    EXPECT_NE(metric.height, pixels);
-    EXPECT_NEAR(metric.height, -32, 1) << "at " << ppi << " ppi";
-    // The context is left as it was found.
-    EXPECT_EQ(GetMappingMode(dc), MAP_LOMETRIC);
-    SetMappingMode(dc, previous);
-    EXPECT_EQ(GetMappingMode(dc), MAP_TEXT);
-    EXPECT_EQ(Describe("Courier", 90).height, pixels);
 }
 
 TEST_F(MakeFontTest, WidthPassLeavesTheCallersFontSelected)
