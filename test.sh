@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds and runs every test with ctest.
+# Installs what building and the tests need, if missing, configures, builds
+# and runs every test with ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh test
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON
 cmake --build build -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs" "$@"

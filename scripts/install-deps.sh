@@ -1,16 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Quillo
-# need, if any is missing. Uses sudo when not run as root.
+# Installs the Debian 12 packages that Quillo needs, if any is missing. Uses
+# sudo when not run as root.
+#
+#   install-deps.sh            building and running the program (run.sh)
+#   install-deps.sh test       that, and what the tests need (test.sh)
+#   install-deps.sh package    that, and what building the Debian package and
+#                              checking it installed need (.ci/package)
 set -euo pipefail
 
-PACKAGES=(
+# Compiler and build tools, Qt 6, libpng for the theme icons made at build
+# time, and the font the panels are drawn in.
+BUILD_RUN=(
   cmake g++ make pkg-config
+  qt6-base-dev libgl-dev libpng-dev
+  fonts-nanum-coding
+)
+# GoogleTest and Google Benchmark, the X server and key presser of the smoke
+# test, clang's libFuzzer for the fuzzers, NLTK for the evaluator benchmark's
+# comparison.
+TEST=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev libgl-dev fonts-nanum-coding
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   python3-nltk
 )
+# dpkg-shlibdeps and file for CPack's dependency list; the validators and
+# desktop tools the installed package is checked with.
+PACKAGE=(
+  dpkg-dev file
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+  xvfb xauth xdotool
+)
+
+case "${1:-run}" in
+  run) PACKAGES=("${BUILD_RUN[@]}") ;;
+  test) PACKAGES=("${BUILD_RUN[@]}" "${TEST[@]}") ;;
+  package) PACKAGES=("${BUILD_RUN[@]}" "${PACKAGE[@]}") ;;
+  *) echo "Usage: $0 [run|test|package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
