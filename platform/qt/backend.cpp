@@ -120,7 +120,7 @@ unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     unsigned flags = 0;
     if (buttons & Qt::LeftButton) flags |= MOUSE_LBUTTON;
     if (buttons & Qt::RightButton) flags |= MOUSE_RBUTTON;
-    if ((mods & Qt::ShiftModifier) || g_backend.testShift) flags |= MOUSE_SHIFT;
+    if (mods & Qt::ShiftModifier) flags |= MOUSE_SHIFT;
     if (mods & Qt::ControlModifier) flags |= MOUSE_CONTROL;
     return flags;
 }
@@ -454,7 +454,7 @@ int EventModifiers(QKeyEvent* e) {
     int m = 0;
     if (e->modifiers() & Qt::AltModifier) m |= ACCEL_ALT;
     if (e->modifiers() & Qt::ControlModifier) m |= ACCEL_CONTROL;
-    if ((e->modifiers() & Qt::ShiftModifier) || g_backend.testShift) m |= ACCEL_SHIFT;
+    if (e->modifiers() & Qt::ShiftModifier) m |= ACCEL_SHIFT;
     return m;
 }
 
@@ -997,7 +997,7 @@ void SetFocus(WindowHandle w) {
 }
 
 int IsShiftDown() {
-    return ((g_backend.modifiers & Qt::ShiftModifier) || g_backend.testShift) ? 1 : 0;
+    return (g_backend.modifiers & Qt::ShiftModifier) ? 1 : 0;
 }
 
 namespace {

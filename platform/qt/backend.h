@@ -96,7 +96,6 @@ struct BackendState {
     bool quitPending = false;              // PostQuit came with no loop running
     int quitCode = 0;
     Qt::KeyboardModifiers modifiers;       // of the input being handled
-    bool testShift = false;                // TestHoldShift
     PlatformCursor* cursor = nullptr;      // what SetCursor chose last
     bool overrideCursor = false;           // an override cursor is pushed
     int modalDepth = 0;                    // modal boxes/dialogs/menus open

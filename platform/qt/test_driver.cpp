@@ -41,6 +41,7 @@ struct WhenShown {
 // All state of the test drivers.
 struct DriverState {
     Qt::MouseButtons held;            // buttons the test holds down
+    bool shiftHeld = false;           // TestHoldShift
     bool forReal = false;             // TestShowForReal: nothing is answered
     std::vector<int> boxes;           // queued answers, each used once, in order
     size_t nextBox = 0;
@@ -126,7 +127,7 @@ QueuedAnswers g_queuedAnswers;
 Qt::MouseButton QtButton(int button) { return button == MOUSE_RBUTTON ? Qt::RightButton : Qt::LeftButton; }
 
 Qt::KeyboardModifiers HeldModifiers() {
-    return g_backend.testShift ? Qt::ShiftModifier : Qt::NoModifier;
+    return g_driver.shiftHeld ? Qt::ShiftModifier : Qt::NoModifier;
 }
 
 QWidget* ClientOf(WindowHandle w) {
@@ -336,7 +337,12 @@ void TestInputMethodText(const char* utf8) {
     QCoreApplication::processEvents();
 }
 
-void TestHoldShift(int down) { g_backend.testShift = down != 0; }
+// The events that follow carry Shift; until the next of them, the modifiers
+// of the input being handled (IsShiftDown) are as a press of Shift left them.
+void TestHoldShift(int down) {
+    g_driver.shiftHeld = down != 0;
+    g_backend.modifiers.setFlag(Qt::ShiftModifier, g_driver.shiftHeld);
+}
 
 void TestAnswerBoxes(std::vector<int> answers) {
     g_driver.boxes = std::move(answers);
