@@ -1,0 +1,246 @@
+// The evaluation game: the student defends a claim about a sentence (true or
+// false), Quillo attacks it, and the sentence is taken apart step by step down
+// to one atomic fact about the objects of the RurAvezo.
+//
+// A position is the current subformula, the objects chosen so far for its
+// variables, and which side claims it true. The main connective decides what
+// happens next:
+//   ∼A      the claim turns over and the game goes on with A;
+//   A ∧ B   the side claiming "false" chooses a part;
+//   A ∨ B   the side claiming "true" chooses a part;
+//   ∀x A    the side claiming "false" chooses an object for x;
+//   ∃x A    the side claiming "true" chooses an object for x;
+//   A → B   is played as (∼A ∨ B), A ↔ B as ((A → B) ∧ (B → A));
+//   an atom (or an identity) ends the game: whoever's claim about it holds
+//           wins. A quantifier with no object to choose (an empty board)
+//           ends it too, against the side that had to choose.
+// Negations and rewritings are taken at once, each as a step of the history;
+// the game then waits at the next choice or is over.
+//
+// Quillo's strategy, for whichever side it plays: a winning choice when there
+// is one (decided with SemVal on the part or body under the assignment), else
+// the first choice.
+//
+// Every text is code-page-949 bytes. Objects are named by their name, an
+// object without a name by its square "(column,row)" counted from 1, as the
+// inspection's messages do. Formulas are printed in the editor's notation with
+// the chosen objects put in for their variables.
+//
+// The game reads RurAvezo, OccupiedCells and ConstantBinding (rebuilt by
+// BindConstants when a game starts from a line) and never changes them; the
+// world must not change while a game is in play.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/evaluator.h"
+#include "core/parser.h"
+#include "core/world.h"
+
+// The two players.
+enum GameSide : int {
+    GAME_STUDENT = 0,
+    GAME_QUILLO = 1,
+};
+
+inline GameSide OtherSide(GameSide side) { return side == GAME_STUDENT ? GAME_QUILLO : GAME_STUDENT; }
+
+// What StartLine returns.
+enum GameStartResult : int {
+    GAME_STARTED = 1,          // the game is in play (or already over: an atomic sentence)
+    GAME_REPORTED = 0,         // the line was refused and the reason reported through MyError
+                               // (empty line, no symbol, a name not in the world, a name twice)
+    GAME_NOT_WELL_FORMED = -1, // the line is no formula (nothing reported)
+    GAME_NOT_SENTENCE = -2,    // a formula with free variables (nothing reported)
+};
+
+// What the side to move has to choose.
+enum GameChoiceKind : int {
+    GAME_CHOICE_NONE = 0,   // nothing: the game is over, or was never started
+    GAME_CHOICE_PART = 1,   // one of the two parts of a ∧ or ∨ (options 0 and 1, left and right)
+    GAME_CHOICE_OBJECT = 2, // an object for the quantifier's variable (one option per object)
+};
+
+// One choice offered to the side to move.
+struct GameOption {
+    CellIndex cell;   // GAME_CHOICE_OBJECT: the object's square; NO_CELL for a part
+    std::string text; // a part: the formula printed with the objects in place;
+                      // an object: its name, or its square "(3,5)"
+};
+
+// The kinds of steps in the history.
+enum GameStepKind : int {
+    GAME_STEP_CLAIM = 0,    // the start: the sentence and who claims what
+    GAME_STEP_NEGATION = 1, // ∼A: the claim turned over
+    GAME_STEP_REWRITE = 2,  // → or ↔ rewritten into the form that is played
+    GAME_STEP_TURN = 3,     // a choice is due: who chooses what, and why
+    GAME_STEP_CHOICE = 4,   // a side chose a part or an object, and what that means
+    GAME_STEP_END = 5,      // the game is over: who won and why
+};
+
+// One step of the history, in the order played.
+struct GameStep {
+    GameStepKind kind;
+    GameSide side;    // TURN and CHOICE: the side that chooses or chose; END: the winner;
+                      // CLAIM, NEGATION, REWRITE: GAME_STUDENT (no meaning)
+    std::string text; // the explanation, one or two short Korean sentences (cp949)
+};
+
+// An object chosen for a variable, for the board's marks.
+struct GameBinding {
+    int variable;   // SymbolTable index of the variable, SYM_X .. SYM_W
+    CellIndex cell; // the object it stands for
+};
+
+// One game. Copyable: a copy is an independent game in the same position
+// (the trees it shares are never changed).
+class EvaluationGame {
+public:
+    EvaluationGame();
+
+    // --- Starting -------------------------------------------------------
+
+    // Starts a game on the NUL-terminated cp949 formula line, inspected as
+    // InspectLine does (lex, BindConstants, parse, free variables), with the
+    // student's claim: nonzero "the sentence is true", 0 "it is false".
+    // Anything but GAME_STARTED leaves no game in play. The evaluator's value
+    // of the sentence is computed with SemVal.
+    int StartLine(const char* line, int studentClaimsTrue);
+
+    // Starts a game on a copy of the sentence's tree, over the tables that the
+    // last BindConstants built. GAME_STARTED, or GAME_NOT_SENTENCE (no game)
+    // when the tree is null or has free variables.
+    int StartTree(const FormulaNode* sentence, int studentClaimsTrue);
+
+    // Ends the game in play, if any, and forgets it.
+    void Stop();
+
+    // --- The state --------------------------------------------------------
+
+    bool Started() const;        // a game has been started and not stopped
+    bool Over() const;           // the game has ended (a winner is known)
+    GameSide Winner() const;     // when over: the side that won
+    GameSide ToMove() const;     // while not over: the side that must choose now
+    bool StudentToMove() const;  // started, not over, and the student must choose
+    GameChoiceKind Choice() const; // what is to be chosen; NONE when over
+    int ChoiceVariable() const;  // GAME_CHOICE_OBJECT: the variable (SYM_X..SYM_W); else -1
+
+    // The choices offered now (empty when over): two parts, or every object of
+    // the board in ascending CellIndex order.
+    const std::vector<GameOption>& Options() const;
+
+    // The option whose object stands on cell, or -1 (also when no object is
+    // to be chosen).
+    int OptionForCell(CellIndex cell) const;
+
+    // The current formula, printed with the objects in place.
+    std::string CurrentFormula() const;
+    // The side that claims the current formula true.
+    GameSide TrueSide() const;
+
+    // What the student must do now, one short sentence; "" when it is not
+    // the student's turn.
+    std::string Prompt() const;
+
+    // The student's claim about the sentence, and the sentence's value.
+    bool StudentClaimsTrue() const;
+    bool SentenceTrue() const;
+    // The student's claim could be won from the start: it equals the value.
+    bool ClaimWinnable() const;
+    // When the claim could not be won: a sentence saying so, and why; else "".
+    std::string UnwinnableText() const;
+
+    // Every step so far, oldest first. The last one is the TURN of the choice
+    // now due, or the END.
+    const std::vector<GameStep>& History() const;
+
+    // The objects chosen so far for the variables of the current position
+    // (a variable chosen again shows only its latest object), in variable
+    // order. Two variables may stand for the same object.
+    std::vector<GameBinding> Bindings() const;
+
+    // --- Playing ----------------------------------------------------------
+
+    // The side to move takes option (an index into Options()). Then every
+    // negation and rewriting that follows is taken, up to the next choice or
+    // the end. 1 when done; 0 (nothing changes) when the game is over or the
+    // index is out of range.
+    int Choose(int option);
+
+    // The side to move takes the object on cell: Choose(OptionForCell(cell)).
+    int ChooseCell(CellIndex cell);
+
+    // The option Quillo's strategy takes for the side to move now: the first
+    // winning option, else 0; -1 when the game is over.
+    int StrategyOption() const;
+
+    // 1 when the option wins for the side to move: the claim that side then
+    // holds about the part or the body is true under the assignment.
+    int OptionWins(int option) const;
+
+    // Quillo's move: when Quillo is to move, Choose(StrategyOption()) and 1;
+    // else 0 and nothing changes. The window calls it whenever ToMove() is
+    // GAME_QUILLO (the game never moves by itself).
+    int QuilloMove();
+
+    // --- Taking back ------------------------------------------------------
+
+    // The student has made a choice that can be taken back.
+    bool CanTakeBack() const;
+
+    // Goes back to the position before the student's last choice, with the
+    // history cut there (its last step is again the TURN of that choice) and
+    // Quillo's later moves undone. 1 when done, 0 when there is none.
+    int TakeBack();
+
+private:
+    struct Position {
+        const FormulaNode* node;       // the current formula (in a tree the game holds)
+        VariableAssignment assignment; // the objects chosen so far
+        GameSide trueSide;             // the side claiming the current formula true
+    };
+    struct Snapshot {
+        Position position;    // the position before a choice
+        size_t historyLength; // the history's length before it
+        GameSide mover;       // the side that chose
+    };
+
+    void Reset();
+    void Advance();
+    void OfferChoice();
+    void EndAtAtom();
+    void EndWithoutObjects();
+    void AddStep(GameStepKind kind, GameSide side, const std::string& text);
+    const FormulaNode* Hold(FormulaNode* tree);
+    Position AfterOption(int option) const;
+
+    bool started_;
+    bool over_;
+    GameSide winner_;
+    bool studentClaimsTrue_;
+    bool sentenceTrue_;
+    Position position_;
+    GameChoiceKind choice_;
+    GameSide mover_;
+    std::vector<GameOption> options_;
+    std::vector<GameStep> history_;
+    std::vector<Snapshot> snapshots_;
+    std::vector<std::shared_ptr<FormulaNode>> trees_; // the sentence's copy and every rewritten form
+};
+
+// --- Texts, shared with the window --------------------------------------
+
+// The formula at node in the editor's notation ("∀x (원(x) → ∼사각형(x))"),
+// each free variable that the assignment gives an object replaced by that
+// object's name or square. Null assignment: nothing replaced.
+std::string PrintFormula(const FormulaNode* node, const VariableAssignment* assignment);
+
+// How the texts speak of the object on cell: its name ("c0"), or for an
+// object without a name its square "(column,row)", counted from 1.
+std::string ObjectName(CellIndex cell);
+
+// The player's name as the texts use it: "학생" or "Quillo".
+const char* SideName(GameSide side);
