@@ -151,6 +151,13 @@ enum : unsigned { STYLE_BORDER = 1, STYLE_VSCROLL = 2 };
 // reaches its procedure before this returns. Not shown until ShowWindow.
 WindowHandle CreateMainWindow(const char* className, const char* caption, int outerWidth,
                               int outerHeight, LParam createParam);
+// A top-level window owned by `owner` (another top-level window), otherwise
+// made as CreateMainWindow makes one: a frame and a caption of its own, not
+// shown until ShowWindow. It stays above its owner on the screen, and
+// destroying the owner destroys it first (its MSG_DESTROY comes before the
+// owner's).
+WindowHandle CreateOwnedWindow(const char* className, WindowHandle owner, const char* caption, int outerWidth,
+                               int outerHeight, LParam createParam);
 // A visible child window at (0, 0), size 0 x 0; MSG_CREATE before it returns.
 // A border takes one pixel on each side; a vertical scroll bar takes the
 // right edge while its range is not empty. Client coordinates exclude both.
@@ -169,6 +176,15 @@ void DestroyWindow(WindowHandle window); // MSG_DESTROY to it and its children, 
 int IsWindow(WindowHandle window);       // 0 once destroyed (handles are never reused)
 void SetWindowCaption(WindowHandle window, const char* text);
 Point ClientToScreen(WindowHandle window, Point p);
+// The window's outer rectangle in screen coordinates (a top-level window's
+// with its frame, where the platform draws one).
+Rect GetWindowRect(WindowHandle window);
+// The part of the screen that shows the window which windows may take: the
+// screen less its panels and task bars.
+Rect GetWorkArea(WindowHandle window);
+// A disabled window takes no mouse or key input; a disabled button is drawn
+// greyed. Every window starts enabled.
+void EnableWindow(WindowHandle window, int enable);
 
 // The procedure of the window, called at once; returns its result. Also
 // re-entrantly, from inside another message. A destroyed window gives 0.

@@ -26,6 +26,9 @@ inline LParam MakeLParam(int low, int high) {
 // Copies the caption (cp949) into out; returns its length.
 int GetWindowCaption(WindowHandle window, char* out, int capacity);
 WindowHandle GetParentWindow(WindowHandle window);
+// The owner of a window made by CreateOwnedWindow; null for any other.
+WindowHandle GetWindowOwner(WindowHandle window);
+int IsWindowEnabled(WindowHandle window);
 WindowHandle GetChildWindow(WindowHandle parent, int id);
 int GetWindowId(WindowHandle window);
 // The client area, from (0, 0) to its size.
@@ -124,6 +127,17 @@ Rect TestSurfaceRect(WindowHandle window);
 // window is resized beneath the program, and no limit of the program's
 // applies to the request.
 void TestSystemResize(WindowHandle window, int width, int height);
+// A text on a window's image: the bytes given to DrawText or
+// DrawTextCentred (cp949) and the cells they took, in client pixels.
+struct TestText {
+    std::string text;
+    Rect rect;
+};
+// The texts the window's image shows now, top to bottom and left to right:
+// every text drawn on it that nothing has been drawn over since (a fill, a
+// bitmap, an erase, opaque text). A text counts as drawn over as soon as
+// any of its pixels is; transparent text drawn over it leaves it.
+std::vector<TestText> TestTextsShown(WindowHandle window);
 // Whether the caret is shown, and where (client pixels of its window).
 int TestCaretVisible(WindowHandle* window, Rect* caret);
 // The visible top-level window whose caption (cp949) equals `caption`, or null.

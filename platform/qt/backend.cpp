@@ -127,6 +127,7 @@ unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 
 bool HandleMouse(PlatformWindow* w, QMouseEvent* e) {
     if (!w || !w->alive) return false;
+    if (w->client && !w->client->isEnabled()) return true; // a disabled window takes no input
     g_backend.modifiers = e->modifiers();
     QPoint p = e->position().toPoint();
     unsigned message;
@@ -340,6 +341,8 @@ int ScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_Scro
 
 void DestroyTree(PlatformWindow* w) {
     if (!w->alive) return;
+    // Owned windows go first, while everything of their owner is still there.
+    while (!w->owned.empty()) DestroyWindow(w->owned.back());
     if (w->procedure) w->procedure(w, MSG_DESTROY, 0, 0);
     for (PlatformWindow* child : w->children) DestroyTree(child);
     w->alive = false;
@@ -348,6 +351,7 @@ void DestroyTree(PlatformWindow* w) {
     if (g_backend.caretWindow == w) g_backend.caretWindow = nullptr;
     w->image = QImage();
     w->invalid = QRegion();
+    if (g_backend.test) g_backend.test->DrawnOver(w, QRegion(0, 0, 65535, 65535));
 }
 
 // The largest width and the largest height among the screens: no backing
@@ -555,6 +559,7 @@ bool HandleKeyPress(QKeyEvent* e, bool forOurWindow) {
     if (!forOurWindow) return false;
     PlatformWindow* target = g_backend.focus;
     if (!target || !target->alive || target->isButton) return true;
+    if (target->client && !target->client->isEnabled()) return true;
     int key = VirtualKey(e->key());
     if (IsChord(e)) {
         if (IsNavigationKey(key)) SendMessage(target, MSG_KEYDOWN, (WParam)key, PackLParam(1, 0));
@@ -606,6 +611,7 @@ void LayoutWindow(PlatformWindow* w) {
     image.fill(ClassBrushColour(w));
     w->image = image;
     if (r.width() == 0 || r.height() == 0) w->image = QImage(); // nothing to show
+    if (g_backend.test) g_backend.test->DrawnOver(w, QRegion(0, 0, 65535, 65535));
     InvalidateRect(w, nullptr, 1);
     SendMessage(w, MSG_SIZE, 0, PackLParam(r.width(), r.height()));
 }
@@ -752,8 +758,13 @@ void RegisterWindowClass(const WindowClass* windowClass) {
     c->record = *windowClass;
 }
 
-WindowHandle CreateMainWindow(const char* className, const char* caption, int outerWidth, int outerHeight,
-                              LParam createParam) {
+namespace {
+
+// A top-level window, owned by `owner` or by nobody. An owned window's widget
+// is a window of its own with the owner's widget as its parent: the toolkit
+// keeps it above the owner (a transient window, for the window manager).
+PlatformWindow* MakeTopLevel(const char* className, PlatformWindow* owner, const char* caption, int outerWidth,
+                             int outerHeight, LParam createParam) {
     const WindowClass* c = FindClass(className);
     if (!c || !g_backend.application) return nullptr;
     PlatformWindow* w = NewWindowRecord();
@@ -764,6 +775,11 @@ WindowHandle CreateMainWindow(const char* className, const char* caption, int ou
     w->outerWidth = outerWidth;
     w->outerHeight = outerHeight;
     TopWidget* top = new TopWidget(w);
+    if (owner) {
+        top->setParent(owner->outer, Qt::Window);
+        w->owner = owner;
+        owner->owned.push_back(w);
+    }
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     top->setWindowTitle(Cp949ToQString(w->caption.data(), (int)w->caption.size()));
     if (c->icon) {
@@ -778,6 +794,19 @@ WindowHandle CreateMainWindow(const char* className, const char* caption, int ou
     top->resize(outerWidth, outerHeight);
     LayoutWindow(w);
     return w;
+}
+
+} // namespace
+
+WindowHandle CreateMainWindow(const char* className, const char* caption, int outerWidth, int outerHeight,
+                              LParam createParam) {
+    return MakeTopLevel(className, nullptr, caption, outerWidth, outerHeight, createParam);
+}
+
+WindowHandle CreateOwnedWindow(const char* className, WindowHandle owner, const char* caption, int outerWidth,
+                               int outerHeight, LParam createParam) {
+    if (!owner || !owner->alive || !owner->topLevel || !owner->outer) return nullptr;
+    return MakeTopLevel(className, owner, caption, outerWidth, outerHeight, createParam);
 }
 
 WindowHandle CreateChildWindow(const char* className, WindowHandle parent, int id, unsigned style,
@@ -908,8 +937,9 @@ void DestroyWindow(WindowHandle w) {
     QPointer<QWidget> outer = w->outer;
     DestroyTree(w);
     if (hadFocus) g_backend.focus = nullptr;
-    if (w->parent) {
-        auto& siblings = w->parent->children;
+    PlatformWindow* holder = w->parent ? w->parent : w->owner;
+    if (holder) {
+        auto& siblings = w->parent ? holder->children : holder->owned;
         for (size_t i = 0; i < siblings.size(); i++)
             if (siblings[i] == w) {
                 siblings.erase(siblings.begin() + (long)i);
@@ -930,6 +960,24 @@ void SetWindowCaption(WindowHandle w, const char* text) {
     QString t = Cp949ToQString(w->caption.data(), (int)w->caption.size());
     if (w->button) w->button->setText(t);
     else if (w->topLevel && w->outer) w->outer->setWindowTitle(t);
+}
+
+Rect GetWindowRect(WindowHandle w) {
+    if (!w || !w->alive || !w->outer) return Rect{0, 0, 0, 0};
+    QRect r = w->topLevel ? w->outer->frameGeometry()
+                          : QRect(w->outer->mapToGlobal(QPoint(0, 0)), w->outer->size());
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Rect GetWorkArea(WindowHandle w) {
+    QScreen* screen = (w && w->alive && w->outer) ? w->outer->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return Rect{0, 0, 0, 0};
+    QRect r = screen->availableGeometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void EnableWindow(WindowHandle w, int enable) {
+    if (w && w->alive && w->outer) w->outer->setEnabled(enable != 0);
 }
 
 Point ClientToScreen(WindowHandle w, Point p) {

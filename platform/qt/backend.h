@@ -32,6 +32,7 @@ struct PlatformWindow {
     const WindowClass* windowClass; // null for buttons
     WindowProc procedure;           // null for buttons
     PlatformWindow* parent;         // null for top-level windows
+    PlatformWindow* owner;          // the owner of an owned top-level window, else null
     int id;
     unsigned style;                 // STYLE_* of children
     bool alive;                     // false once destroyed; the record itself is kept
@@ -54,6 +55,7 @@ struct PlatformWindow {
     int paintCount;                 // MSG_PAINT deliveries, for tests
     int outerWidth, outerHeight;    // asked outer size of a top-level window
     std::vector<PlatformWindow*> children;
+    std::vector<PlatformWindow*> owned; // the owned top-level windows still alive
 };
 
 struct PlatformFont {
@@ -136,6 +138,12 @@ struct TestHooks {
     virtual bool AnswerPopupMenu(const MenuRow* rows, int count, int screenX, int screenY, int* answer) = 0;
     // A progress window has just been shown.
     virtual void ProgressShown(PlatformProgress* progress) = 0;
+    // Text went onto a window's image in `cells` (opaque: over a filled
+    // background); then anything else drawn over an area of it (a fill, a
+    // bitmap, an erase, a new image).
+    virtual void TextDrawn(PlatformWindow* window, const QRect& cells, const char* text, int length,
+                           bool opaque) = 0;
+    virtual void DrawnOver(PlatformWindow* window, const QRegion& area) = 0;
 
 protected:
     ~TestHooks() = default;

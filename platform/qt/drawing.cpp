@@ -252,6 +252,18 @@ void Touched(DrawContext dc, const QRect& area) {
     if (dc->window->client) dc->window->client->update(area.adjusted(-1, -1, 1, 1));
 }
 
+// The part of an area that a drawing call of the context reaches.
+QRegion Reached(DrawContext dc, const QRect& area) {
+    return dc->paint ? dc->clip.intersected(area) : QRegion(area);
+}
+
+// Tells a test what went over an area of the image (see TestHooks).
+void ReportDrawnOver(DrawContext dc, const QRect& area) {
+    if (!g_backend.test) return;
+    QRegion reached = Reached(dc, area);
+    if (!reached.isEmpty()) g_backend.test->DrawnOver(dc->window, reached);
+}
+
 } // namespace
 
 DrawContext BeginPaint(WindowHandle w, Rect* paintRect) {
@@ -265,6 +277,7 @@ DrawContext BeginPaint(WindowHandle w, Rect* paintRect) {
         QPainter p(&w->image);
         p.setClipRegion(region);
         p.fillRect(region.boundingRect(), BrushColour(w->windowClass->background));
+        if (g_backend.test) g_backend.test->DrawnOver(w, region);
     }
     w->invalid = QRegion();
     w->eraseWanted = false;
@@ -313,9 +326,12 @@ void DrawTextAt(DrawContext dc, int left, int top, const char* text, int length)
     PlatformFont* f = dc->now.font;
     int width = TextWidth(f, text, length);
     QRect cell(left, top, width, f->height);
+    bool opaque = dc->now.backgroundMode == BACKGROUND_OPAQUE;
+    if (g_backend.test && !Reached(dc, cell).isEmpty())
+        g_backend.test->TextDrawn(dc->window, cell, text, length, opaque);
     Painter painter(dc);
     QPainter& p = painter.p;
-    if (dc->now.backgroundMode == BACKGROUND_OPAQUE) p.fillRect(cell, Qt::white);
+    if (opaque) p.fillRect(cell, Qt::white);
     p.setFont(f->font);
     p.setPen(ColourToQColor(dc->now.text));
     int baseline = top + f->ascent;
@@ -399,6 +415,7 @@ void FillRect(DrawContext dc, const Rect* rect, StockBrush brush) {
     if (brush == BRUSH_NULL || !CanDraw(dc) || !rect) return;
     QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     if (r.isEmpty()) return;
+    ReportDrawnOver(dc, r);
     Painter painter(dc);
     painter.p.fillRect(r, BrushColour(brush));
     Touched(dc, r);
@@ -428,6 +445,7 @@ BitmapHandle CreateBitmap(int width, int height, const uint32_t* pixels) {
 
 void DrawBitmap(DrawContext dc, BitmapHandle bitmap, int x, int y) {
     if (!CanDraw(dc) || !bitmap) return;
+    ReportDrawnOver(dc, QRect(QPoint(x, y), bitmap->image.size()));
     Painter painter(dc);
     painter.p.drawImage(x, y, bitmap->image);
     Touched(dc, QRect(QPoint(x, y), bitmap->image.size()));

@@ -26,7 +26,9 @@
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/qt/backend.h"
 
@@ -54,6 +56,7 @@ struct DriverState {
     std::vector<TestPopup> shownPopups; // since the last TestTakePopups
     std::vector<WhenShown> whenProgressShown;
     QPointer<QTimer> modalWatch;      // TestWhenModalShown's look-out
+    std::map<PlatformWindow*, std::vector<TestText>> texts; // what each window's image shows (TestTextsShown)
 };
 DriverState g_driver;
 
@@ -117,6 +120,26 @@ struct QueuedAnswers : TestHooks {
         for (const WhenShown& when : g_driver.whenProgressShown)
             QTimer::singleShot(when.afterMs, progress->dialog, when.action);
         g_driver.whenProgressShown.clear();
+    }
+
+    void TextDrawn(PlatformWindow* window, const QRect& cells, const char* text, int length,
+                   bool opaque) override {
+        if (opaque) DrawnOver(window, QRegion(cells));
+        Rect rect{cells.left(), cells.top(), cells.left() + cells.width(), cells.top() + cells.height()};
+        g_driver.texts[window].push_back(TestText{std::string(text, (size_t)length), rect});
+    }
+
+    void DrawnOver(PlatformWindow* window, const QRegion& area) override {
+        auto found = g_driver.texts.find(window);
+        if (found == g_driver.texts.end()) return;
+        std::vector<TestText>& texts = found->second;
+        texts.erase(std::remove_if(texts.begin(), texts.end(),
+                                   [&area](const TestText& t) {
+                                       QRect r(t.rect.left, t.rect.top, t.rect.right - t.rect.left,
+                                               t.rect.bottom - t.rect.top);
+                                       return area.intersects(r);
+                                   }),
+                    texts.end());
     }
 };
 QueuedAnswers g_queuedAnswers;
@@ -229,6 +252,10 @@ int GetWindowCaption(WindowHandle w, char* out, int capacity) {
 }
 
 WindowHandle GetParentWindow(WindowHandle w) { return (w && w->alive) ? w->parent : nullptr; }
+
+WindowHandle GetWindowOwner(WindowHandle w) { return (w && w->alive) ? w->owner : nullptr; }
+
+int IsWindowEnabled(WindowHandle w) { return (w && w->alive && w->outer && w->outer->isEnabled()) ? 1 : 0; }
 
 WindowHandle GetChildWindow(WindowHandle parent, int id) {
     if (!parent || !parent->alive) return nullptr;
@@ -429,6 +456,15 @@ int TestSavePng(WindowHandle window, const char* path) {
     if (!window || !window->alive || !window->outer || !path) return 0;
     QPixmap pixmap = window->outer->grab();
     return pixmap.save(PathToQString(path), "PNG") ? 1 : 0;
+}
+
+std::vector<TestText> TestTextsShown(WindowHandle window) {
+    if (!window || !window->alive) return {};
+    std::vector<TestText> texts = g_driver.texts[window];
+    std::stable_sort(texts.begin(), texts.end(), [](const TestText& a, const TestText& b) {
+        return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
+    });
+    return texts;
 }
 
 Rect TestWindowRect(WindowHandle window) {
