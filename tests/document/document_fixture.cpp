@@ -80,9 +80,6 @@ std::string EmptyDocumentBytes() { return SemBytes({""}, EmptyCellLines()); }
 
 void DocumentTest::SetUp()
 {
-    char name[] = "/tmp/quillo-document-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
     SetUpFormulaLines();
     SetDocumentLines({""});
     ClearGrid();
@@ -99,5 +96,4 @@ void DocumentTest::TearDown()
     SetSyncFormulasHook(nullptr);
     SetFormulaTextAllocator(nullptr);
     SetSemFileCalls(nullptr);
-    std::filesystem::remove_all(folder);
 }

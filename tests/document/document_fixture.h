@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder.h"
+
 struct RecordedReport {
     int fatal;        // the flag MyError passed on
     std::string text; // the cp949 text
@@ -34,9 +36,12 @@ std::string SemBytes(const std::vector<std::string>& lines, const std::vector<st
 std::vector<std::string> EmptyCellLines();
 
 class DocumentTest : public ::testing::Test {
+private:
+    ScratchFolder scratch{"quillo-document"};
+
 protected:
     void SetUp() override;
     void TearDown() override;
     std::string PathOf(const std::string& name) const { return folder + "/" + name; }
-    std::string folder; // a fresh temporary folder, removed afterwards
+    std::string folder = scratch.path.string(); // a fresh temporary folder, removed afterwards
 };

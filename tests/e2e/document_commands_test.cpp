@@ -7,8 +7,6 @@
 // in the caption and in every message. Boxes and dialogs are answered ahead.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +25,7 @@
 #include "tests/board/mouse_world.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -72,17 +71,17 @@ std::string PromptFor(const char* utf8Name) { return Cp949(std::string("Save cur
 const char DOCUMENT_NAME[] = "논리-연습 1.sem";
 
 class DocumentCommands : public QuilloApp {
+private:
+    // "…/quillo 문서 <test>-XXXXXX", removed with all in it after the test.
+    ScratchFolder root{"quillo 문서 " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+
 protected:
-    fs::path folder; // "…/quillo 문서 <pid> <test>/수업 자료", created empty
+    fs::path folder; // root/수업 자료, created empty
     std::string document; // folder/논리-연습 1.sem, not written yet
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               fs::u8path("quillo 문서 " + std::to_string(getpid()) + " " +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        folder = root / fs::u8path("수업 자료");
+        folder = root.path / fs::u8path("수업 자료");
         fs::create_directories(folder);
         document = (folder / fs::u8path(DOCUMENT_NAME)).string();
         TestTakeBoxes();
@@ -95,7 +94,6 @@ protected:
         SetSemFileCalls(nullptr);
         TestAnswerBoxes({});
         TestAnswerFileDialogs({});
-        fs::remove_all(root);
     }
 
     std::string In(const char* utf8Name) const { return (folder / fs::u8path(utf8Name)).string(); }
@@ -136,9 +134,6 @@ protected:
                 return 0;
         return 1;
     }
-
-private:
-    fs::path root;
 };
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "tests/board/mouse_world.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -191,22 +192,18 @@ std::string RunChecker(const std::string& path, int* status)
 }
 
 class WholeLesson : public QuilloApp {
+private:
+    ScratchFolder root{"quillo lesson"}; // removed with all in it after the test
+
 protected:
-    fs::path folder;
+    fs::path folder; // root/3학년 2반 과제
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / fs::u8path("quillo lesson " + std::to_string(getpid())) /
-                 fs::u8path("3학년 2반 과제");
-        fs::remove_all(folder.parent_path());
+        folder = root.path / fs::u8path("3학년 2반 과제");
         fs::create_directories(folder);
         TestTakeBoxes();
         TestAnswerBoxes({});
         TestAnswerFileDialogs({});
-    }
-    void TearDown() override
-    {
-        QuilloApp::TearDown();
-        fs::remove_all(folder.parent_path());
     }
 };
 

@@ -23,6 +23,7 @@
 #include "core/world.h"
 #include "support/cp949.h"
 #include "support/fake_clock.h"
+#include "support/scratch_folder.h"
 #include "tools/quillo_check.h"
 
 namespace fs = std::filesystem;
@@ -108,18 +109,14 @@ std::string WriteDocument(const fs::path& dir, const std::vector<const char*>& l
     return path;
 }
 
-fs::path ScratchFolder()
-{
-    return fs::temp_directory_path() / ("quillo-timeout-" + std::to_string(getpid()));
-}
-
 const char STOPPED[] = "error: 조사를 중단했습니다.";
 
 // Each poll finds 10 ms more passed: POLLED ends after about 150 ms of this
 // clock, ENDLESS would take many minutes of it.
 TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
 {
-    std::string path = WriteDocument(ScratchFolder(), {QUICK, POLLED, ENDLESS, "원(x"});
+    ScratchFolder folder("quillo-timeout");
+    std::string path = WriteDocument(folder.path, {QUICK, POLLED, ENDLESS, "원(x"});
     struct Case {
         std::vector<std::string> options;
         const char* results[4]; // by line
@@ -140,18 +137,17 @@ TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
         EXPECT_EQ(run.status, 0) << c.options[1];
         EXPECT_EQ(run.out, expected) << c.options[1];
     }
-    fs::remove_all(ScratchFolder());
 }
 
 // The program itself, on the real clock: the endless line stops, the others
 // are checked (the quick one is over before the first poll).
 TEST(CheckerTimeout, TheProgramStopsALineThatRunsTooLong)
 {
-    std::string path = WriteDocument(ScratchFolder(), {QUICK, ENDLESS, "원(x"});
+    ScratchFolder folder("quillo-timeout");
+    std::string path = WriteDocument(folder.path, {QUICK, ENDLESS, "원(x"});
     CheckerRun run = RunChecker("--timeout 0.01 " + path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, path + ":1: 1 1 1\n" + path + ":2: " + STOPPED + "\n" + path + ":3: 0 0 0\n");
-    fs::remove_all(ScratchFolder());
 }
 
 TEST(CheckerTimeout, ATimeThatIsNoPositiveNumberIsRefused)

@@ -25,6 +25,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -140,8 +141,8 @@ class LongInspection : public QuilloApp {};
 
 TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
 {
-    fs::path dir = fs::temp_directory_path() / ("quillo-progress-" + std::to_string(getpid()));
-    std::string path = WriteDocument(dir);
+    ScratchFolder folder("quillo-progress");
+    std::string path = WriteDocument(folder.path);
     Start(path.c_str());
     ASSERT_EQ(FormulaLines.count, 2);
     TestTakeBoxes();
@@ -196,7 +197,6 @@ TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
     PressConfirm();
     EXPECT_TRUE(TestTakeBoxes().empty());
     EXPECT_NE(InspectorVerdict(0), VERDICT_NONE);
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -6,10 +6,7 @@
 // could not be inspected.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +17,7 @@
 #include "panels/inspector.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/panel_cell.h"
+#include "tests/support/scratch_folder.h"
 
 #include "reports.h"
 
@@ -59,8 +57,8 @@ constexpr int M = VERDICT_MATCHES, D = VERDICT_DIFFERS, N = VERDICT_NONE;
 
 // A .sem document of one empty line: large circles a at (column 0, row 1)
 // and b at (column 2, row 0); with secondA the second one is named a too.
-std::string WriteDocument(const std::string& folder, int secondA) {
-    std::string path = folder + (secondA ? "/two-a.sem" : "/lesson.sem");
+std::string WriteDocument(const ScratchFolder& folder, int secondA) {
+    std::string path = folder / (secondA ? "two-a.sem" : "lesson.sem");
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return "";
     std::fputs("** Editing this file is not recommended. **\r\n\r\n**\r\n", f);
@@ -76,18 +74,7 @@ std::string WriteDocument(const std::string& folder, int secondA) {
 
 class Lesson : public QuilloApp {
 protected:
-    std::string folder;
-    void SetUp() override {
-        char pattern[] = "/tmp/quillo-lesson-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        QuilloApp::TearDown();
-        std::remove((folder + "/lesson.sem").c_str());
-        std::remove((folder + "/two-a.sem").c_str());
-        rmdir(folder.c_str());
-    }
+    ScratchFolder folder{"quillo-lesson"};
     void StartLesson(int secondA = 0) {
         std::string path = WriteDocument(folder, secondA);
         ASSERT_FALSE(path.empty());

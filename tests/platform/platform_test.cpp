@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -507,7 +508,8 @@ TEST_F(Platform, PopupAnswerIsPostedAfterTheMenuCloses) {
 TEST_F(Platform, SaveDialogAddsTheSuffixAndAsksBeforeReplacing) {
     const FileFilter filters[] = {{"RurAvezo Semantics Files (*.sem)", "*.sem"}, {"All Files (*.*)", "*.*"}};
     FileDialogSettings settings{filters, 2, "sem", 1};
-    std::string dir = testing::TempDir();
+    ScratchFolder scratch("quillo-platform-dialog");
+    std::string dir = scratch.path.string();
     std::string existing = dir + "/platform_existing.sem";
     FILE* f = fopen(existing.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -532,7 +534,6 @@ TEST_F(Platform, SaveDialogAddsTheSuffixAndAsksBeforeReplacing) {
     char small[8];
     EXPECT_EQ(ChooseFile(main, 0, &settings, small, sizeof small), 0);
     EXPECT_EQ(TestFileDialogCount(), dialogs + 5);
-    remove(existing.c_str());
 }
 
 TEST_F(Platform, DestroyReachesParentThenChildrenAndEndsTheHandles) {

@@ -117,7 +117,7 @@ struct Tally {
 
 class DamagedFiles : public QuilloApp {
 protected:
-    ScratchFolder folder{"damaged-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    ScratchFolder folder{"quillo-robust-damaged-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
     std::vector<CorpusFile> corpus = DamagedCorpus(ExampleDocument());
 
     void SetUp() override

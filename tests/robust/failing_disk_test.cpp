@@ -72,7 +72,7 @@ std::string Caption()
 
 class FailingDisk : public QuilloApp {
 protected:
-    ScratchFolder folder{"disk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    ScratchFolder folder{"quillo-robust-disk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
     std::string document = folder / "doc.sem";
     std::string previous = ExampleDocument();
 

@@ -29,7 +29,7 @@ std::string SemText(const std::vector<std::string>& lines, const std::vector<std
 
 class Findings : public QuilloApp {
 protected:
-    ScratchFolder folder{"findings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    ScratchFolder folder{"quillo-robust-findings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
 };
 
 // The first inspection of a run, of a sentence that is one atom, once

@@ -557,7 +557,7 @@ TEST_P(RandomUse, InvariantsHoldAfterEveryEvent)
     const uint64_t seed = (uint64_t)EnvNumber("QUILLO_RANDOM_SEED", (long)DEFAULT_SEED) + (uint64_t)GetParam();
     const long events = EnvNumber("QUILLO_RANDOM_EVENTS", DEFAULT_EVENTS);
     const bool trace = EnvNumber("QUILLO_RANDOM_TRACE", 0) != 0;
-    Playground playground("random-" + std::to_string(GetParam()));
+    Playground playground("quillo-robust-random-" + std::to_string(GetParam()));
     Session run(seed, playground);
     int totalWeight = 0;
     for (const Session::Kind& kind : Session::KINDS)

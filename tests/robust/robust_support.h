@@ -1,6 +1,6 @@
 // What the robustness tests share: the program's invariants as one check
-// that names the first one broken, a scratch folder that is removed again,
-// and byte-exact file helpers.
+// that names the first one broken, the scratch folder that is removed again
+// (tests/support/scratch_folder.h), and byte-exact file helpers.
 //
 // The invariants are what every other part of the program relies on, so they
 // must hold after every single event a user can cause:
@@ -22,6 +22,7 @@
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "panels/editor_model.h"
+#include "tests/support/scratch_folder.h"
 
 namespace robust {
 
@@ -91,25 +92,6 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), (std::streamsize)bytes.size());
 }
-
-// A folder of its own under the system's temporary folder, removed with it.
-struct ScratchFolder {
-    fs::path path;
-    explicit ScratchFolder(const std::string& name)
-        : path(fs::temp_directory_path() / ("quillo-robust-" + std::to_string(getpid()) + "-" + name))
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string operator/(const std::string& name) const { return (path / fs::u8path(name)).string(); }
-};
 
 // The document the tests start from: the example lesson.
 inline std::string ExampleDocument() { return ReadBytes(QUILLO_SOURCE_DIR "/examples/first-lesson.sem"); }

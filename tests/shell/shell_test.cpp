@@ -8,8 +8,6 @@
 // request, a fatal report; with and without unsaved edits).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +28,7 @@
 #include "shell/report.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,21 +41,15 @@ static std::string Caption(WindowHandle window)
 
 // A scratch folder of its own for each test, removed afterwards.
 class ShellTest : public QuilloApp {
+private:
+    ScratchFolder scratch{"quillo-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+
 protected:
-    fs::path folder;
+    fs::path folder = scratch.path;
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("quillo-shell-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         TestTakeBoxes();
         TestAnswerBoxes({});
-    }
-    void TearDown() override
-    {
-        QuilloApp::TearDown();
-        fs::remove_all(folder);
     }
     std::string Write(const std::string& name, const std::string& bytes)
     {

@@ -13,21 +13,25 @@
 
 // A Unix socket's name at path, nobody listening. The socket is bound under
 // a short folder of its own and then moved, since a socket's address holds at
-// most 107 bytes and scratch folders' paths may be longer.
+// most 107 bytes and scratch folders' paths may be longer. The folder goes in
+// $TMPDIR when its path fits the address, else in /tmp.
 inline bool MakeSocket(const std::string& path)
 {
-    char folder[] = "/tmp/quillo-socket-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return false;
     sockaddr_un address = {};
+    const char* tmpdir = getenv("TMPDIR");
+    std::string folder = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/quillo-socket-XXXXXX";
+    if (folder.size() + 2 >= sizeof address.sun_path)
+        folder = "/tmp/quillo-socket-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr)
+        return false;
     address.sun_family = AF_UNIX;
-    snprintf(address.sun_path, sizeof address.sun_path, "%s/s", folder);
+    snprintf(address.sun_path, sizeof address.sun_path, "%s/s", folder.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     bool made = fd >= 0 && bind(fd, (const sockaddr*)&address, sizeof address) == 0 &&
                 rename(address.sun_path, path.c_str()) == 0;
     if (fd >= 0)
         close(fd);
     unlink(address.sun_path);
-    rmdir(folder);
+    rmdir(folder.c_str());
     return made;
 }

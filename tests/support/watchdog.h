@@ -2,6 +2,8 @@
 // should it block (an open that waits for a writer, a read that never ends),
 // the test process ends with a message naming the call and exit status 124,
 // and the test fails at once instead of hanging until the runner's time-out.
+// The scratch folders alive then (tests/support/scratch_folder.h) are
+// removed first.
 //
 //   {
 //       Watchdog guard("opening fifo.sem");
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 class Watchdog {
 public:
@@ -52,6 +56,7 @@ private:
         const char* text = Message();
         ssize_t written = write(STDERR_FILENO, text, strlen(text));
         (void)written;
+        RemoveLiveScratchFolders();
         _exit(124);
     }
 
