@@ -1,6 +1,461 @@
-// The evaluation game (see game.h). Not yet played: every game refuses to
-// start.
+// The evaluation game (see game.h): the rules of the moves as one table, the
+// Korean texts as one table of sentences, the positions and their steps,
+// Quillo's strategy and the take-back.
+//
+// The game holds its own copy of the sentence's tree. A → B and A ↔ B are
+// played in the rewritten forms (∼A ∨ B) and ((A → B) ∧ (B → A)), built as
+// small trees of copies when the game reaches them and held until it ends;
+// so every position is a node of a tree the game holds, and SemVal reads it
+// as it reads any formula.
 #include "core/game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/inspect.h"
+#include "core/lexer.h"
+#include "core/report.h"
+#include "core/symbols.h"
+
+// ---------------------------------------------------------------------------
+// The rules
+// ---------------------------------------------------------------------------
+
+// What the main connective or quantifier of the current formula does.
+enum MoveKind {
+    MOVE_TURN_OVER,     // ∼: the claims turn over, the game goes on with the operand
+    MOVE_REWRITE,       // → and ↔: played in a rewritten form
+    MOVE_CHOOSE_PART,   // ∧ and ∨: a side chooses one of the two parts
+    MOVE_CHOOSE_OBJECT, // ∀ and ∃: a side chooses an object for the variable
+};
+
+// The texts, by the sentences of TEXTS below. ORDER TEXTS: keep in step.
+enum TextId {
+    TEXT_CLAIM,
+    TEXT_TURN_OVER,
+    TEXT_REWRITE,
+    TEXT_TURN_AND,
+    TEXT_TURN_OR,
+    TEXT_TURN_FORALL,
+    TEXT_TURN_EXISTS,
+    TEXT_CHOSE_PART,
+    TEXT_CHOSE_OBJECT,
+    TEXT_END_AT_ATOM,
+    TEXT_END_WITHOUT_OBJECTS,
+    TEXT_PROMPT_PART,
+    TEXT_PROMPT_OBJECT,
+    TEXT_UNWINNABLE,
+    TEXT_EMPTY_LINE,
+    TEXT_COUNT,
+};
+
+struct MoveRule {
+    int symbol;           // SymbolTable index of the connective or quantifier
+    MoveKind move;        // what happens there
+    bool trueSideChooses; // choices: the side claiming "true" chooses (else the one claiming "false")
+    TextId text;          // the step that explains it
+};
+
+// Every formula that is no atom has its row here; an atom ends the game.
+static const MoveRule MOVE_RULES[] = {
+    /* symbol       move                 true side chooses  text */
+    {SYM_NOT,       MOVE_TURN_OVER,      false,             TEXT_TURN_OVER},
+    {SYM_AND,       MOVE_CHOOSE_PART,    false,             TEXT_TURN_AND},
+    {SYM_OR,        MOVE_CHOOSE_PART,    true,              TEXT_TURN_OR},
+    {SYM_IMPLIES,   MOVE_REWRITE,        false,             TEXT_REWRITE},  /* as (∼A ∨ B) */
+    {SYM_IFF,       MOVE_REWRITE,        false,             TEXT_REWRITE},  /* as ((A → B) ∧ (B → A)) */
+    {SYM_FORALL,    MOVE_CHOOSE_OBJECT,  false,             TEXT_TURN_FORALL},
+    {SYM_EXISTS,    MOVE_CHOOSE_OBJECT,  true,              TEXT_TURN_EXISTS},
+};
+
+// The rule for the formula at node, or null for an atom.
+static const MoveRule* RuleFor(const FormulaNode* node)
+{
+    for (const MoveRule& rule : MOVE_RULES)
+        if (rule.symbol == node->symbol)
+            return &rule;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The texts
+// ---------------------------------------------------------------------------
+
+// Every sentence the game says, as a template: {N} stands for the N-th word
+// given, {N은}, {N이}, {N을}, {N과} and {N으로} for that word followed by the
+// particle in the form its last sound takes (는, 가, 를, 와, 로 after a
+// vowel; 로 after ㄹ). ORDER TEXTS: the rows follow TextId.
+static const char* const TEXTS[TEXT_COUNT] = {
+    /* CLAIM: sentence, the student's value, Quillo's value */
+    "\xC7\xD0\xBB\xFD\xC0\xBA {0\xC0\xCC} {1}\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xCF\xB0\xED, Quillo\xB4\xC2 {2}\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xD5\xB4\xCF\xB4\xD9." /* 학생은 {0이} {1}이라고 주장하고, Quillo는 {2}이라고 주장합니다. */,
+    /* TURN_OVER: operand, the student's value, Quillo's value */
+    "\xBA\xCE\xC1\xA4(\xA1\xAD)\xC0\xCC\xB9\xC7\xB7\xCE \xB5\xCE \xC1\xD6\xC0\xE5\xC0\xCC \xB5\xDA\xB9\xD9\xB2\xF2\xB4\xCF\xB4\xD9. \xC0\xCC\xC1\xA6 \xC7\xD0\xBB\xFD\xC0\xBA {0\xC0\xCC} {1}\xC0\xCC\xB6\xF3\xB0\xED, Quillo\xB4\xC2 {2}\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xD5\xB4\xCF\xB4\xD9." /* 부정(∼)이므로 두 주장이 뒤바뀝니다. 이제 학생은 {0이} {1}이라고, Quillo는 {2}이라고 주장합니다. */,
+    /* REWRITE: formula, rewritten formula */
+    "{0\xC0\xBA} {1\xB0\xFA} \xB0\xB0\xC0\xBA \xB6\xE6\xC0\xCC\xB9\xC7\xB7\xCE, \xB1\xD7\xB7\xB8\xB0\xD4 \xB9\xD9\xB2\xD9\xBE\xEE \xB0\xE8\xBC\xD3\xC7\xD5\xB4\xCF\xB4\xD9." /* {0은} {1과} 같은 뜻이므로, 그렇게 바꾸어 계속합니다. */,
+    /* TURN_AND: formula, chooser */
+    "{0\xC0\xCC} \xB0\xC5\xC1\xFE\xC0\xCC\xB7\xC1\xB8\xE9 \xB5\xCE \xBA\xCE\xBA\xD0 \xC1\xDF \xC7\xCF\xB3\xAA\xB8\xB8 \xB0\xC5\xC1\xFE\xC0\xCC\xB8\xE9 \xB5\xCB\xB4\xCF\xB4\xD9. \xB0\xC5\xC1\xFE\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xCF\xB4\xC2 {1\xC0\xCC} \xB0\xC5\xC1\xFE\xC0\xCE \xBA\xCE\xBA\xD0\xC0\xBB \xB0\xED\xB8\xA8\xB4\xCF\xB4\xD9." /* {0이} 거짓이려면 두 부분 중 하나만 거짓이면 됩니다. 거짓이라고 주장하는 {1이} 거짓인 부분을 고릅니다. */,
+    /* TURN_OR: formula, chooser */
+    "{0\xC0\xCC} \xC2\xFC\xC0\xCC\xB7\xC1\xB8\xE9 \xB5\xCE \xBA\xCE\xBA\xD0 \xC1\xDF \xC7\xCF\xB3\xAA\xB8\xB8 \xC2\xFC\xC0\xCC\xB8\xE9 \xB5\xCB\xB4\xCF\xB4\xD9. \xC2\xFC\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xCF\xB4\xC2 {1\xC0\xCC} \xC2\xFC\xC0\xCE \xBA\xCE\xBA\xD0\xC0\xBB \xB0\xED\xB8\xA8\xB4\xCF\xB4\xD9." /* {0이} 참이려면 두 부분 중 하나만 참이면 됩니다. 참이라고 주장하는 {1이} 참인 부분을 고릅니다. */,
+    /* TURN_FORALL: formula, chooser, body, variable */
+    "{0\xC0\xCC} \xB0\xC5\xC1\xFE\xC0\xCC\xB7\xC1\xB8\xE9 {2\xC0\xBB} \xB0\xC5\xC1\xFE\xC0\xB8\xB7\xCE \xB8\xB8\xB5\xE5\xB4\xC2 {3\xC0\xCC} \xC7\xCF\xB3\xAA\xB8\xB8 \xC0\xD6\xC0\xB8\xB8\xE9 \xB5\xCB\xB4\xCF\xB4\xD9. \xB0\xC5\xC1\xFE\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xCF\xB4\xC2 {1\xC0\xCC} {3\xC0\xB8\xB7\xCE} \xBE\xB5 \xB4\xEB\xBB\xF3\xC0\xBB \xB0\xED\xB8\xA8\xB4\xCF\xB4\xD9." /* {0이} 거짓이려면 {2을} 거짓으로 만드는 {3이} 하나만 있으면 됩니다. 거짓이라고 주장하는 {1이} {3으로} 쓸 대상을 고릅니다. */,
+    /* TURN_EXISTS: formula, chooser, body, variable */
+    "{0\xC0\xCC} \xC2\xFC\xC0\xCC\xB7\xC1\xB8\xE9 {2\xC0\xBB} \xC2\xFC\xC0\xB8\xB7\xCE \xB8\xB8\xB5\xE5\xB4\xC2 {3\xC0\xCC} \xC7\xCF\xB3\xAA\xB8\xB8 \xC0\xD6\xC0\xB8\xB8\xE9 \xB5\xCB\xB4\xCF\xB4\xD9. \xC2\xFC\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xCF\xB4\xC2 {1\xC0\xCC} {3\xC0\xB8\xB7\xCE} \xBE\xB5 \xB4\xEB\xBB\xF3\xC0\xBB \xB0\xED\xB8\xA8\xB4\xCF\xB4\xD9." /* {0이} 참이려면 {2을} 참으로 만드는 {3이} 하나만 있으면 됩니다. 참이라고 주장하는 {1이} {3으로} 쓸 대상을 고릅니다. */,
+    /* CHOSE_PART: chooser, part, the chooser's value */
+    "{0\xC0\xCC} {1\xC0\xBB} \xB0\xF1\xB6\xFA\xBD\xC0\xB4\xCF\xB4\xD9. {0\xC0\xBA} \xC0\xCC \xBA\xCE\xBA\xD0\xC0\xCC {2}\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xD5\xB4\xCF\xB4\xD9." /* {0이} {1을} 골랐습니다. {0은} 이 부분이 {2}이라고 주장합니다. */,
+    /* CHOSE_OBJECT: chooser, variable, object, body with the object, the chooser's value */
+    "{0\xC0\xCC} {1\xC0\xB8\xB7\xCE} {2\xC0\xBB} \xB0\xF1\xB6\xFA\xBD\xC0\xB4\xCF\xB4\xD9. {0\xC0\xBA} {3\xC0\xCC} {4}\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xD5\xB4\xCF\xB4\xD9." /* {0이} {1으로} {2을} 골랐습니다. {0은} {3이} {4}이라고 주장합니다. */,
+    /* END_AT_ATOM: fact, atom, its value, winner */
+    "{0}\xB9\xC7\xB7\xCE {1\xC0\xBA} {2}\xC0\xD4\xB4\xCF\xB4\xD9. {2}\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xD1 {3\xC0\xCC} \xC0\xCC\xB0\xE5\xBD\xC0\xB4\xCF\xB4\xD9." /* {0}므로 {1은} {2}입니다. {2}이라고 주장한 {3이} 이겼습니다. */,
+    /* END_WITHOUT_OBJECTS: chooser, variable, formula, its value, winner */
+    "\xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1 \xB4\xEB\xBB\xF3\xC0\xCC \xC7\xCF\xB3\xAA\xB5\xB5 \xBE\xF8\xC0\xB8\xB9\xC7\xB7\xCE {0\xC0\xBA} {1\xC0\xB8\xB7\xCE} \xBE\xB5 \xB4\xEB\xBB\xF3\xC0\xBB \xB0\xED\xB8\xA6 \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9. \xB1\xD7\xB7\xA1\xBC\xAD {2\xC0\xBA} {3}\xC0\xD4\xB4\xCF\xB4\xD9. {3}\xC0\xCC\xB6\xF3\xB0\xED \xC1\xD6\xC0\xE5\xC7\xD1 {4\xC0\xCC} \xC0\xCC\xB0\xE5\xBD\xC0\xB4\xCF\xB4\xD9." /* 토이우주에 대상이 하나도 없으므로 {0은} {1으로} 쓸 대상을 고를 수 없습니다. 그래서 {2은} {3}입니다. {3}이라고 주장한 {4이} 이겼습니다. */,
+    /* PROMPT_PART: the student's value */
+    "\xB5\xCE \xBA\xCE\xBA\xD0 \xC1\xDF {0}\xC0\xCE \xBA\xCE\xBA\xD0\xC0\xBB \xB0\xED\xB8\xA3\xBC\xBC\xBF\xE4." /* 두 부분 중 {0}인 부분을 고르세요. */,
+    /* PROMPT_OBJECT: variable */
+    "{0\xC0\xB8\xB7\xCE} \xBE\xB5 \xB4\xEB\xBB\xF3\xC0\xBB \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD \xB0\xED\xB8\xA3\xBC\xBC\xBF\xE4." /* {0으로} 쓸 대상을 토이우주에서 고르세요. */,
+    /* UNWINNABLE: the sentence's value, the student's value */
+    "\xC0\xCC \xB9\xAE\xC0\xE5\xC0\xBA \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD {0}\xC0\xCC\xB9\xC7\xB7\xCE, {1}\xC0\xCC\xB6\xF3\xB4\xC2 \xC1\xD6\xC0\xE5\xC0\xBA \xC3\xB3\xC0\xBD\xBA\xCE\xC5\xCD \xC0\xCC\xB1\xE6 \xBC\xF6 \xBE\xF8\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9." /* 이 문장은 토이우주에서 {0}이므로, {1}이라는 주장은 처음부터 이길 수 없었습니다. */,
+    /* EMPTY_LINE: the inspection's own message */
+    "\xC1\xB6\xBB\xE7\xC7\xD2 \xC7\xE0\xC0\xCC \xBA\xF1\xBE\xEE \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9." /* 조사할 행이 비어 있습니다. */,
+};
+
+// The atomic facts, up to the ending 므로 that TEXT_END_AT_ATOM adds: {N} is
+// the object of the N-th argument. One row per predicate.
+struct FactRow {
+    int predicate;     // SymbolTable index
+    const char* holds; // the fact when the atom is true
+    const char* fails; // the fact when it is false
+};
+
+static const FactRow FACTS[] = {
+    /* predicate, holds, fails */
+    {SYM_EQUAL,
+     "{0\xB0\xFA} {1\xC0\xBA} \xB0\xB0\xC0\xBA \xB4\xEB\xBB\xF3\xC0\xCC" /* {0과} {1은} 같은 대상이 */,
+     "{0\xB0\xFA} {1\xC0\xBA} \xBC\xAD\xB7\xCE \xB4\xD9\xB8\xA5 \xB4\xEB\xBB\xF3\xC0\xCC" /* {0과} {1은} 서로 다른 대상이 */},
+    {SYM_NOT_EQUAL,
+     "{0\xB0\xFA} {1\xC0\xBA} \xBC\xAD\xB7\xCE \xB4\xD9\xB8\xA5 \xB4\xEB\xBB\xF3\xC0\xCC" /* {0과} {1은} 서로 다른 대상이 */,
+     "{0\xB0\xFA} {1\xC0\xBA} \xB0\xB0\xC0\xBA \xB4\xEB\xBB\xF3\xC0\xCC" /* {0과} {1은} 같은 대상이 */},
+    {SYM_CIRCLE,
+     "{0\xC0\xBA} \xBF\xF8\xC0\xCC" /* {0은} 원이 */,
+     "{0\xC0\xBA} \xBF\xF8\xC0\xCC \xBE\xC6\xB4\xCF" /* {0은} 원이 아니 */},
+    {SYM_SQUARE,
+     "{0\xC0\xBA} \xBB\xE7\xB0\xA2\xC7\xFC\xC0\xCC" /* {0은} 사각형이 */,
+     "{0\xC0\xBA} \xBB\xE7\xB0\xA2\xC7\xFC\xC0\xCC \xBE\xC6\xB4\xCF" /* {0은} 사각형이 아니 */},
+    {SYM_TRIANGLE,
+     "{0\xC0\xBA} \xBB\xEF\xB0\xA2\xC7\xFC\xC0\xCC" /* {0은} 삼각형이 */,
+     "{0\xC0\xBA} \xBB\xEF\xB0\xA2\xC7\xFC\xC0\xCC \xBE\xC6\xB4\xCF" /* {0은} 삼각형이 아니 */},
+    {SYM_LARGE,
+     "{0\xC0\xBA} \xC5\xA9" /* {0은} 크 */,
+     "{0\xC0\xBA} \xC5\xA9\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} 크지 않으 */},
+    {SYM_MEDIUM,
+     "{0\xC0\xBA} \xC1\xDF\xB0\xA3 \xC5\xA9\xB1\xE2\xC0\xCC" /* {0은} 중간 크기이 */,
+     "{0\xC0\xBA} \xC1\xDF\xB0\xA3 \xC5\xA9\xB1\xE2\xB0\xA1 \xBE\xC6\xB4\xCF" /* {0은} 중간 크기가 아니 */},
+    {SYM_SMALL,
+     "{0\xC0\xBA} \xC0\xDB\xC0\xB8" /* {0은} 작으 */,
+     "{0\xC0\xBA} \xC0\xDB\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} 작지 않으 */},
+    {SYM_LARGER,
+     "{0\xC0\xBA} {1}\xBA\xB8\xB4\xD9 \xC5\xA9" /* {0은} {1}보다 크 */,
+     "{0\xC0\xBA} {1}\xBA\xB8\xB4\xD9 \xC5\xA9\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}보다 크지 않으 */},
+    {SYM_SMALLER,
+     "{0\xC0\xBA} {1}\xBA\xB8\xB4\xD9 \xC0\xDB\xC0\xB8" /* {0은} {1}보다 작으 */,
+     "{0\xC0\xBA} {1}\xBA\xB8\xB4\xD9 \xC0\xDB\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}보다 작지 않으 */},
+    {SYM_LEFT,
+     "{0\xC0\xBA} {1}\xC0\xC7 \xBF\xDE\xC2\xCA\xBF\xA1 \xC0\xD6\xC0\xB8" /* {0은} {1}의 왼쪽에 있으 */,
+     "{0\xC0\xBA} {1}\xC0\xC7 \xBF\xDE\xC2\xCA\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}의 왼쪽에 있지 않으 */},
+    {SYM_RIGHT,
+     "{0\xC0\xBA} {1}\xC0\xC7 \xBF\xC0\xB8\xA5\xC2\xCA\xBF\xA1 \xC0\xD6\xC0\xB8" /* {0은} {1}의 오른쪽에 있으 */,
+     "{0\xC0\xBA} {1}\xC0\xC7 \xBF\xC0\xB8\xA5\xC2\xCA\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}의 오른쪽에 있지 않으 */},
+    {SYM_FRONT,
+     "{0\xC0\xBA} {1}\xC0\xC7 \xBE\xD5\xBF\xA1 \xC0\xD6\xC0\xB8" /* {0은} {1}의 앞에 있으 */,
+     "{0\xC0\xBA} {1}\xC0\xC7 \xBE\xD5\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}의 앞에 있지 않으 */},
+    {SYM_BACK,
+     "{0\xC0\xBA} {1}\xC0\xC7 \xB5\xDA\xBF\xA1 \xC0\xD6\xC0\xB8" /* {0은} {1}의 뒤에 있으 */,
+     "{0\xC0\xBA} {1}\xC0\xC7 \xB5\xDA\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}의 뒤에 있지 않으 */},
+    {SYM_BETWEEN,
+     "{1\xC0\xBA} {0\xB0\xFA} {2} \xBB\xE7\xC0\xCC\xBF\xA1 \xC0\xD6\xC0\xB8" /* {1은} {0과} {2} 사이에 있으 */,
+     "{1\xC0\xBA} {0\xB0\xFA} {2} \xBB\xE7\xC0\xCC\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {1은} {0과} {2} 사이에 있지 않으 */},
+};
+
+// How the last sound of a word is read, which decides the particle after it.
+enum FinalSound { FINAL_VOWEL, FINAL_RIEUL, FINAL_CONSONANT };
+
+// A word put into a template, with its last sound.
+struct Word {
+    std::string text;
+    FinalSound sound;
+};
+
+// The last sound of a cp949 text that ends in a term: its last letter or
+// digit as read in Korean (x 엑스, c0 씨영, (3,5) 오), past closing
+// parentheses and spaces. Formulas and object names always end so.
+static FinalSound LastSound(const std::string& text)
+{
+    // 영 일 이 삼 사 오 육 칠 팔 구
+    static const FinalSound DIGITS[10] = {FINAL_CONSONANT, FINAL_RIEUL, FINAL_VOWEL, FINAL_CONSONANT, FINAL_VOWEL,
+                                          FINAL_VOWEL, FINAL_CONSONANT, FINAL_RIEUL, FINAL_RIEUL, FINAL_VOWEL};
+    for (size_t i = text.size(); i > 0; i--) {
+        unsigned char c = (unsigned char)text[i - 1];
+        if (c >= '0' && c <= '9')
+            return DIGITS[c - '0'];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            c = (unsigned char)(c | 0x20);
+            if (c == 'l' || c == 'r') // 엘, 알
+                return FINAL_RIEUL;
+            if (c == 'm' || c == 'n') // 엠, 엔
+                return FINAL_CONSONANT;
+            return FINAL_VOWEL;
+        }
+        if (c >= 0x80)
+            break; // no term at the end: read as ending in a vowel
+    }
+    return FINAL_VOWEL;
+}
+
+// A formula, a name or a variable as a word.
+static Word TermWord(const std::string& text) { return Word{text, LastSound(text)}; }
+
+// 학생 ends in a consonant, Quillo (퀼로) in a vowel.
+static Word SideWord(GameSide side)
+{
+    return Word{SideName(side), side == GAME_STUDENT ? FINAL_CONSONANT : FINAL_VOWEL};
+}
+
+// 참 or 거짓; both end in a consonant, so the templates write 이라고, 인,
+// 입니다 after either.
+static Word ValueWord(bool isTrue) { return Word{isTrue ? "\xC2\xFC" /* 참 */ : "\xB0\xC5\xC1\xFE" /* 거짓 */, FINAL_CONSONANT}; }
+
+struct Particle {
+    const char* consonant; // as the templates write it: after a consonant other than ㄹ
+    const char* rieul;     // after ㄹ
+    const char* vowel;     // after a vowel
+};
+
+static const Particle PARTICLES[] = {
+    /* consonant   rieul       vowel */
+    {"\xC0\xBA" /* 은 */,      "\xC0\xBA" /* 은 */,    "\xB4\xC2" /* 는 */},
+    {"\xC0\xCC" /* 이 */,      "\xC0\xCC" /* 이 */,    "\xB0\xA1" /* 가 */},
+    {"\xC0\xBB" /* 을 */,      "\xC0\xBB" /* 을 */,    "\xB8\xA6" /* 를 */},
+    {"\xB0\xFA" /* 과 */,      "\xB0\xFA" /* 과 */,    "\xBF\xCD" /* 와 */},
+    {"\xC0\xB8\xB7\xCE" /* 으로 */,    "\xB7\xCE" /* 로 */,    "\xB7\xCE" /* 로 */},
+};
+
+// The particle after a word of the given sound, for the particle written
+// in a template; the written one when the table does not hold it.
+static std::string ParticleAfter(FinalSound sound, const std::string& written)
+{
+    for (const Particle& p : PARTICLES) {
+        if (written != p.consonant)
+            continue;
+        return sound == FINAL_VOWEL ? p.vowel : sound == FINAL_RIEUL ? p.rieul : p.consonant;
+    }
+    return written;
+}
+
+// The template with its words put in.
+static std::string Fill(const char* text, std::initializer_list<Word> words)
+{
+    std::string out;
+    for (const char* p = text; *p != '\0'; p++) {
+        const char* close = *p == '{' ? strchr(p, '}') : nullptr;
+        int n = close != nullptr ? p[1] - '0' : -1;
+        if (n < 0 || n >= (int)words.size()) {
+            out += *p;
+            continue;
+        }
+        const Word& word = words.begin()[n];
+        out += word.text + ParticleAfter(word.sound, std::string(p + 2, close));
+        p = close;
+    }
+    return out;
+}
+
+// The fact that decides an atom, up to 므로; names are the objects its
+// arguments denote, in order.
+static std::string FactText(int predicate, const std::vector<std::string>& names, bool holds)
+{
+    Word w[MAX_CHILDREN];
+    for (size_t i = 0; i < MAX_CHILDREN; i++)
+        w[i] = TermWord(i < names.size() ? names[i] : "");
+    for (const FactRow& row : FACTS)
+        if (row.predicate == predicate)
+            return Fill(holds ? row.holds : row.fails, {w[0], w[1], w[2]});
+    return "";
+}
+
+const char* SideName(GameSide side)
+{
+    return side == GAME_STUDENT ? "\xC7\xD0\xBB\xFD" /* 학생 */ : "Quillo";
+}
+
+// ---------------------------------------------------------------------------
+// Objects and formulas as text
+// ---------------------------------------------------------------------------
+
+std::string ObjectName(CellIndex cell)
+{
+    if (cell < 0 || cell >= GRID_CELLS)
+        return "";
+    int label = RurAvezo[cell].label;
+    if (label >= 1 && label <= LABEL_MAX)
+        return LabelText(label);
+    char square[16];
+    snprintf(square, sizeof square, "(%d,%d)", CellColumn(cell) + 1, CellRow(cell) + 1);
+    return square;
+}
+
+static unsigned VariableBit(int symbol) { return 1u << symbol; }
+
+// A term: a constant as written; a variable that the assignment gives an
+// object, and that no quantifier inside the printed formula binds, as that
+// object's name; any other variable as written.
+static std::string TermText(const FormulaNode* leaf, const VariableAssignment* assignment, unsigned bound)
+{
+    int symbol = leaf->symbol;
+    if (symbol >= SYM_X && symbol <= SYM_W && assignment != nullptr && !(bound & VariableBit(symbol)) &&
+        assignment->slot[symbol] != NO_CELL)
+        return ObjectName(assignment->slot[symbol]);
+    return SymbolTable[symbol].text;
+}
+
+// The editor's notation: "원(a)", "더크다(a, b)", "a ＝ b", "∼원(a)",
+// "(원(a) ∧ 원(b))", "∀x 원(x)". bound holds the variables that quantifiers
+// around node, inside the printed formula, bind.
+static void PrintNode(const FormulaNode* node, const VariableAssignment* assignment, unsigned bound,
+                      std::string* out)
+{
+    const Symbol& symbol = SymbolTable[node->symbol];
+    const FormulaNode* first = node->firstChild;
+    switch (symbol.symbolClass) {
+    case SC_PREDICATE: {
+        if (node->symbol == SYM_EQUAL || node->symbol == SYM_NOT_EQUAL) {
+            *out += TermText(first, assignment, bound) + " " + symbol.text + " " +
+                    TermText(first->nextSibling, assignment, bound);
+            return;
+        }
+        *out += symbol.text;
+        *out += "(";
+        for (const FormulaNode* leaf = first; leaf != nullptr; leaf = leaf->nextSibling) {
+            if (leaf != first)
+                *out += ", ";
+            *out += TermText(leaf, assignment, bound);
+        }
+        *out += ")";
+        return;
+    }
+    case SC_CONNECTIVE: {
+        if (symbol.arity == 1) {
+            *out += symbol.text;
+            PrintNode(first, assignment, bound, out);
+            return;
+        }
+        *out += "(";
+        PrintNode(first, assignment, bound, out);
+        *out += std::string(" ") + symbol.text + " ";
+        PrintNode(first->nextSibling, assignment, bound, out);
+        *out += ")";
+        return;
+    }
+    case SC_QUANTIFIER: {
+        *out += symbol.text;
+        *out += SymbolTable[first->symbol].text;
+        *out += " ";
+        PrintNode(first->firstChild, assignment, bound | VariableBit(first->symbol), out);
+        return;
+    }
+    default: {
+        *out += symbol.text; // a bare term: never the root of a formula
+        return;
+    }
+    }
+}
+
+static std::string PrintWithBound(const FormulaNode* node, const VariableAssignment* assignment, unsigned bound)
+{
+    std::string text;
+    if (node != nullptr)
+        PrintNode(node, assignment, bound, &text);
+    return text;
+}
+
+std::string PrintFormula(const FormulaNode* node, const VariableAssignment* assignment)
+{
+    return PrintWithBound(node, assignment, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Trees the game holds
+// ---------------------------------------------------------------------------
+
+// A copy of node and everything below it (not its siblings); null when the
+// heap has no room (reported by BuildTree).
+static FormulaNode* CopyTree(const FormulaNode* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    FormulaNode* children[MAX_CHILDREN];
+    int count = 0;
+    for (const FormulaNode* c = node->firstChild; c != nullptr && count < MAX_CHILDREN; c = c->nextSibling) {
+        children[count] = CopyTree(c);
+        if (children[count] == nullptr) {
+            for (int i = 0; i < count; i++)
+                FreeTree(children[i]);
+            return nullptr;
+        }
+        count++;
+    }
+    FormulaNode* copy = BuildTree(children, count, node->symbol);
+    if (copy == nullptr)
+        for (int i = 0; i < count; i++)
+            FreeTree(children[i]);
+    return copy;
+}
+
+// A node for symbol over one or two trees, which it takes over; null, with
+// them released, when one is missing or the heap has no room.
+static FormulaNode* Join(int symbol, FormulaNode* left, FormulaNode* right = nullptr)
+{
+    int count = SymbolTable[symbol].arity;
+    FormulaNode* children[2] = {left, right};
+    FormulaNode* node = nullptr;
+    if (left != nullptr && (count == 1 || right != nullptr))
+        node = BuildTree(children, count, symbol);
+    if (node == nullptr) {
+        FreeTree(left);
+        FreeTree(right);
+    }
+    return node;
+}
+
+// The form a → or ↔ is played in: (∼A ∨ B) for A → B, ((A → B) ∧ (B → A))
+// for A ↔ B; a tree of copies.
+static FormulaNode* RewrittenForm(const FormulaNode* node)
+{
+    const FormulaNode* a = node->firstChild;
+    const FormulaNode* b = a->nextSibling;
+    if (node->symbol == SYM_IMPLIES)
+        return Join(SYM_OR, Join(SYM_NOT, CopyTree(a)), CopyTree(b));
+    return Join(SYM_AND, Join(SYM_IMPLIES, CopyTree(a), CopyTree(b)), Join(SYM_IMPLIES, CopyTree(b), CopyTree(a)));
+}
+
+const FormulaNode* EvaluationGame::Hold(FormulaNode* tree)
+{
+    if (tree == nullptr)
+        return nullptr;
+    trees_.push_back(std::shared_ptr<FormulaNode>(tree, FreeTree));
+    return tree;
+}
+
+// ---------------------------------------------------------------------------
+// The game
+// ---------------------------------------------------------------------------
+
+static const VariableAssignment NO_ASSIGNMENT = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+
+// SemVal of a formula under a copy of an assignment.
+static bool Holds(const FormulaNode* node, VariableAssignment assignment)
+{
+    return SemVal(&assignment, node) == 1;
+}
 
 EvaluationGame::EvaluationGame() { Reset(); }
 
@@ -11,7 +466,7 @@ void EvaluationGame::Reset()
     winner_ = GAME_STUDENT;
     studentClaimsTrue_ = false;
     sentenceTrue_ = false;
-    position_ = Position{nullptr, {}, GAME_STUDENT};
+    position_ = Position{nullptr, NO_ASSIGNMENT, GAME_STUDENT};
     choice_ = GAME_CHOICE_NONE;
     mover_ = GAME_STUDENT;
     options_.clear();
@@ -20,35 +475,317 @@ void EvaluationGame::Reset()
     trees_.clear();
 }
 
-int EvaluationGame::StartLine(const char*, int) { return GAME_NOT_WELL_FORMED; }
-int EvaluationGame::StartTree(const FormulaNode*, int) { return GAME_NOT_SENTENCE; }
+int EvaluationGame::StartLine(const char* line, int studentClaimsTrue)
+{
+    Reset();
+    TokenList list;
+    int count = Lex(line, &list);
+    if (count == 0) {
+        MyError(0, "%s", TEXTS[TEXT_EMPTY_LINE]);
+        return GAME_REPORTED;
+    }
+    if (count < 0 || !BindConstants(list.tokens, count))
+        return GAME_REPORTED;
+    FormulaNode* tree = Parse(list.tokens, count);
+    if (tree == nullptr)
+        return GAME_NOT_WELL_FORMED;
+    int result = StartTree(tree, studentClaimsTrue);
+    FreeTree(tree);
+    return result;
+}
+
+int EvaluationGame::StartTree(const FormulaNode* sentence, int studentClaimsTrue)
+{
+    Reset();
+    if (sentence == nullptr || FreeVariables(sentence) != 0)
+        return GAME_NOT_SENTENCE;
+    const FormulaNode* root = Hold(CopyTree(sentence));
+    if (root == nullptr)
+        return GAME_NOT_SENTENCE; // no room for the copy (reported)
+    started_ = true;
+    studentClaimsTrue_ = studentClaimsTrue != 0;
+    sentenceTrue_ = Holds(root, NO_ASSIGNMENT);
+    position_ = Position{root, NO_ASSIGNMENT, studentClaimsTrue_ ? GAME_STUDENT : GAME_QUILLO};
+    AddStep(GAME_STEP_CLAIM, GAME_STUDENT,
+            Fill(TEXTS[TEXT_CLAIM], {TermWord(CurrentFormula()), ValueWord(studentClaimsTrue_),
+                                     ValueWord(!studentClaimsTrue_)}));
+    Advance();
+    return GAME_STARTED;
+}
+
 void EvaluationGame::Stop() { Reset(); }
+
+void EvaluationGame::AddStep(GameStepKind kind, GameSide side, const std::string& text)
+{
+    history_.push_back(GameStep{kind, side, text});
+}
+
+// Takes the negations and rewritings at the current formula, then offers
+// the choice it comes to or ends the game.
+void EvaluationGame::Advance()
+{
+    for (;;) {
+        const MoveRule* rule = RuleFor(position_.node);
+        if (rule == nullptr) {
+            EndAtAtom();
+            return;
+        }
+        switch (rule->move) {
+        case MOVE_TURN_OVER: {
+            position_.trueSide = OtherSide(position_.trueSide);
+            position_.node = position_.node->firstChild;
+            bool studentTrue = position_.trueSide == GAME_STUDENT;
+            AddStep(GAME_STEP_NEGATION, GAME_STUDENT,
+                    Fill(TEXTS[rule->text], {TermWord(CurrentFormula()), ValueWord(studentTrue), ValueWord(!studentTrue)}));
+            break;
+        }
+        case MOVE_REWRITE: {
+            const FormulaNode* rewritten = Hold(RewrittenForm(position_.node));
+            if (rewritten == nullptr) { // no room (reported): the game cannot go on
+                Reset();
+                return;
+            }
+            std::string before = CurrentFormula();
+            position_.node = rewritten;
+            AddStep(GAME_STEP_REWRITE, GAME_STUDENT,
+                    Fill(TEXTS[rule->text], {TermWord(before), TermWord(CurrentFormula())}));
+            break;
+        }
+        case MOVE_CHOOSE_PART:
+        case MOVE_CHOOSE_OBJECT: {
+            SetUpChoice();
+            if (options_.empty())
+                EndWithoutObjects();
+            else
+                AddTurnStep();
+            return;
+        }
+        }
+    }
+}
+
+// choice_, mover_ and options_ for the choice at the current formula.
+void EvaluationGame::SetUpChoice()
+{
+    const MoveRule* rule = RuleFor(position_.node);
+    mover_ = rule->trueSideChooses ? position_.trueSide : OtherSide(position_.trueSide);
+    options_.clear();
+    if (rule->move == MOVE_CHOOSE_PART) {
+        choice_ = GAME_CHOICE_PART;
+        for (const FormulaNode* part = position_.node->firstChild; part != nullptr; part = part->nextSibling)
+            options_.push_back(GameOption{NO_CELL, PrintFormula(part, &position_.assignment)});
+        return;
+    }
+    choice_ = GAME_CHOICE_OBJECT;
+    for (int i = 0; i < OccupiedCells.count; i++)
+        options_.push_back(GameOption{OccupiedCells.cells[i], ObjectName(OccupiedCells.cells[i])});
+}
+
+// The step that says who chooses what, and why that side.
+void EvaluationGame::AddTurnStep()
+{
+    const MoveRule* rule = RuleFor(position_.node);
+    Word formula = TermWord(CurrentFormula());
+    if (choice_ == GAME_CHOICE_PART) {
+        AddStep(GAME_STEP_TURN, mover_, Fill(TEXTS[rule->text], {formula, SideWord(mover_)}));
+        return;
+    }
+    // The body as it stands under the quantifier: its own variable not put in.
+    const FormulaNode* bound = position_.node->firstChild;
+    std::string body = PrintWithBound(bound->firstChild, &position_.assignment, VariableBit(bound->symbol));
+    AddStep(GAME_STEP_TURN, mover_,
+            Fill(TEXTS[rule->text],
+                 {formula, SideWord(mover_), TermWord(body), TermWord(SymbolTable[bound->symbol].text)}));
+}
+
+void EvaluationGame::Finish(GameSide winner)
+{
+    over_ = true;
+    winner_ = winner;
+    choice_ = GAME_CHOICE_NONE;
+    options_.clear();
+}
+
+// An atom: whoever's claim about it holds wins.
+void EvaluationGame::EndAtAtom()
+{
+    const FormulaNode* atom = position_.node;
+    bool value = Holds(atom, position_.assignment);
+    GameSide winner = value ? position_.trueSide : OtherSide(position_.trueSide);
+    std::vector<std::string> names;
+    for (const FormulaNode* leaf = atom->firstChild; leaf != nullptr; leaf = leaf->nextSibling)
+        names.push_back(ObjectName(LeafValue(&position_.assignment, leaf)));
+    Finish(winner);
+    AddStep(GAME_STEP_END, winner,
+            Fill(TEXTS[TEXT_END_AT_ATOM], {Word{FactText(atom->symbol, names, value), FINAL_VOWEL},
+                                           TermWord(CurrentFormula()), ValueWord(value), SideWord(winner)}));
+}
+
+// A quantifier over an empty board: the side that had to choose loses.
+void EvaluationGame::EndWithoutObjects()
+{
+    GameSide mover = mover_;
+    GameSide winner = OtherSide(mover);
+    bool value = winner == position_.trueSide;
+    Word variable = TermWord(SymbolTable[position_.node->firstChild->symbol].text);
+    Finish(winner);
+    AddStep(GAME_STEP_END, winner,
+            Fill(TEXTS[TEXT_END_WITHOUT_OBJECTS],
+                 {SideWord(mover), variable, TermWord(CurrentFormula()), ValueWord(value), SideWord(winner)}));
+}
+
 bool EvaluationGame::Started() const { return started_; }
-bool EvaluationGame::Over() const { return over_; }
+bool EvaluationGame::Over() const { return started_ && over_; }
 GameSide EvaluationGame::Winner() const { return winner_; }
 GameSide EvaluationGame::ToMove() const { return mover_; }
 bool EvaluationGame::StudentToMove() const { return started_ && !over_ && mover_ == GAME_STUDENT; }
-GameChoiceKind EvaluationGame::Choice() const { return choice_; }
-int EvaluationGame::ChoiceVariable() const { return -1; }
+GameChoiceKind EvaluationGame::Choice() const { return started_ ? choice_ : GAME_CHOICE_NONE; }
+
+int EvaluationGame::ChoiceVariable() const
+{
+    if (Choice() != GAME_CHOICE_OBJECT)
+        return -1;
+    return position_.node->firstChild->symbol;
+}
+
 const std::vector<GameOption>& EvaluationGame::Options() const { return options_; }
-int EvaluationGame::OptionForCell(CellIndex) const { return -1; }
-std::string EvaluationGame::CurrentFormula() const { return ""; }
+
+int EvaluationGame::OptionForCell(CellIndex cell) const
+{
+    if (Choice() != GAME_CHOICE_OBJECT)
+        return -1;
+    for (size_t i = 0; i < options_.size(); i++)
+        if (options_[i].cell == cell)
+            return (int)i;
+    return -1;
+}
+
+std::string EvaluationGame::CurrentFormula() const
+{
+    return started_ ? PrintFormula(position_.node, &position_.assignment) : "";
+}
+
 GameSide EvaluationGame::TrueSide() const { return position_.trueSide; }
-std::string EvaluationGame::Prompt() const { return ""; }
+
+std::string EvaluationGame::Prompt() const
+{
+    if (!StudentToMove())
+        return "";
+    if (choice_ == GAME_CHOICE_PART)
+        return Fill(TEXTS[TEXT_PROMPT_PART], {ValueWord(mover_ == position_.trueSide)});
+    return Fill(TEXTS[TEXT_PROMPT_OBJECT], {TermWord(SymbolTable[ChoiceVariable()].text)});
+}
+
 bool EvaluationGame::StudentClaimsTrue() const { return studentClaimsTrue_; }
 bool EvaluationGame::SentenceTrue() const { return sentenceTrue_; }
-bool EvaluationGame::ClaimWinnable() const { return studentClaimsTrue_ == sentenceTrue_; }
-std::string EvaluationGame::UnwinnableText() const { return ""; }
-const std::vector<GameStep>& EvaluationGame::History() const { return history_; }
-std::vector<GameBinding> EvaluationGame::Bindings() const { return {}; }
-int EvaluationGame::Choose(int) { return 0; }
-int EvaluationGame::ChooseCell(CellIndex) { return 0; }
-int EvaluationGame::StrategyOption() const { return -1; }
-int EvaluationGame::OptionWins(int) const { return 0; }
-int EvaluationGame::QuilloMove() { return 0; }
-bool EvaluationGame::CanTakeBack() const { return false; }
-int EvaluationGame::TakeBack() { return 0; }
+bool EvaluationGame::ClaimWinnable() const { return started_ && studentClaimsTrue_ == sentenceTrue_; }
 
-std::string PrintFormula(const FormulaNode*, const VariableAssignment*) { return ""; }
-std::string ObjectName(CellIndex) { return ""; }
-const char* SideName(GameSide side) { return side == GAME_STUDENT ? "\xC7\xD0\xBB\xFD" /* 학생 */ : "Quillo"; }
+std::string EvaluationGame::UnwinnableText() const
+{
+    if (!started_ || ClaimWinnable())
+        return "";
+    return Fill(TEXTS[TEXT_UNWINNABLE], {ValueWord(sentenceTrue_), ValueWord(studentClaimsTrue_)});
+}
+
+const std::vector<GameStep>& EvaluationGame::History() const { return history_; }
+
+std::vector<GameBinding> EvaluationGame::Bindings() const
+{
+    std::vector<GameBinding> bindings;
+    if (!started_)
+        return bindings;
+    for (int v = SYM_X; v <= SYM_W; v++)
+        if (position_.assignment.slot[v] != NO_CELL)
+            bindings.push_back(GameBinding{v, position_.assignment.slot[v]});
+    return bindings;
+}
+
+// The position that option leads to, before the steps that follow it.
+EvaluationGame::Position EvaluationGame::AfterOption(int option) const
+{
+    Position next = position_;
+    const FormulaNode* first = position_.node->firstChild;
+    if (choice_ == GAME_CHOICE_PART) {
+        next.node = option == 0 ? first : first->nextSibling;
+    } else {
+        next.assignment.slot[first->symbol] = options_[option].cell;
+        next.node = first->firstChild;
+    }
+    return next;
+}
+
+int EvaluationGame::Choose(int option)
+{
+    if (!started_ || over_ || option < 0 || option >= (int)options_.size())
+        return 0;
+    snapshots_.push_back(Snapshot{position_, history_.size(), mover_});
+    GameSide mover = mover_;
+    Word chooser = SideWord(mover);
+    Word claim = ValueWord(mover == position_.trueSide); // the chooser's claim about what it chooses
+    GameChoiceKind kind = choice_;
+    Word variable = TermWord(kind == GAME_CHOICE_OBJECT ? SymbolTable[ChoiceVariable()].text : "");
+    Word object = TermWord(options_[option].text);
+    position_ = AfterOption(option);
+    Word chosen = TermWord(CurrentFormula());
+    if (kind == GAME_CHOICE_PART)
+        AddStep(GAME_STEP_CHOICE, mover, Fill(TEXTS[TEXT_CHOSE_PART], {chooser, chosen, claim}));
+    else
+        AddStep(GAME_STEP_CHOICE, mover, Fill(TEXTS[TEXT_CHOSE_OBJECT], {chooser, variable, object, chosen, claim}));
+    Advance();
+    return 1;
+}
+
+int EvaluationGame::ChooseCell(CellIndex cell)
+{
+    int option = OptionForCell(cell);
+    return option < 0 ? 0 : Choose(option);
+}
+
+int EvaluationGame::OptionWins(int option) const
+{
+    if (!started_ || over_ || option < 0 || option >= (int)options_.size())
+        return 0;
+    Position next = AfterOption(option);
+    return Holds(next.node, next.assignment) == (mover_ == next.trueSide);
+}
+
+int EvaluationGame::StrategyOption() const
+{
+    if (!started_ || over_)
+        return -1;
+    for (int i = 0; i < (int)options_.size(); i++)
+        if (OptionWins(i))
+            return i;
+    return 0;
+}
+
+int EvaluationGame::QuilloMove()
+{
+    if (!started_ || over_ || mover_ != GAME_QUILLO)
+        return 0;
+    return Choose(StrategyOption());
+}
+
+bool EvaluationGame::CanTakeBack() const
+{
+    for (const Snapshot& s : snapshots_)
+        if (s.mover == GAME_STUDENT)
+            return true;
+    return false;
+}
+
+int EvaluationGame::TakeBack()
+{
+    for (size_t i = snapshots_.size(); i > 0; i--) {
+        const Snapshot s = snapshots_[i - 1];
+        if (s.mover != GAME_STUDENT)
+            continue;
+        position_ = s.position;
+        history_.resize(s.historyLength);
+        snapshots_.resize(i - 1);
+        over_ = false;
+        SetUpChoice();
+        return 1;
+    }
+    return 0;
+}

@@ -19,7 +19,9 @@
 //
 // Quillo's strategy, for whichever side it plays: a winning choice when there
 // is one (decided with SemVal on the part or body under the assignment), else
-// the first choice.
+// the first choice. A move costs up to one plain evaluation per option, as
+// much as SemVal of the sentence itself at most; the sentence's own value is
+// SemVal's too.
 //
 // Every text is code-page-949 bytes. Objects are named by their name, an
 // object without a name by its square "(column,row)" counted from 1, as the
@@ -210,7 +212,9 @@ private:
 
     void Reset();
     void Advance();
-    void OfferChoice();
+    void SetUpChoice();
+    void AddTurnStep();
+    void Finish(GameSide winner);
     void EndAtAtom();
     void EndWithoutObjects();
     void AddStep(GameStepKind kind, GameSide side, const std::string& text);
