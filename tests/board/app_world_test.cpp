@@ -4,6 +4,7 @@
 #include "mouse_world.h"
 #include "panels/handles.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST_F(BoardInProgram, InspectionSeesTheWorldBuiltWithTheMouse) {
     mouse_world::ExpectWorld();
     mouse_world::ExpectInspections();
     EXPECT_EQ(TestTakeBoxes().size(), 0u);
-    EXPECT_EQ(TestSavePng(MainWindow, "/tmp/quillo_with_board.png"), 1);
+    EXPECT_EQ(TestSavePng(MainWindow, TestOutputPath("quillo_with_board.png").c_str()), 1);
 }
 
 // A press in the editor that is released over the board changes nothing there.

@@ -7,6 +7,7 @@
 
 #include "board_host.h"
 #include "resources/pictures.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(BoardTest, ScreenshotOfAllNineKinds) {
         PutObject((kind - 1) % 3 * 3, (kind - 1) / 3 * 3, kind, labels[kind - 1]);
     PutObject(7, 7, 5, 5);
     Repaint();
-    EXPECT_EQ(TestSavePng(panel, "/tmp/ruravezo_board.png"), 1);
+    EXPECT_EQ(TestSavePng(panel, TestOutputPath("ruravezo_board.png").c_str()), 1);
 }
 
 } // namespace

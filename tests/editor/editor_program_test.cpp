@@ -81,10 +81,3 @@ TEST_F(EditorInProgram, ALongDocumentIsWalkedAndEditedInView) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (as ctest's discovery does) needs no display.
-    if (!testing::GTEST_FLAG(list_tests) && PlatformInit(argc, argv) != 0) return 1;
-    return RUN_ALL_TESTS();
-}

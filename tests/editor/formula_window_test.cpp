@@ -15,8 +15,9 @@
 #include "panels/handles.h"
 #include "panels/messages.h"
 #include "platform/platform.h"
-#include "tests/support/panel_cell.h"
 #include "platform/testing.h"
+#include "tests/support/panel_cell.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -486,7 +487,7 @@ TEST_F(EditorWindow, TwoByteCharactersTakeTwoCells) {
     };
     TypeLines(lines);
     ASSERT_EQ(Document(), lines);
-    ASSERT_EQ(TestSavePng(host, "/tmp/quillo-editor-ten-lines.png"), 1);
+    ASSERT_EQ(TestSavePng(host, TestOutputPath("quillo-editor-ten-lines.png").c_str()), 1);
 
     std::vector<unsigned> paren = CellPixels(5, 0);
     int ink = 0;
@@ -571,10 +572,3 @@ TEST_F(EditorWindow, TenLinesInATallWindowDoNotScroll) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (as ctest's discovery does) needs no display.
-    if (!testing::GTEST_FLAG(list_tests) && PlatformInit(argc, argv) != 0) return 1;
-    return RUN_ALL_TESTS();
-}

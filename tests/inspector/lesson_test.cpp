@@ -18,6 +18,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/panel_cell.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_output.h"
 
 #include "reports.h"
 
@@ -131,7 +132,7 @@ TEST_F(Lesson, TrueSentenceAnsweredYesYesYesThenYesNoNo) {
     Rect caret{};
     EXPECT_TRUE(TestCaretVisible(&caretWindow, &caret));
     EXPECT_EQ(caretWindow, FormulaWindow);
-    EXPECT_EQ(TestSavePng(MainWindow, "/tmp/quillo-inspection.png"), 1);
+    EXPECT_EQ(TestSavePng(MainWindow, TestOutputPath("quillo-inspection.png").c_str()), 1);
 
     // Changing the answer to 문장 withdraws every mark at once.
     Press(3);

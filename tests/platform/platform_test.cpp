@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -581,7 +582,8 @@ TEST_F(Platform, ScreenshotAndCaption) {
     EXPECT_STREQ(caption, " Qui");
     EXPECT_EQ(TestFindTopLevel(" Quillo - (\xBF\xF8.sem)"), main);
     EXPECT_EQ(TestFindTopLevel("nothing"), nullptr);
-    std::string png = testing::TempDir() + "/platform_main.png";
+    std::string png = TestOutputPath("platform_main.png");
+    remove(png.c_str()); // what is read below is this run's picture
     ASSERT_EQ(TestSavePng(main, png.c_str()), 1);
     FILE* f = fopen(png.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -589,7 +591,6 @@ TEST_F(Platform, ScreenshotAndCaption) {
     EXPECT_EQ(fread(head, 1, 8, f), 8u);
     fclose(f);
     EXPECT_EQ(head[1], 'P');
-    remove(png.c_str());
 }
 
 TEST_F(Platform, HelpOpensAtItsTextAndSearches) {
@@ -669,9 +670,3 @@ TEST_F(Platform, CursorStaysUntilTheNextSetCursor) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (!testing::GTEST_FLAG(list_tests) && PlatformInit(argc, argv) != 0) return 1;
-    return RUN_ALL_TESTS();
-}

@@ -27,9 +27,10 @@
 // then FinishRun(), which returns the program's exit code once its main
 // window is gone (or -1 if the window is still there: nothing to finish).
 //
-// Link quillo_test_support (tests/support/CMakeLists.txt) and call PlatformInit once
-// in main before RUN_ALL_TESTS (the test binary's own main, as in
-// tests/shell/shell_main.cpp). Run the test with QT_QPA_PLATFORM=offscreen.
+// Build the test with quillo_add_gui_test (tests/cmake/QuilloTests.cmake):
+// it links quillo_test_support, and its main (tests/support/gui_main.cpp)
+// calls PlatformInit once before RUN_ALL_TESTS; ctest runs it on the
+// offscreen platform.
 #pragma once
 
 #include <gtest/gtest.h>

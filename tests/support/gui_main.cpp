@@ -1,4 +1,6 @@
-// Test entry: the window system is connected once, before any test runs.
+// The entry of every GUI test program (tests/cmake/QuilloTests.cmake builds
+// it into each): the window system is connected once, before any test runs,
+// and not while ctest only lists the tests, which needs no display.
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -6,7 +8,6 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (as ctest's discovery does) needs no display.
     if (!::testing::GTEST_FLAG(list_tests) && PlatformInit(argc, argv) != 0)
         return 1;
     return RUN_ALL_TESTS();
