@@ -1,7 +1,8 @@
-// A test window that hosts the RurAvezo view the way the main window does
-// (child id 3, 350 x 300 with a border, at the right of the host), beside a
-// neighbour panel that stands in for the formula editor. Helpers name the
-// points a student aims at: the middle of a board square or a palette slot.
+// A test window (tests/support/host_window.h) that hosts the RurAvezo view
+// the way the main window does (child id 3, 350 x 300 with a border, at the
+// right of the host), beside a neighbour panel that stands in for the
+// formula editor. Helpers name the points a student aims at: the middle of
+// a board square or a palette slot.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "resources/ruravezo_menu.h"
-
-inline MsgResult BoardHostProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
-    return DefaultWindowProc(window, message, wParam, lParam);
-}
+#include "tests/support/host_window.h"
 
 inline void RegisterBoardClasses() {
     static bool done = false;
@@ -23,8 +21,7 @@ inline void RegisterBoardClasses() {
     done = true;
     static const WindowClass classes[] = {
         /* name            procedure            background */
-        {"BoardTestHost", BoardHostProc, BRUSH_WHITE, nullptr, 0, nullptr},
-        {"BoardNeighbour", BoardHostProc, BRUSH_WHITE, nullptr, 0, nullptr},
+        {"BoardNeighbour", DefaultWindowProc, BRUSH_WHITE, nullptr, 0, nullptr},
         {"ChildRurAvezo", RurAvezoWindowProc, BRUSH_LIGHTGRAY, nullptr, 0, nullptr},
     };
     for (const WindowClass& c : classes) RegisterWindowClass(&c);
@@ -52,31 +49,19 @@ inline void PutObject(int column, int row, int kind, int label) {
     RurAvezo[MakeCellIndex(column, row)] = Cell{kind, (int16_t)label};
 }
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public ::testing::Test, protected HostWindow {
 protected:
-    WindowHandle host = nullptr;
-    WindowHandle neighbour = nullptr;
-    WindowHandle panel = nullptr;
-
     void SetUp() override {
         RegisterBoardClasses();
         ClearGrid();
         ArrowCursor = GetArrowCursor();
-        host = CreateMainWindow("BoardTestHost", "board test", 700, 546, 0);
-        neighbour = CreateChildWindow("BoardNeighbour", host, 1, STYLE_BORDER, 0);
-        MoveWindow(neighbour, 0, 0, 342, 333, 1);
-        panel = CreateChildWindow("ChildRurAvezo", host, 3, STYLE_BORDER, 0);
-        RurAvezoWindow = panel;
-        MoveWindow(panel, 342, 0, 350, 300, 1);
-        ShowWindow(host);
-        ProcessPendingEvents();
+        Open(700, 546, {"BoardNeighbour", 1, STYLE_BORDER, 0, 0, 342, 333, nullptr},
+             {"ChildRurAvezo", 3, STYLE_BORDER, 342, 0, 350, 300, &RurAvezoWindow});
         TestTakePopups();
         TestAnswerPopupMenus({});
     }
     void TearDown() override {
-        if (host && IsWindow(host)) DestroyWindow(host);
-        host = neighbour = panel = RurAvezoWindow = nullptr;
-        ProcessPendingEvents();
+        Close();
         ClearGrid();
     }
 

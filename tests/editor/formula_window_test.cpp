@@ -16,6 +16,7 @@
 #include "panels/messages.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/support/host_window.h"
 #include "tests/support/panel_cell.h"
 #include "tests/support/test_output.h"
 
@@ -43,16 +44,11 @@ MsgResult InspectorRecorderProc(WindowHandle window, unsigned message, WParam wP
     return DefaultWindowProc(window, message, wParam, lParam);
 }
 
-MsgResult EditorHostProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
-    return DefaultWindowProc(window, message, wParam, lParam);
-}
-
 void RegisterEditorClasses() {
     static bool done = false;
     if (done) return;
     done = true;
     static const WindowClass classes[] = {
-        {"EditorTestHost", EditorHostProc, BRUSH_WHITE, nullptr, 0, nullptr},
         {"ChildFormula", FormulaWindowProc, BRUSH_WHITE, nullptr, 0, nullptr},
         {"InspectorRecorder", InspectorRecorderProc, BRUSH_WHITE, nullptr, 0, nullptr},
     };
@@ -73,26 +69,21 @@ struct Step {
     int value;        // KEY: KEY_*; KEYBOARD: character value 256..289
 };
 
-class EditorWindow : public testing::Test {
+class EditorWindow : public testing::Test, protected HostWindow {
 protected:
-    WindowHandle host = nullptr;
     WindowHandle editor = nullptr;
     int cellWidth = 0, rowHeight = 0;
 
-    // The editor at 342 x `outerHeight` (a one-pixel border around the client).
+    // The editor at 342 x `outerHeight` (a one-pixel border around the
+    // client), a small recorder at the inspector's place.
     void Open(int outerHeight) {
         RegisterEditorClasses();
         ReportedLines.clear();
-        host = CreateMainWindow("EditorTestHost", "editor test", 420, 420, 0);
-        InspectorWindow = CreateChildWindow("InspectorRecorder", host, 2, 0, 0);
-        MoveWindow(InspectorWindow, 0, 380, 10, 10, 1);
-        editor = CreateChildWindow("ChildFormula", host, 1, STYLE_BORDER | STYLE_VSCROLL, 0);
-        FormulaWindow = editor;
         ClearEditor();
         DocumentModified = 0;
-        MoveWindow(editor, 0, 0, 342, outerHeight, 1);
-        ShowWindow(host);
-        ProcessPendingEvents();
+        HostWindow::Open(420, 420, {"InspectorRecorder", 2, 0, 0, 380, 10, 10, &InspectorWindow},
+                         {"ChildFormula", 1, STYLE_BORDER | STYLE_VSCROLL, 0, 0, 342, outerHeight, &FormulaWindow});
+        editor = panel;
         MeasureCell();
         SetFocus(editor);
         ProcessPendingEvents();
@@ -100,9 +91,8 @@ protected:
     }
     void SetUp() override { Open(242); }
     void TearDown() override {
-        if (host && IsWindow(host)) DestroyWindow(host);
-        host = editor = InspectorWindow = FormulaWindow = nullptr;
-        ProcessPendingEvents();
+        Close();
+        editor = nullptr;
     }
 
     void MeasureCell() {

@@ -1,6 +1,7 @@
 // A test window that hosts one panel as its child, the way the main window
-// does, with a recorder window standing in for the formula editor: it keeps
-// every MSG_KEYBOARD_INPUT it receives and can hold the keyboard focus.
+// does (tests/support/host_window.h), with a recorder window standing in for
+// the formula editor: it keeps every MSG_KEYBOARD_INPUT it receives and can
+// hold the keyboard focus.
 // Reports made through MyError are recorded instead of shown.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "panels/messages.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/support/host_window.h"
 #include "tests/support/key_flash.h"
 #include "tests/support/panel_cell.h"
 
@@ -36,10 +38,6 @@ inline MsgResult RecorderProc(WindowHandle window, unsigned message, WParam wPar
     return DefaultWindowProc(window, message, wParam, lParam);
 }
 
-inline MsgResult HostProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
-    return DefaultWindowProc(window, message, wParam, lParam);
-}
-
 inline void RecordReport(int, const char* text) { RecordedReports.push_back(text); }
 
 // The classes, registered once per process.
@@ -48,7 +46,6 @@ inline void RegisterPanelClasses() {
     if (done) return;
     done = true;
     static const WindowClass classes[] = {
-        {"PanelTestHost", HostProc, BRUSH_WHITE, nullptr, 0, nullptr},
         {"EditorRecorder", RecorderProc, BRUSH_WHITE, nullptr, 0, nullptr},
         {"ChildInspector", InspectorWindowProc, BRUSH_WHITE, nullptr, 0, nullptr},
         {"ChildKeyboard", KeyboardWindowProc, BRUSH_DARKGRAY, nullptr, 0, nullptr},
@@ -58,29 +55,19 @@ inline void RegisterPanelClasses() {
 
 // The host with the recorder at the editor's place and one panel (class
 // `panelClass`, child id `panelId`) at the given place in the host.
-struct PanelHost {
-    WindowHandle host = nullptr;
-    WindowHandle panel = nullptr;
-
+struct PanelHost : HostWindow {
     void Open(const char* panelClass, int panelId, int x, int y, int width, int height) {
         RegisterPanelClasses();
         FlashKeysWithoutWaiting();
         RecordedInputs.clear();
         RecordedReports.clear();
         SetReportSink(RecordReport);
-        host = CreateMainWindow("PanelTestHost", "panel test", 700, 546, 0);
-        FormulaWindow = CreateChildWindow("EditorRecorder", host, 1, STYLE_BORDER, 0);
-        MoveWindow(FormulaWindow, 0, 0, 342, 333, 1);
-        panel = CreateChildWindow(panelClass, host, panelId, STYLE_BORDER, 0);
-        MoveWindow(panel, x, y, width, height, 1);
-        ShowWindow(host);
-        ProcessPendingEvents();
+        HostWindow::Open(700, 546, {"EditorRecorder", 1, STYLE_BORDER, 0, 0, 342, 333, &FormulaWindow},
+                         {panelClass, panelId, STYLE_BORDER, x, y, width, height, nullptr});
     }
     void Close() {
-        if (host && IsWindow(host)) DestroyWindow(host);
-        host = panel = FormulaWindow = nullptr;
+        HostWindow::Close();
         SetReportSink(nullptr);
-        ProcessPendingEvents();
     }
 };
 
