@@ -24,6 +24,7 @@
 #include "tests/board/mouse_world.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/inspector_buttons.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -109,15 +110,6 @@ void PlayScript(const char* script)
     ProcessPendingEvents();
 }
 
-// The inspector's radio buttons: Yes of question q is 2q, No 2q + 1; 확인 is 6.
-void PressInspectorButton(int id)
-{
-    WindowHandle button = GetChildWindow(InspectorWindow, id);
-    Rect r = TestWindowRect(button);
-    TestMouseClick(button, MOUSE_LBUTTON, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
-    ProcessPendingEvents();
-}
-
 // Ticks Yes for all three questions, presses 확인 and turns the marks back
 // into the program's answers: "O.K." on a Yes means yes, " X" means no.
 struct Answers {
@@ -125,9 +117,9 @@ struct Answers {
 };
 Answers InspectCurrentLine()
 {
-    for (int q = 0; q < 3; q++)
-        PressInspectorButton(2 * q);
-    PressInspectorButton(6);
+    const int yes[3] = {1, 1, 1};
+    TickInspectorAnswers(InspectorWindow, yes);
+    PressInspectorButton(InspectorWindow, INSPECTOR_CONFIRM);
     int seen[3];
     for (int q = 0; q < 3; q++) {
         EXPECT_NE(InspectorVerdict(q), VERDICT_NONE) << q;

@@ -9,6 +9,7 @@
 
 #include "panel_host.h"
 #include "reports.h"
+#include "tests/support/inspector_buttons.h"
 
 namespace {
 
@@ -44,14 +45,8 @@ protected:
     void TearDown() override { host.Close(); }
 
     WindowHandle Button(int id) { return GetChildWindow(host.panel, id); }
-    void Press(int id) {
-        Rect r = TestWindowRect(Button(id));
-        TestMouseClick(Button(id), MOUSE_LBUTTON, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
-        ProcessPendingEvents();
-    }
-    void Tick(const int answers[3]) {
-        for (int q = 0; q < 3; q++) Press(answers[q] ? 2 * q : 2 * q + 1);
-    }
+    void Press(int id) { PressInspectorButton(host.panel, id); }
+    void Tick(const int answers[3]) { TickInspectorAnswers(host.panel, answers); }
     int ClientWidth() { return GetClientRect(host.panel).right; }
     int LeftEdge(int headerLength) { return (ClientWidth() - (headerLength + 6) * cell.width) / 2; }
     // The first cell of question q's mark: ink only for "O.K.".

@@ -16,6 +16,7 @@
 #include "panels/font.h"
 #include "panels/inspector.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/inspector_buttons.h"
 #include "tests/support/panel_cell.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_output.h"
@@ -99,15 +100,8 @@ protected:
         for (const char* k : keys) ClickKey(k);
     }
 
-    WindowHandle Button(int id) { return GetChildWindow(InspectorWindow, id); }
-    void Press(int id) {
-        Rect r = TestWindowRect(Button(id));
-        TestMouseClick(Button(id), MOUSE_LBUTTON, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
-        ProcessPendingEvents();
-    }
-    void Tick(const int answers[3]) {
-        for (int q = 0; q < 3; q++) Press(answers[q] ? 2 * q : 2 * q + 1);
-    }
+    void Press(int id) { PressInspectorButton(InspectorWindow, id); }
+    void Tick(const int answers[3]) { TickInspectorAnswers(InspectorWindow, answers); }
     void ExpectMarks(int a, int b, int c) {
         EXPECT_EQ(InspectorVerdict(0), a);
         EXPECT_EQ(InspectorVerdict(1), b);

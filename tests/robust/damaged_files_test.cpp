@@ -26,6 +26,7 @@
 #include "tests/robust/robust_support.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/inspector_buttons.h"
 #include "tests/support/watchdog.h"
 
 namespace {
@@ -33,7 +34,6 @@ namespace {
 using namespace robust;
 
 const std::string DAMAGED = Cp949("다음 파일이 손상되어 읽을 수 없습니다.\n");
-constexpr int CONFIRM_BUTTON = 6; // 확인 in the inspector
 
 std::string PromptFor(const std::string& title)
 {
@@ -85,10 +85,7 @@ std::string UsedAsAStudentWould()
         return "a circle dragged onto square " + std::to_string(target) + " gave kind " +
                std::to_string(RurAvezo[target].kind);
 
-    WindowHandle confirm = GetChildWindow(InspectorWindow, CONFIRM_BUTTON);
-    Rect r = GetClientRect(confirm);
-    TestMouseClick(confirm, MOUSE_LBUTTON, r.right / 2, r.bottom / 2);
-    ProcessPendingEvents();
+    PressInspectorButton(InspectorWindow, INSPECTOR_CONFIRM);
     std::vector<TestBox> boxes = TestTakeBoxes();
     // The line "x" is no formula; only the world may stop the inspection
     // (a name on two objects), with one box.

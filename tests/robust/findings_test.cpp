@@ -10,6 +10,7 @@
 #include "tests/robust/robust_support.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/inspector_buttons.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ TEST_F(Findings, TheFirstInspectionOfARunMayBeOfOneAtom)
     std::string document = folder / "atom.sem";
     WriteBytes(document, SemText({Cp949("작다(a)")}, {"  3  1"}));
     Start(document.c_str());
-    WindowHandle confirm = GetChildWindow(InspectorWindow, 6); // 확인
-    Rect r = GetClientRect(confirm);
-    TestMouseClick(confirm, MOUSE_LBUTTON, r.right / 2, r.bottom / 2);
-    ProcessPendingEvents();
+    PressInspectorButton(InspectorWindow, INSPECTOR_CONFIRM);
     EXPECT_TRUE(TestTakeBoxes().empty());
     for (int q = 0; q < 3; q++)
         EXPECT_NE(InspectorVerdict(q), VERDICT_NONE) << "question " << q;
