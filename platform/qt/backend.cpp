@@ -931,12 +931,11 @@ void MoveWindow(WindowHandle w, int x, int y, int width, int height, int repaint
 
 void DestroyWindow(WindowHandle w) {
     if (!w || !w->alive) return;
-    bool hadFocus = false;
-    for (PlatformWindow* f = g_backend.focus; f; f = f->parent)
-        if (f == w) hadFocus = true;
     QPointer<QWidget> outer = w->outer;
+    // DestroyTree takes the focus from every window it destroys; a focus that
+    // a procedure gave meanwhile to a window that stays (a closing window
+    // handing it back to the one it came from) is kept.
     DestroyTree(w);
-    if (hadFocus) g_backend.focus = nullptr;
     PlatformWindow* holder = w->parent ? w->parent : w->owner;
     if (holder) {
         auto& siblings = w->parent ? holder->children : holder->owned;

@@ -656,6 +656,125 @@ TEST_F(Platform, TreesCanBeBuiltAgainWithScrollBars) {
     EXPECT_EQ(GetClientRect(other).right, 100);
 }
 
+// An owned window is a top-level window of its own, placed on the screen by
+// itself, that goes before its owner when the owner is destroyed.
+TEST_F(Platform, OwnedWindowStandsApartAndGoesFirstWithItsOwner) {
+    WindowHandle owned = CreateOwnedWindow("TestPanel", main, "Owned", 200, 150, 0);
+    ASSERT_NE(owned, nullptr);
+    WindowHandle inner = CreateChildWindow("TestPanel", owned, 3, 0, 0);
+    EXPECT_EQ(CreateOwnedWindow("TestPanel", panel, "Of a child", 50, 50, 0), nullptr);
+    EXPECT_EQ(GetWindowOwner(owned), main);
+    EXPECT_EQ(GetParentWindow(owned), nullptr);
+    EXPECT_EQ(GetWindowOwner(main), nullptr);
+    ShowWindow(owned);
+    MoveWindow(owned, 420, 30, 200, 150, 1);
+    ProcessPendingEvents();
+    Rect r = GetWindowRect(owned);
+    EXPECT_EQ(r.left, 420);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(TestFindTopLevel("Owned"), owned);
+    // A child's rectangle is in screen coordinates too.
+    Rect p = GetWindowRect(panel);
+    Point origin = ClientToScreen(main, {10, 10});
+    EXPECT_EQ(p.left, origin.x);
+    EXPECT_EQ(p.top, origin.y);
+    EXPECT_EQ(p.right - p.left, 102);
+    Rect work = GetWorkArea(main);
+    EXPECT_GT(work.right - work.left, 0);
+    EXPECT_GT(work.bottom - work.top, 0);
+
+    g_log.clear();
+    DestroyWindow(main);
+    std::vector<WindowHandle> order;
+    for (const Received& got : g_log)
+        if (got.message == MSG_DESTROY) order.push_back(got.window);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], owned);
+    EXPECT_EQ(order[1], inner);
+    EXPECT_EQ(order[2], main);
+    EXPECT_FALSE(IsWindow(owned));
+    ProcessPendingEvents();
+    EXPECT_EQ(TestFindTopLevel("Owned"), nullptr);
+
+    // Destroyed by itself, it leaves its owner alone.
+    main = CreateMainWindow("TestMain", "Again", 300, 200, 0);
+    owned = CreateOwnedWindow("TestPanel", main, "Owned", 200, 150, 0);
+    DestroyWindow(owned);
+    g_log.clear();
+    DestroyWindow(main);
+    EXPECT_EQ(Messages(owned), (std::vector<unsigned>{}));
+}
+
+// A disabled window takes no clicks; enabled again it does.
+TEST_F(Platform, DisabledWindowsTakeNoInput) {
+    WindowHandle button = CreateButton(other, 78, BUTTON_PUSH, "OK");
+    MoveWindow(button, 0, 0, 60, 24, 1);
+    ProcessPendingEvents();
+    EXPECT_EQ(IsWindowEnabled(button), 1);
+    EnableWindow(button, 0);
+    EnableWindow(panel, 0);
+    EXPECT_EQ(IsWindowEnabled(button), 0);
+    g_log.clear();
+    TestMouseClick(button, MOUSE_LBUTTON, 10, 12);
+    TestMouseClick(panel, MOUSE_LBUTTON, 10, 12);
+    EXPECT_EQ(Messages(other), (std::vector<unsigned>{}));
+    EXPECT_EQ(Messages(panel), (std::vector<unsigned>{}));
+    EnableWindow(button, 1);
+    EnableWindow(panel, 1);
+    TestMouseClick(button, MOUSE_LBUTTON, 10, 12);
+    TestMouseClick(panel, MOUSE_LBUTTON, 10, 12);
+    ASSERT_FALSE(Messages(other).empty());
+    EXPECT_EQ(Messages(other).back(), (unsigned)MSG_COMMAND);
+    EXPECT_NE(Messages(panel), (std::vector<unsigned>{}));
+}
+
+std::vector<std::string> TextsOf(WindowHandle w) {
+    std::vector<std::string> texts;
+    for (const TestText& t : TestTextsShown(w)) texts.push_back(t.text);
+    return texts;
+}
+
+// The texts on a window's image: in reading order, gone once anything is
+// drawn over a pixel of theirs, kept under transparent text.
+TEST_F(Platform, TextsShownAreThoseNothingHasCoveredSince) {
+    DrawContext dc = GetDrawContext(other);
+    TextMetrics m;
+    GetTextMetrics(dc, &m);
+    DrawText(dc, 50, 30, "right", 5);
+    DrawText(dc, 0, 30, "left", 4);
+    DrawText(dc, 0, 0, "\xBF\xF8" /* 원 */, 2);
+    ReleaseDrawContext(other, dc);
+    std::vector<TestText> shown = TestTextsShown(other);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "\xBF\xF8");
+    EXPECT_EQ(shown[1].text, "left");
+    EXPECT_EQ(shown[1].rect.top, 30);
+    EXPECT_EQ(shown[1].rect.bottom, 30 + m.height);
+    EXPECT_EQ(shown[2].text, "right");
+
+    dc = GetDrawContext(other);
+    Rect corner{0, 30, 1, 31}; // one pixel of "left"
+    FillRect(dc, &corner, BRUSH_WHITE);
+    SetBackgroundMode(dc, BACKGROUND_TRANSPARENT);
+    DrawText(dc, 50, 30, "over", 4);
+    ReleaseDrawContext(other, dc);
+    EXPECT_EQ(TextsOf(other), (std::vector<std::string>{"\xBF\xF8", "right", "over"}));
+    dc = GetDrawContext(other);
+    DrawText(dc, 52, 30, "opaque", 6);
+    ReleaseDrawContext(other, dc);
+    EXPECT_EQ(TextsOf(other), (std::vector<std::string>{"\xBF\xF8", "opaque"}));
+
+    // A paint's erase takes its region; outside it the texts stay.
+    Rect top{0, 0, 100, 20};
+    InvalidateRect(other, &top, 1);
+    UpdateWindow(other);
+    EXPECT_EQ(TextsOf(other), (std::vector<std::string>{"opaque"}));
+    // A new size gives a new image.
+    MoveWindow(other, 200, 10, 90, 80, 1);
+    EXPECT_EQ(TextsOf(other), (std::vector<std::string>{}));
+}
+
 TEST_F(Platform, CursorStaysUntilTheNextSetCursor) {
     const char* rows[] = {"##..", "#..#", ".##.", "    "};
     CursorHandle cross = CreateCursorFromRows(rows, 4, 4, 1, 2);
