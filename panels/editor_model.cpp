@@ -119,17 +119,30 @@ static void MoveEntry(int from, int to) {
     FormulaLines.lines[to] = moved;
 }
 
+// The ASCII characters that go into a line as themselves.
+static int TypesItself(int value) {
+    return (value >= 'a' && value <= 'e') || (value >= 'u' && value <= 'z') || (value >= '0' && value <= '9') ||
+           value == '(' || value == ')' || value == ',' || value == ' ';
+}
+
+// The key texts 256..286 of the symbol keyboard.
+static int IsKeyText(int value) { return value >= CHAR_KEY_BASE && value < CHAR_KEY_BASE + KEY_FIRST_COMMAND; }
+
+int CharacterEdits(int value) {
+    return value == CHAR_BACKSPACE || value == CHAR_KEY_BACKSPACE || value == CHAR_KEY_DELETE ||
+           value == CHAR_KEY_ENTER || value == '=' || TypesItself(value) || IsKeyText(value);
+}
+
 EditResult TypeChar(int value, int shift) {
     if (value == CHAR_BACKSPACE || value == CHAR_KEY_BACKSPACE) return Backspace(shift);
     if (value == CHAR_KEY_DELETE) return DeleteAtCaret(shift);
     if (value == CHAR_KEY_ENTER) return NewLine();
     if (value == '=') return TypeChar(CHAR_KEY_EQUAL, shift);
-    if ((value >= 'a' && value <= 'e') || (value >= 'u' && value <= 'z') || (value >= '0' && value <= '9') ||
-        value == '(' || value == ')' || value == ',' || value == ' ') {
+    if (TypesItself(value)) {
         char byte = (char)value;
         return InsertText(&byte, 1);
     }
-    if (value >= CHAR_KEY_BASE && value < CHAR_KEY_BASE + KEY_FIRST_COMMAND) {
+    if (IsKeyText(value)) {
         const char* text = KeyText[value - CHAR_KEY_BASE];
         return InsertText(text, (int)strlen(text));
     }

@@ -69,6 +69,9 @@ void FindTwoByteRun(const char* text, int position, int* start, int* end);
 // accepted ASCII characters (a-e, u-z, 0-9, "(", ")", ",", space) and the key
 // texts 256..286. Anything else is ignored.
 EditResult TypeChar(int value, int shift);
+// 1 for the character values TypeChar acts on (those it types or edits
+// with), 0 for those it ignores.
+int CharacterEdits(int value);
 
 // Inserts n bytes at the caret unless the line would exceed 511 bytes; a
 // caret past the end appends. Sets DocumentModified.

@@ -88,5 +88,10 @@ FontHandle MakeFont(DrawContext dc, const char* face, int heightTenths, int widt
 
 FontHandle MakePanelFont(DrawContext dc)
 {
-    return MakeFont(dc, PANEL_FACE, PANEL_HEIGHT_TENTHS, 0, 0, 1);
+    return MakePanelFontWith(dc, 0);
+}
+
+FontHandle MakePanelFontWith(DrawContext dc, int attributes)
+{
+    return MakeFont(dc, PANEL_FACE, PANEL_HEIGHT_TENTHS, 0, attributes, 1);
 }

@@ -18,3 +18,5 @@ void DescribeFont(DrawContext dc, const char* face, int heightTenths, int widthT
 
 // The panel font that the editor, inspector and keyboard use: "굴림체", 9 point.
 FontHandle MakePanelFont(DrawContext dc);
+// The panel font with FONT_* attributes (bold for headings).
+FontHandle MakePanelFontWith(DrawContext dc, int attributes);

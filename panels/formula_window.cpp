@@ -40,6 +40,9 @@ struct FormulaWindowRecord {
 };
 static FormulaWindowRecord Editor = {nullptr, 8, 16, 0, 0, 0, 0, 0};
 
+// 1 while an evaluation game holds the current line (LockFormulaLine).
+static int LineLocked = 0;
+
 // ---------------------------------------------------------------------------
 // Geometry
 // ---------------------------------------------------------------------------
@@ -285,13 +288,28 @@ static EditResult KeyOperation(int key) {
     }
 }
 
+// The keys that move the caret along the current line: all a locked line takes.
+static int MovesAlongTheLine(int key) {
+    return key == KEY_HOME || key == KEY_END || key == KEY_LEFT || key == KEY_RIGHT;
+}
+
 static void OnKeyDown(WParam key) {
+    if (LineLocked && !MovesAlongTheLine((int)key)) {
+        // Keys the editor ignores anyway (Escape, F-keys, Shift) stay silent.
+        if (key == KEY_RETURN || key == KEY_UP || key == KEY_DOWN || key == KEY_DELETE) Beep();
+        return;
+    }
     ShowResult(KeyOperation((int)key));
     PlaceCaretBar();
 }
 
-// A character, once per repetition in the low word of lParam.
+// A character, once per repetition in the low word of lParam. A locked line
+// takes none: every character the editor would type or act on is refused.
 static void OnChar(WParam value, LParam lParam) {
+    if (LineLocked) {
+        if (CharacterEdits((int)value)) Beep();
+        return;
+    }
     int repeat = LowWord((uintptr_t)lParam);
     for (int i = 0; i < repeat; i++) ShowResult(TypeChar((int)value, IsShiftDown()));
     PlaceCaretBar();
@@ -304,6 +322,10 @@ static void OnLeftButtonDown(LParam lParam) {
     int cell = x / Editor.cellWidth - TEXT_CELL;
     if (cell < 0) cell = 0;
     int line = y / Editor.rowHeight + Editor.topLine;
+    if (LineLocked && line != CaretRow) {
+        Beep();
+        return;
+    }
     EditResult result = PlaceCaret(line, cell);
     if (result.kind == EDIT_NOTHING) return;
     ShowResult(result);
@@ -360,6 +382,8 @@ MsgResult FormulaWindowProc(WindowHandle window, unsigned message, WParam wParam
     default: return DefaultWindowProc(window, message, wParam, lParam);
     }
 }
+
+void LockFormulaLine(int locked) { LineLocked = locked != 0; }
 
 void ClearFormulaWindow(WindowHandle window) {
     Editor.window = window;

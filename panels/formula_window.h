@@ -7,3 +7,9 @@ MsgResult FormulaWindowProc(WindowHandle window, unsigned message, WParam wParam
 
 // New: one empty line, caret at its start, the whole window repainted.
 void ClearFormulaWindow(WindowHandle window);
+
+// While locked (an evaluation game is open on the current line) the editor
+// keeps that line as it is and stays on it: every key, character, symbol
+// key and click that would edit a line or move to another one is refused
+// with a beep. The caret still moves along the line, and the view scrolls.
+void LockFormulaLine(int locked);

@@ -6,4 +6,5 @@ WindowHandle FormulaWindow = nullptr;
 WindowHandle InspectorWindow = nullptr;
 WindowHandle RurAvezoWindow = nullptr;
 WindowHandle KeyboardWindow = nullptr;
+WindowHandle GameWindow = nullptr;
 CursorHandle ArrowCursor = nullptr;

@@ -10,4 +10,5 @@ extern WindowHandle FormulaWindow;   // "ChildFormula", child id 1
 extern WindowHandle InspectorWindow; // "ChildInspector", child id 2
 extern WindowHandle RurAvezoWindow;  // "ChildRurAvezo", child id 3
 extern WindowHandle KeyboardWindow;  // "ChildKeyboard", child id 4
+extern WindowHandle GameWindow;      // "QuilloGame", owned by the main window while a game is open; else null
 extern CursorHandle ArrowCursor;     // the system arrow, set at start-up

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/inspect.h"
+#include "core/world.h"
 #include "panels/editor_model.h"
 #include "panels/font.h"
 #include "panels/handles.h"
@@ -32,6 +33,7 @@ static const VerdictMark VerdictMarks[3] = {
 };
 
 constexpr int QUESTIONS = 3;       // 문법, 문장, 참, in the order of InspectionResult
+constexpr int TRUTH_QUESTION = 2;  // 참
 constexpr int ANSWER_BUTTONS = 6;  // question q owns ids 2q (Yes) and 2q + 1 (No)
 constexpr int CONFIRM_ID = 6;      // the 확인 button
 constexpr int HEADER_CAPACITY = 56;
@@ -48,9 +50,11 @@ struct InspectorStateRecord {
     WindowHandle confirmButton;                 // 확인, id 6
     int answers[QUESTIONS];                     // the student's ticks: 1 Yes, 0 No
     int verdicts[QUESTIONS];                    // VERDICT_* per question
+    char inspectedLine[LINE_BUFFER_SIZE];       // the text the verdicts are about
+    Cell inspectedWorld[GRID_CELLS];            // the world they are about
 };
 static InspectorStateRecord InspectorState = {
-    0, 0, 0, 0, 0, "", {}, nullptr, {0, 0, 0}, {VERDICT_NONE, VERDICT_NONE, VERDICT_NONE},
+    0, 0, 0, 0, 0, "", {}, nullptr, {0, 0, 0}, {VERDICT_NONE, VERDICT_NONE, VERDICT_NONE}, "", {},
 };
 
 // "%d번째 행을 조사중입니다." : which line the panel inspects.
@@ -221,9 +225,16 @@ static void OnCurrentLine(WindowHandle window, WParam wParam) {
     UpdateWindow(window);
 }
 
+// What the verdicts are about: the line's text and the world, as inspected.
+static void RememberInspected() {
+    std::memcpy(InspectorState.inspectedLine, CurrentLine, sizeof InspectorState.inspectedLine);
+    std::memcpy(InspectorState.inspectedWorld, RurAvezo, sizeof InspectorState.inspectedWorld);
+}
+
 // 확인: inspect, and on success hand the focus back to the editor.
 static void OnConfirm() {
     if (InspectCurrentLine(InspectorState.verdicts, InspectorState.answers)) {
+        RememberInspected();
         // A fatal report during the inspection may have closed the program.
         if (FormulaWindow && IsWindow(FormulaWindow)) SetFocus(FormulaWindow);
     } else {
@@ -262,4 +273,21 @@ MsgResult InspectorWindowProc(WindowHandle window, unsigned message, WParam wPar
 int InspectorVerdict(int question) {
     if (question < 0 || question >= QUESTIONS) return VERDICT_NONE;
     return InspectorState.verdicts[question];
+}
+
+// Cells compare by what the world holds: an empty cell's label means nothing.
+static int SameWorld(const Cell* a, const Cell* b) {
+    for (int c = 0; c < GRID_CELLS; c++) {
+        if (a[c].kind != b[c].kind) return 0;
+        if (a[c].kind != KIND_EMPTY && a[c].label != b[c].label) return 0;
+    }
+    return 1;
+}
+
+int InspectorMarkedTruth(const char* line, int* answer) {
+    if (InspectorState.verdicts[TRUTH_QUESTION] == VERDICT_NONE) return 0;
+    if (std::strcmp(line, InspectorState.inspectedLine) != 0) return 0;
+    if (!SameWorld(InspectorState.inspectedWorld, RurAvezo)) return 0;
+    *answer = InspectorState.answers[TRUTH_QUESTION];
+    return 1;
 }

@@ -15,3 +15,10 @@ enum : int {
 // The verdict the panel shows for question 0 (문법), 1 (문장) or 2 (참); a
 // read-only view for tests. VERDICT_NONE for any other question number.
 int InspectorVerdict(int question);
+
+// 1 when the latest 확인 marked the 참 answer of this very line text
+// (NUL-terminated cp949) in the world as it is now, and no answer has been
+// changed since; *answer then holds the student's 참 answer (1 Yes, 0 No).
+// 0 otherwise: nothing inspected yet, the answers changed, another text, or
+// a world changed since.
+int InspectorMarkedTruth(const char* line, int* answer);

@@ -8,12 +8,18 @@
 // the world. It neither reads nor writes files and never marks the document
 // modified. Feedback during a drag (lighting a square, placing an object) is
 // drawn straight onto the window; pop-up commands and New go through a paint.
+//
+// While an evaluation game holds the board (SetBoardChooser) the world stays
+// as it is: a click on a square chooses it for the game, and the objects the
+// game has chosen carry their variables' letters (SetBoardMarks).
 #include "panels/ruravezo.h"
 
 #include <cstring>
 
 #include "core/world.h"
+#include "panels/font.h"
 #include "panels/handles.h"
+#include "panels/messages.h"
 #include "platform/platform.h"
 #include "resources/pictures.h"
 #include "resources/ruravezo_menu.h"
@@ -34,6 +40,9 @@ constexpr int PALETTE_COLUMN = GRID_COLUMNS;  // palette slots are (8, 0..2)
 constexpr int PICTURE_INSET = 2;              // a picture stands 2 pixels in from its square's corner
 constexpr int LABEL_DX = 17;                  // the name's centre, from the square's left
 constexpr int LABEL_DY = 23;                  // the name's baseline, from the square's top
+constexpr int MARK_INSET = 1;                 // a mark's box stands 1 pixel in from its square's corner
+constexpr int MARK_PADDING = 2;               // pixels between the box's frame and its text, left and right
+constexpr int MARK_CAPACITY = 16;             // bytes of one object's marks, "x,y,z,u,v,w" and the NUL
 
 enum Zone : int { ZONE_NONE = 0, ZONE_BOARD = 1, ZONE_PALETTE = 2 };
 
@@ -69,6 +78,15 @@ struct DragStateRecord {
     LParam popupPoint;          // client point of the last right release that was not refused
 };
 static DragStateRecord DragState;
+
+// The evaluation game's hold on the board.
+struct GameModeRecord {
+    WindowHandle chooser;                   // gets MSG_OBJECT_CHOSEN; null while no game holds the board
+    int pressedColumn;                      // the square of the last left press in game mode, (-1, -1) none
+    int pressedRow;
+    char marks[GRID_CELLS][MARK_CAPACITY];  // by CellIndex: the letters drawn on the object, "" for none
+};
+static GameModeRecord GameMode;
 
 // Resources of the panel. The pictures and cursors are made once and kept for
 // the whole run; the menu lives as long as the window.
@@ -135,23 +153,56 @@ static CursorHandle ShapeCursor(ObjectKind kind) { return DragCursors[KindShape(
 // Drawing
 // ---------------------------------------------------------------------------
 
+// A game's mark at the top-left corner of a square: its letters, black in
+// the panel font, in a white box with a black frame. Leaves the context's
+// text settings for marks.
+static void DrawMark(DrawContext dc, const Rect& square, const char* text)
+{
+    FontHandle font = MakePanelFont(dc);
+    FontHandle previous = SelectFont(dc, font);
+    TextMetrics metrics;
+    GetTextMetrics(dc, &metrics);
+    int length = (int)strlen(text);
+    int left = square.left + 1 + MARK_INSET, top = square.top + 1 + MARK_INSET;
+    Rect box = {left, top, left + length * metrics.averageCharWidth + 2 * MARK_PADDING + 2, top + metrics.height + 2};
+    FillRect(dc, &box, BRUSH_WHITE);
+    SelectStockPen(dc, PEN_BLACK);
+    MoveTo(dc, box.left, box.top);
+    LineTo(dc, box.right - 1, box.top);
+    LineTo(dc, box.right - 1, box.bottom - 1);
+    LineTo(dc, box.left, box.bottom - 1);
+    LineTo(dc, box.left, box.top);
+    SetTextAlign(dc, ALIGN_LEFT | ALIGN_TOP);
+    SetBackgroundMode(dc, BACKGROUND_TRANSPARENT);
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    DrawText(dc, box.left + 1 + MARK_PADDING, box.top + 1, text, length);
+    SelectFont(dc, previous);
+    DeleteFont(font);
+}
+
 // An object's picture and its name, white and centred, on the square in
-// column c and row r, on any context. Leaves the context's text settings
-// for names.
+// column c and row r, on any context, and over them the game's mark if the
+// object has one. Leaves the context's text settings for names or marks.
 static void DrawObject(DrawContext dc, ObjectKind kind, int label, int c, int r)
 {
     Rect square = SquareRect({c, r});
     DrawBitmap(dc, ObjectBitmaps[kind], square.left + PICTURE_INSET, square.top + PICTURE_INSET);
 
     const char* text = LabelText(label);
-    if (text[0] == '\0')
+    const char* mark = GameMode.marks[MakeCellIndex(c, r)];
+    if (text[0] == '\0') {
+        if (mark[0] != '\0')
+            DrawMark(dc, square, mark);
         return;
+    }
     SetTextAlign(dc, ALIGN_BASELINE | ALIGN_CENTER);
     SetBackgroundMode(dc, BACKGROUND_TRANSPARENT);
     SetTextColour(dc, MakeColour(255, 255, 255));
     int x = square.left + LABEL_DX + (label == 2 ? 1 : 0);    // "b" looks centred one pixel right
     int y = square.top + LABEL_DY + (KindShape(kind) == SHAPE_TRIANGLE ? 2 : 0); // lower on a triangle's wide part
     DrawText(dc, x, y, text, (int)strlen(text));
+    if (mark[0] != '\0')
+        DrawMark(dc, square, mark);
 }
 
 // Fills the inside of a board square (its 33 x 33 pixels within the grid
@@ -244,6 +295,9 @@ static void OnCreate()
     DragState.cursor = ArrowCursor;
     DragState.litColumn = NOWHERE.column;
     DragState.litRow = NOWHERE.row;
+    GameMode = GameModeRecord{};
+    GameMode.pressedColumn = NOWHERE.column;
+    GameMode.pressedRow = NOWHERE.row;
 }
 
 static void OnDestroy()
@@ -382,8 +436,59 @@ static void OnCommand(WindowHandle window, int command)
     InvalidateRect(window, &r, 1);
 }
 
+// Calls off a drag in progress: the lit square goes grey again and a board
+// object goes back to the square it was lifted from.
+void CallOffBoardDrag(WindowHandle window)
+{
+    if (!DragInProgress())
+        return;
+    DragState.cursor = ArrowCursor;
+    SetCursor(ArrowCursor);
+    Square lit = {DragState.litColumn, DragState.litRow};
+    if (IsEmptyBoardSquare(lit))
+        HighlightSquare(window, lit, 0);
+    if (!DragState.fromPalette)
+        PlaceObject(window, {DragState.sourceColumn, DragState.sourceRow}, DragState.kind, DragState.label);
+}
+
+// Game mode: a left press remembers its square, and the release on the same
+// board square chooses it.
+static void OnChoosePress(LParam point)
+{
+    Square s = PointToSquare(point);
+    GameMode.pressedColumn = s.column;
+    GameMode.pressedRow = s.row;
+}
+
+static void OnChooseRelease(LParam point)
+{
+    Square s = PointToSquare(point);
+    Square pressed = {GameMode.pressedColumn, GameMode.pressedRow};
+    GameMode.pressedColumn = NOWHERE.column;
+    GameMode.pressedRow = NOWHERE.row;
+    if (SquareZone(s) != ZONE_BOARD || !SameSquare(s, pressed))
+        return;
+    SendMessage(GameMode.chooser, MSG_OBJECT_CHOSEN, (WParam)MakeCellIndex(s.column, s.row), 0);
+}
+
+// The mouse while a game holds the board: clicks choose, nothing edits.
+static MsgResult GameModeProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case MSG_LBUTTONDOWN: OnChoosePress(lParam); return 0;
+    case MSG_LBUTTONUP:   OnChooseRelease(lParam); return 0;
+    case MSG_RBUTTONDOWN:
+    case MSG_RBUTTONUP:
+    case MSG_MOUSEMOVE:
+    case MSG_COMMAND:     return 0;
+    }
+    return RurAvezoWindowProc(window, message, wParam, lParam);
+}
+
 MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
+    if (GameMode.chooser != nullptr && message != MSG_PAINT && message != MSG_CREATE && message != MSG_DESTROY)
+        return GameModeProc(window, message, wParam, lParam);
     switch (message) {
     case MSG_CREATE:      OnCreate(); return 0;
     case MSG_DESTROY:     OnDestroy(); return 0;
@@ -407,5 +512,40 @@ void ClearWorld(WindowHandle window)
 {
     ClearGrid();
     InvalidateRect(window, nullptr, 1);
+    UpdateWindow(window);
+}
+
+void SetBoardChooser(WindowHandle window, WindowHandle chooser)
+{
+    if (chooser != nullptr)
+        CallOffBoardDrag(window);
+    GameMode.chooser = chooser;
+    GameMode.pressedColumn = NOWHERE.column;
+    GameMode.pressedRow = NOWHERE.row;
+}
+
+void SetBoardMarks(WindowHandle window, const BoardMark* marks, int count)
+{
+    char next[GRID_CELLS][MARK_CAPACITY] = {};
+    for (int i = 0; i < count; i++) {
+        int cell = marks[i].cell;
+        if (cell < 0 || cell >= GRID_CELLS)
+            continue;
+        char* text = next[cell];
+        size_t used = strlen(text);
+        size_t adding = strlen(marks[i].text) + (used > 0 ? 1 : 0);
+        if (used + adding >= (size_t)MARK_CAPACITY)
+            continue;
+        if (used > 0)
+            text[used++] = ',';
+        memcpy(text + used, marks[i].text, strlen(marks[i].text) + 1);
+    }
+    for (int cell = 0; cell < GRID_CELLS; cell++) {
+        if (strcmp(next[cell], GameMode.marks[cell]) == 0)
+            continue;
+        memcpy(GameMode.marks[cell], next[cell], MARK_CAPACITY);
+        Rect r = SquareRect({CellColumn(cell), CellRow(cell)});
+        InvalidateRect(window, &r, 1);
+    }
     UpdateWindow(window);
 }

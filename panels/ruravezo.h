@@ -7,3 +7,23 @@ MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wPara
 
 // New: empties all 64 squares and repaints the whole panel.
 void ClearWorld(WindowHandle window);
+
+// Calls off a drag in progress, if any: a board object goes back to the
+// square it was lifted from, so that the world is whole again.
+void CallOffBoardDrag(WindowHandle window);
+
+// The evaluation game's mode. While `chooser` is set, the board takes no
+// edits: a left click on a board square (press and release on it) sends
+// chooser MSG_OBJECT_CHOSEN with the square's CellIndex, and nothing else
+// happens (no drag, no pop-up menu). A drag in progress is called off first,
+// its object back where it was. Null ends the mode.
+void SetBoardChooser(WindowHandle window, WindowHandle chooser);
+
+// A game's mark on an object: the text (a variable's letter) drawn on it.
+struct BoardMark {
+    int cell;         // CellIndex of the object
+    const char* text; // ASCII, copied
+};
+// Replaces the marks (count 0: none) and repaints the squares concerned.
+// Several marks on one object are drawn together, "x,y".
+void SetBoardMarks(WindowHandle window, const BoardMark* marks, int count);
