@@ -221,17 +221,17 @@ private:
     const FormulaNode* Hold(FormulaNode* tree);
     Position AfterOption(int option) const;
 
-    bool started_;
-    bool over_;
-    GameSide winner_;
-    bool studentClaimsTrue_;
-    bool sentenceTrue_;
-    Position position_;
-    GameChoiceKind choice_;
-    GameSide mover_;
-    std::vector<GameOption> options_;
-    std::vector<GameStep> history_;
-    std::vector<Snapshot> snapshots_;
+    bool started_;                    // a game is in play or over
+    bool over_;                       // it has ended
+    GameSide winner_;                 // when over: who won
+    bool studentClaimsTrue_;          // the student's claim about the sentence
+    bool sentenceTrue_;               // the sentence's value (SemVal)
+    Position position_;               // where the game stands
+    GameChoiceKind choice_;           // what is to be chosen there
+    GameSide mover_;                  // who chooses it
+    std::vector<GameOption> options_; // what may be chosen
+    std::vector<GameStep> history_;   // every step so far
+    std::vector<Snapshot> snapshots_; // the position before each choice, for the take-back
     std::vector<std::shared_ptr<FormulaNode>> trees_; // the sentence's copy and every rewritten form
 };
 
