@@ -12,6 +12,9 @@ const MenuRow QuilloMenuRows[] = {
     {MENU_SEPARATOR, "",                                                              0},
     {MENU_ITEM,      "\xB3\xA1 (&X)\tAlt+X" /* 끝 */,                                   CMD_EXIT},
     {MENU_END,       "",                                                              0},
+    {MENU_POPUP,     "\xB0\xD4\xC0\xD3 (&G)" /* 게임 */,                                0},
+    {MENU_ITEM,      "\xC6\xF2\xB0\xA1 \xB0\xD4\xC0\xD3 \xBD\xC3\xC0\xDB (&G)\tCtrl+G" /* 평가 게임 시작 */, CMD_GAME},
+    {MENU_END,       "",                                                              0},
     {MENU_POPUP,     "\xB5\xB5\xBF\xF2\xB8\xBB (&H)" /* 도움말 */,                      0},
     {MENU_ITEM,      "\xB8\xF1\xC2\xF7 / \xC3\xA3\xB1\xE2 (F1)" /* 목차 / 찾기 */,      CMD_HELP},
     {MENU_ITEM,      "Quillo\xC0\xBA... (&A)\tCtrl+A" /* Quillo은... */,                CMD_ABOUT},
@@ -20,9 +23,10 @@ const MenuRow QuilloMenuRows[] = {
 const int QuilloMenuRowCount = (int)(sizeof QuilloMenuRows / sizeof QuilloMenuRows[0]);
 
 const Accelerator QuilloAccelerators[] = {
-    /* key      modifiers   command */
-    {KEY_F1,    0,          CMD_HELP},  /* F1, a virtual key */
-    {'X',       ACCEL_ALT,  CMD_EXIT},  /* Alt+X, a virtual key */
-    {1,         ACCEL_CHAR, CMD_ABOUT}, /* Ctrl+A, the character code 1 */
+    /* key      modifiers      command */
+    {KEY_F1,    0,             CMD_HELP},  /* F1, a virtual key */
+    {'X',       ACCEL_ALT,     CMD_EXIT},  /* Alt+X, a virtual key */
+    {'G',       ACCEL_CONTROL, CMD_GAME},  /* Ctrl+G, a virtual key: Ctrl+Shift+G is not it */
+    {1,         ACCEL_CHAR,    CMD_ABOUT}, /* Ctrl+A, the character code 1 */
 };
 const int QuilloAcceleratorCount = (int)(sizeof QuilloAccelerators / sizeof QuilloAccelerators[0]);

@@ -14,15 +14,16 @@ enum : int {
     CMD_SAVE = 3,    // 문서: 저장하기 (also sent by the unsaved-changes prompt)
     CMD_SAVE_AS = 4, // 문서: 다른 이름으로...
     CMD_EXIT = 5,    // 문서: 끝, Alt+X
+    CMD_GAME = 21,   // 게임: 평가 게임 시작, Ctrl+G
     CMD_HELP = 31,   // 도움말: 목차 / 찾기, F1
     CMD_ABOUT = 33,  // 도움말: Quillo은..., Ctrl+A
 };
 
-// The rows of the class menu: two pop-ups, "문서" and "도움말".
+// The rows of the class menu: three pop-ups, "문서", "게임" and "도움말".
 extern const MenuRow QuilloMenuRows[];
 extern const int QuilloMenuRowCount;
 
-// F1, Alt+X and Ctrl+A (as the character code 1), matched before any window
-// sees the key, whichever window has the focus.
+// F1, Alt+X, Ctrl+G and Ctrl+A (as the character code 1), matched before
+// any window sees the key, whichever window has the focus.
 extern const Accelerator QuilloAccelerators[];
 extern const int QuilloAcceleratorCount;

@@ -10,6 +10,7 @@
 #include "document/semfile.h"
 #include "document/system_text.h"
 #include "panels/formula_window.h"
+#include "panels/game_window.h"
 #include "panels/handles.h"
 #include "panels/inspection_progress.h"
 #include "panels/inspector.h"
@@ -21,6 +22,7 @@
 #include "resources/menus.h"
 #include "resources/strings.h"
 #include "shell/document_commands.h"
+#include "shell/game_command.h"
 #include "shell/layout.h"
 #include "shell/report.h"
 
@@ -51,8 +53,9 @@ static const PanelSpec Panels[PANEL_COUNT] = {
 // Start-up
 // ---------------------------------------------------------------------------
 
-// The five classes, main class first. Registered once per process: a test
-// that starts the program again reuses them.
+// The classes, main class first, then its four panels and the game's window
+// with its history. Registered once per process: a test that starts the
+// program again reuses them.
 static void RegisterClasses()
 {
     static bool registered = false;
@@ -66,6 +69,8 @@ static void RegisterClasses()
         {"ChildInspector",   InspectorWindowProc,  BRUSH_WHITE,     nullptr,        0,                  nullptr},
         {"ChildRurAvezo",    RurAvezoWindowProc,   BRUSH_LIGHTGRAY, nullptr,        0,                  nullptr},
         {"ChildKeyboard",    KeyboardWindowProc,   BRUSH_DARKGRAY,  nullptr,        0,                  nullptr},
+        {"QuilloGame",       GameWindowProc,       BRUSH_WHITE,     nullptr,        0,                  QuilloIconPixels()},
+        {"GameHistory",      GameHistoryProc,      BRUSH_WHITE,     nullptr,        0,                  nullptr},
     };
     for (const WindowClass& c : classes)
         RegisterWindowClass(&c);
@@ -163,8 +168,12 @@ static MsgResult OnCommand(WindowHandle window, int command)
     switch (command) {
     case CMD_NEW:
     case CMD_OPEN:
+        // A new document takes the line and the world the game is about.
+        EndGame();
+        return RunDocumentCommand(window, command);
     case CMD_SAVE:
     case CMD_SAVE_AS: return RunDocumentCommand(window, command);
+    case CMD_GAME: RunGameCommand(window); return 0;
     case CMD_EXIT: SendMessage(window, MSG_CLOSE, 0, 0); return 0;
     case CMD_HELP: ShowHelp(window, QuilloHelpHtml); return 0;
     case CMD_ABOUT: ShowAbout(window); return 0;

@@ -765,7 +765,9 @@ TEST_F(Platform, TextsShownAreThoseNothingHasCoveredSince) {
     ReleaseDrawContext(other, dc);
     EXPECT_EQ(TextsOf(other), (std::vector<std::string>{"\xBF\xF8", "opaque"}));
 
-    // A paint's erase takes its region; outside it the texts stay.
+    // A paint's erase takes its region; outside it the texts stay. (The
+    // paint's own square goes where no text is.)
+    g_paintX = 80;
     Rect top{0, 0, 100, 20};
     InvalidateRect(other, &top, 1);
     UpdateWindow(other);
