@@ -477,8 +477,10 @@ static void ShowResult()
     const std::vector<GameStep>& steps = g.History();
     if (!steps.empty() && steps.back().kind == GAME_STEP_END)
         AddNowText(steps.back().text, BLACK, 0);
-    if (!g.ClaimWinnable())
+    if (!g.ClaimWinnable()) {
+        Game.nowLines.push_back(ShownLine{"", BLACK, 0});
         AddNowText(g.UnwinnableText(), BLACK, 0);
+    }
     Game.nowLines.push_back(ShownLine{"", BLACK, 0});
     if (g.Winner() == GAME_QUILLO && g.CanTakeBack())
         AddNowText(TAKE_BACK_OFFER, HINT_COLOUR, 0);
