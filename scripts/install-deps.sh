@@ -9,10 +9,12 @@
 set -euo pipefail
 
 # Compiler and build tools, Qt 6, libpng for the theme icons made at build
-# time, and the font the panels are drawn in.
+# time, the Z3 solver for the world engine, and the font the panels are
+# drawn in.
 BUILD_RUN=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev libpng-dev
+  libz3-dev
   fonts-nanum-coding
 )
 # GoogleTest and Google Benchmark, the X server and key presser of the smoke

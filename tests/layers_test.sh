@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's layers, checked on its #include lines: every arrow runs one
 # way, core <- document <- panels <- shell, with platform/ and resources/
-# below the panels, and tools/ on core and document alone. A file may
+# below the panels, the world engine worlds/ on core and document, and
+# tools/ on core, document and worlds alone. A file may
 # include the folders its row names and no others; only platform/ includes
 # Qt. An include is followed to the file it names (by its path from the
 # project root, or beside the including file), so "../shell/x.h" counts as
@@ -20,13 +21,14 @@ cd "$root" || exit 2
 declare -A may_include=(
     [core]="core"
     [document]="core document"
+    [worlds]="core document worlds"
     [platform]="platform"
     [resources]="resources platform core"
-    [panels]="core document panels platform resources"
-    [shell]="core document panels platform resources shell"
-    [tools]="core document tools"
+    [panels]="core document worlds panels platform resources"
+    [shell]="core document worlds panels platform resources shell"
+    [tools]="core document worlds tools"
 )
-layers="core document platform resources panels shell tools"
+layers="core document worlds platform resources panels shell tools"
 
 # The folder of the project that `target` (a path from the root) lies in,
 # or nothing for a path outside the project's folders.

@@ -1,0 +1,158 @@
+// The world engine on sentences whose answers are known: tautologies and
+// contradictions (no board), sentences needing one change, two, a new
+// object, a name moved, names borne twice on the given board, and sentences
+// that conflict. Every world found is inspected again here, and its number
+// of changed squares compared with the least one, worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/inspect.h"
+#include "core/world.h"
+#include "support/cp949.h"
+#include "worlds/find_world.h"
+#include "../core/world_fixture.h"
+
+namespace {
+
+constexpr int NONE = -1; // no board gives the sentences their values
+
+struct Wanted {
+    const char* line; // readable UTF-8
+    int value;
+};
+
+struct KnownCase {
+    const char* name;
+    std::vector<Placed> board;
+    std::vector<Wanted> sentences;
+    int leastChanges; // or NONE
+};
+
+// Whether every sentence has its value on the world in RurAvezo.
+bool AllHold(const std::vector<std::string>& lines, const std::vector<Wanted>& sentences)
+{
+    for (size_t i = 0; i < lines.size(); i++) {
+        InspectionResult result = {0, 0, 0};
+        if (!InspectLine(lines[i].c_str(), &result) || !result.sentence || result.isTrue != sentences[i].value)
+            return false;
+    }
+    return true;
+}
+
+std::string Describe(const Cell* cells)
+{
+    std::string text;
+    for (int c = 0; c < GRID_CELLS; c++)
+        if (cells[c].kind != KIND_EMPTY)
+            text += " (" + std::to_string(CellColumn(c)) + "," + std::to_string(CellRow(c)) + ")=" +
+                    std::to_string(cells[c].kind) + LabelText(cells[c].label);
+    return text;
+}
+
+const KnownCase CASES[] = {
+    {"TautologyCannotBeFalse", {{0, 0, BIG_CIRCLE, NAME_NONE}}, {{"∀x (원(x) ∨ ∼원(x))", 0}}, NONE},
+    {"ContradictionCannotBeTrue", {}, {{"∃x (원(x) ∧ 사각형(x))", 1}}, NONE},
+    {"IdentityOfANameCannotBeFalse", {{2, 2, SMALL_SQUARE, NAME_A}}, {{"a ＝ a", 0}}, NONE},
+    {"LargerIsIrreflexive", {}, {{"∃x 더크다(x, x)", 1}}, NONE},
+    {"BetweenNeedsThreeObjects", {}, {{"∃x∃y 가운데(x, y, x)", 1}}, NONE},
+    {"AlreadyTrue", {{0, 0, BIG_CIRCLE, NAME_A}}, {{"원(a)", 1}}, 0},
+    {"OneKindChanged", {{0, 0, BIG_CIRCLE, NAME_A}}, {{"원(a)", 0}}, 1},
+    {"OneSizeChanged", {{3, 4, BIG_TRIANGLE, NAME_B}, {1, 1, MID_CIRCLE, NAME_A}},
+     {{"더작다(b, a)", 1}}, 1},
+    {"NewObject", {}, {{"∃x 삼각형(x)", 1}}, 1},
+    {"NewNamedObject", {}, {{"작다(a)", 1}}, 1},
+    {"ObjectRemoved", {{1, 1, BIG_CIRCLE, NAME_NONE}, {5, 5, MID_SQUARE, NAME_NONE}}, {{"∀x 사각형(x)", 1}}, 1},
+    {"EverythingRemoved", {{1, 1, BIG_CIRCLE, NAME_NONE}, {5, 5, MID_SQUARE, NAME_NONE}, {6, 2, MID_CIRCLE, NAME_NONE}},
+     {{"∼∃x x ＝ x", 1}}, 3},
+    {"TwoSizesChanged", {{3, 4, BIG_TRIANGLE, NAME_B}, {1, 1, SMALL_CIRCLE, NAME_A}}, {{"더작다(b, a)", 1}}, 2},
+    {"MoveChangesTwoSquares", {{0, 0, BIG_CIRCLE, NAME_A}, {3, 0, BIG_CIRCLE, NAME_B}}, {{"왼쪽(a, b)", 0}}, 2},
+    {"NameMoved", {{0, 0, SMALL_CIRCLE, NAME_A}, {5, 5, BIG_SQUARE, NAME_NONE}},
+     {{"(사각형(a) ∧ 크다(a))", 1}, {"∃x (원(x) ∧ 작다(x))", 1}}, 2},
+    {"BetweenByAMove", {{0, 0, BIG_CIRCLE, NAME_A}, {4, 0, BIG_CIRCLE, NAME_B}, {2, 3, SMALL_SQUARE, NAME_C}},
+     {{"가운데(c, a, b)", 1}}, 2},
+    {"NameBorneTwiceIsTakenOff", {{0, 0, BIG_CIRCLE, NAME_A}, {7, 7, BIG_CIRCLE, NAME_A}}, {{"원(a)", 1}}, 1},
+    {"UnusedNameBorneTwiceIsTakenOff",
+     {{0, 0, BIG_CIRCLE, NAME_C0}, {7, 7, BIG_CIRCLE, NAME_C0}}, {{"∃x 원(x)", 1}}, 1},
+    {"NameOnAnEmptySquareCostsNothing", {{0, 0, BIG_CIRCLE, NAME_NONE}}, {{"∃x 원(x)", 1}}, 0},
+    {"ConflictingAtoms", {{0, 0, BIG_CIRCLE, NAME_A}}, {{"원(a)", 1}, {"사각형(a)", 1}}, NONE},
+    {"ConflictingQuantifiers", {}, {{"∀x 원(x)", 1}, {"∃x 사각형(x)", 1}}, NONE},
+    {"ConflictingOrder", {}, {{"왼쪽(a, b)", 1}, {"왼쪽(b, c)", 1}, {"왼쪽(c, a)", 1}}, NONE},
+    {"ThreeNamesInARow", {}, {{"왼쪽(a, b)", 1}, {"왼쪽(b, c)", 1}}, 3},
+    {"EveryCircleLeftOfASquare",
+     {{7, 0, BIG_CIRCLE, NAME_NONE}, {0, 0, BIG_SQUARE, NAME_NONE}, {3, 3, SMALL_CIRCLE, NAME_NONE}},
+     {{"∀x (원(x) → ∃y (사각형(y) ∧ 왼쪽(x, y)))", 1}}, 1},
+};
+
+class KnownWorlds : public testing::TestWithParam<KnownCase> {};
+
+TEST_P(KnownWorlds, NearestWorldHasTheLeastChanges)
+{
+    const KnownCase& known = GetParam();
+    SetWorld(known.board);
+    Cell given[GRID_CELLS];
+    memcpy(given, RurAvezo, sizeof given);
+    std::vector<std::string> lines;
+    for (const Wanted& w : known.sentences)
+        lines.push_back(Cp949(w.line));
+    std::vector<WorldGoal> goals;
+    for (size_t i = 0; i < lines.size(); i++)
+        goals.push_back({lines[i].c_str(), known.sentences[i].value});
+
+    WorldSearchResult result;
+    WorldSearchOutcome outcome = FindNearestWorld(given, goals.data(), (int)goals.size(), nullptr, &result);
+    EXPECT_EQ(memcmp(given, RurAvezo, sizeof given), 0) << "the engine left the world changed";
+    if (known.leastChanges == NONE) {
+        EXPECT_EQ(outcome, WORLD_NONE) << result.detail << Describe(result.cells);
+        return;
+    }
+    ASSERT_EQ(outcome, WORLD_FOUND) << result.detail;
+    EXPECT_EQ(result.changes, known.leastChanges) << Describe(result.cells);
+    EXPECT_EQ(CountChangedSquares(given, result.cells), result.changes);
+    memcpy(RurAvezo, result.cells, sizeof RurAvezo);
+    EXPECT_TRUE(AllHold(lines, known.sentences)) << Describe(result.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KnownWorlds, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<KnownCase>& info) { return std::string(info.param.name); });
+
+TEST(WorldEngine, LineThatIsNoSentenceIsNamed)
+{
+    ClearGrid();
+    std::string good = Cp949("∃x 원(x)"), free = Cp949("원(x)"), broken = Cp949("원(");
+    WorldGoal goals[] = {{good.c_str(), 1}, {free.c_str(), 1}, {broken.c_str(), 1}};
+    WorldSearchResult result;
+    EXPECT_EQ(FindNearestWorld(RurAvezo, goals, 3, nullptr, &result), WORLD_NOT_SENTENCE);
+    EXPECT_EQ(result.badGoal, 1);
+    EXPECT_EQ(FindNearestWorld(RurAvezo, goals + 2, 1, nullptr, &result), WORLD_NOT_SENTENCE);
+    EXPECT_EQ(IsSentenceLine(good.c_str()), 1);
+    EXPECT_EQ(IsSentenceLine(free.c_str()), 0);
+    EXPECT_EQ(IsSentenceLine(broken.c_str()), 0);
+}
+
+// A watch that stops the search at its first poll: the search ends as
+// stopped, the watch's end is told, and the world is as it was.
+int StopAtOnce(int) { return 1; }
+int DoneCalls = 0;
+void CountDone() { DoneCalls++; }
+
+TEST(WorldEngine, WatchStopsALongSearch)
+{
+    ClearGrid();
+    std::string line = Cp949("∀x∀y∀z∀u ((가운데(x, y, z) ∧ 가운데(y, z, u)) → ∃v (가운데(x, v, u) ∧ 왼쪽(v, x)))");
+    WorldGoal goal = {line.c_str(), 0};
+    EvaluationWatch watch = {StopAtOnce, CountDone};
+    WorldSearchResult result;
+    DoneCalls = 0;
+    EXPECT_EQ(FindNearestWorld(RurAvezo, &goal, 1, &watch, &result), WORLD_STOPPED);
+    EXPECT_EQ(DoneCalls, 1);
+}
+
+TEST(WorldEngine, SolverIsNamed)
+{
+    EXPECT_EQ(std::string(WorldSolverVersion()).rfind("Z3 4.", 0), 0u) << WorldSolverVersion();
+}
+
+} // namespace

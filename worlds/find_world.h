@@ -1,0 +1,63 @@
+// The world engine: for a board and sentences each with the truth value
+// wanted, the board nearest to the given one on which every sentence has its
+// value, or the proof that no board has them all.
+//
+// Nearest means the fewest squares changed: a square changes when it gains
+// or loses an object, or when its object's kind or name differs (a move
+// changes two squares; a name left on an empty square does not count). In a
+// found world no name is borne by two objects and every name the sentences
+// use is borne by exactly one, so that every line can be inspected.
+//
+// The search is handed to the Z3 solver (its optimiser counts the changed
+// squares); every world it proposes is inspected with the evaluator before
+// it is returned, and one that fails that check is a fault, never a result.
+// No window code here: a caller that wants to show progress or offer to
+// stop installs a watch, as for a long inspection.
+#pragma once
+
+#include "core/fast_eval.h"
+#include "core/world.h"
+
+// One sentence line and the truth value it is to have.
+struct WorldGoal {
+    const char* text; // NUL-terminated cp949 line
+    int wanted;       // 1 true, 0 false
+};
+
+enum WorldSearchOutcome : int {
+    WORLD_FOUND = 0,        // cells and changes hold the nearest world
+    WORLD_NONE = 1,         // no board gives every sentence its value (proved)
+    WORLD_STOPPED = 2,      // the watch stopped the search
+    WORLD_TOO_LARGE = 3,    // the sentences unroll to more than the engine takes on
+    WORLD_NOT_SENTENCE = 4, // goal badGoal is no well-formed sentence
+    WORLD_FAULT = 5,        // the solver failed, or its world failed the check; see detail
+};
+
+struct WorldSearchResult {
+    WorldSearchOutcome outcome;
+    Cell cells[GRID_CELLS]; // WORLD_FOUND: the new board, indexed by CellIndex
+    int changes;            // WORLD_FOUND: squares changed from the given board
+    int badGoal;            // WORLD_NOT_SENTENCE: the goal's index
+    char detail[200];       // WORLD_FAULT: what went wrong, in English
+};
+
+// Searches for the nearest board to `given` on which every goal has its
+// wanted value. The global world (RurAvezo and the inspection's tables) is
+// the same on return as on entry. With a watch whose poll is set, the
+// search runs on a thread of its own while the calling thread calls poll
+// about every 20 ms with the milliseconds since the search began; poll
+// returning 1 stops the search (WORLD_STOPPED), and done is called at the
+// end if poll was called. The evaluator's check runs on the calling thread.
+// Returns result->outcome.
+WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoal* goals, int count,
+                                    const EvaluationWatch* watch, WorldSearchResult* result);
+
+// The squares that differ between two boards, by the rule above.
+int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS]);
+
+// 1 when the line is one well-formed formula without free variables (its
+// names need not be borne); nothing is reported.
+int IsSentenceLine(const char* text);
+
+// The solver's name and version, e.g. "Z3 4.8.12".
+const char* WorldSolverVersion();
