@@ -5,16 +5,26 @@
 // main is in quillo_check_main.cpp.
 #include "tools/quillo_check.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/fast_eval.h"
+#include "core/report.h"
+#include "core/world.h"
 #include "document/checker.h"
+#include "tools/grade_command.h"
+#include "document/formula_lines.h"
+#include "document/semfile.h"
+#include "worlds/find_world.h"
 
 static const char HELP_TEXT[] =
     "Usage: quillo-check FILE...\n"
     "       quillo-check --timeout SECONDS FILE...\n"
+    "       quillo-check [--timeout SECONDS] --find-world FILE [--output PATH]\n"
     "Inspects every formula line of each Quillo document (.sem) against the\n"
     "document's own world, the way the program's inspection does, and prints\n"
     "one line per line that is not blank:\n"
@@ -32,13 +42,27 @@ static const char HELP_TEXT[] =
     "are still checked. Only regular files are read: a device, a FIFO, a\n"
     "socket or a folder is a file that cannot be opened.\n"
     "\n"
-    "Exit status: 0 when every file was checked, 2 when some file could not be\n"
-    "read (or the command line was wrong).\n"
+    "With --find-world, FILE's sentence lines (well formed, without free\n"
+    "variables, whether or not their names are borne yet) are all to be true:\n"
+    "the world nearest to FILE's own in which they are, with the fewest squares\n"
+    "changed, is written with FILE's lines as a new document at PATH (default:\n"
+    "FILE's name with -world before .sem, in FILE's folder), and one line says\n"
+    "how many squares changed. Every name the sentences use is then borne by\n"
+    "exactly one object, and no name by two. Other lines are ignored and named\n"
+    "on standard error. When no world makes them all true, that is said and\n"
+    "nothing is written. With --timeout, a search that takes longer is given up.\n"
+    "\n"
+    "Exit status: 0 when every file was checked (with --find-world: the world\n"
+    "was written), 1 with --find-world when no world makes every sentence line\n"
+    "true, 2 when some file could not be read (or the command line was wrong,\n"
+    "or the search was given up, or the world could not be written).\n"
     "\n"
     "Example:\n"
     "  $ quillo-check class3/kim.sem\n"
     "  class3/kim.sem:1: 1 1 1\n"
-    "  class3/kim.sem:4: 1 1 0\n";
+    "  class3/kim.sem:4: 1 1 0\n"
+    "  $ quillo-check --find-world class3/kim.sem\n"
+    "  class3/kim-world.sem: 2 squares changed\n";
 
 // --timeout: the longest an inspection of one line may take, in milliseconds;
 // 0 for no limit.
@@ -62,6 +86,82 @@ static int ReadTimeout(const char* text)
     return 1;
 }
 
+// Where --find-world writes by default: FILE's name with -world before
+// .sem (or -world.sem added to a name without it), in FILE's folder.
+static std::string DefaultWorldPath(const char* path)
+{
+    std::string name = path;
+    size_t slash = name.rfind('/');
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (name.size() > start + 4 && name.compare(name.size() - 4, 4, ".sem") == 0)
+        return name.substr(0, name.size() - 4) + "-world.sem";
+    return name + "-world.sem";
+}
+
+static void DropReport(int, const char*) {}
+
+// --find-world: loads FILE, hands its sentence lines to the world engine and
+// writes the world found. Returns the exit status.
+static int FindWorldCommand(const char* path, const char* output, int timed, FILE* out, FILE* err)
+{
+    ReportSink previous = SetReportSink(DropReport);
+    ClearGrid();
+    int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
+    SetReportSink(previous);
+    if (!loaded) {
+        if (LastSemLoadOutcome() == SEM_CANNOT_OPEN)
+            fprintf(err, "quillo-check: %s: cannot open%s%s\n", path, LastSemLoadError() ? ": " : "",
+                    LastSemLoadError() ? strerror(LastSemLoadError()) : ": not a regular file");
+        else
+            fprintf(err, "quillo-check: %s: damaged file, not a readable .sem document\n", path);
+        return 2;
+    }
+    std::vector<WorldGoal> goals;
+    for (int i = 0; i < FormulaLines.count; i++) {
+        const char* line = FormulaLines.lines[i];
+        if (IsSentenceLine(line))
+            goals.push_back({line, 1});
+        else if (line[strspn(line, " \t\r\n")] != 0)
+            fprintf(err, "quillo-check: %s:%d: not a sentence, ignored\n", path, i + 1);
+    }
+    static const EvaluationWatch WATCH = {PollTimeout, nullptr};
+    static WorldSearchResult result;
+    Cell given[GRID_CELLS];
+    memcpy(given, RurAvezo, sizeof given);
+    switch (FindNearestWorld(given, goals.data(), (int)goals.size(), timed ? &WATCH : nullptr, &result)) {
+    case WORLD_FOUND: {
+        break;
+    }
+    case WORLD_NONE: {
+        fprintf(err, "quillo-check: %s: no world makes every sentence line true\n", path);
+        return 1;
+    }
+    case WORLD_STOPPED: {
+        fprintf(err, "quillo-check: %s: the search took longer than the time allowed\n", path);
+        return 2;
+    }
+    case WORLD_TOO_LARGE: {
+        fprintf(err, "quillo-check: %s: the sentences are too large to search\n", path);
+        return 2;
+    }
+    default: {
+        fprintf(err, "quillo-check: %s: the world search failed: %s\n", path, result.detail);
+        return 2;
+    }
+    }
+    std::string target = output != nullptr ? output : DefaultWorldPath(path);
+    memcpy(RurAvezo, result.cells, sizeof RurAvezo);
+    previous = SetReportSink(DropReport);
+    int saved = SaveSemFile(target.c_str());
+    SetReportSink(previous);
+    if (!saved) {
+        fprintf(err, "quillo-check: %s: cannot write: %s\n", target.c_str(), strerror(errno));
+        return 2;
+    }
+    fprintf(out, "%s: %d square%s changed\n", target.c_str(), result.changes, result.changes == 1 ? "" : "s");
+    return 0;
+}
+
 int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
 {
     int first = 1, timed = 0;
@@ -69,6 +169,8 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
         fputs(HELP_TEXT, out);
         return 0;
     }
+    if (IsGradeCommand(argc, argv))
+        return RunGradeCommand(argc, argv, out, err);
     if (first < argc && strcmp(argv[first], "--timeout") == 0) {
         if (first + 1 >= argc || !ReadTimeout(argv[first + 1])) {
             fputs("quillo-check: --timeout needs a number of seconds greater than 0\n"
@@ -77,6 +179,23 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
         }
         timed = 1;
         first += 2;
+    }
+    if (first < argc && strcmp(argv[first], "--find-world") == 0) {
+        int rest = argc - first - 1;
+        const char* output = nullptr;
+        if (rest == 3 && strcmp(argv[first + 2], "--output") == 0)
+            output = argv[first + 3];
+        if (!(rest == 1 || (rest == 3 && output != nullptr && output[0] != 0))) {
+            fputs("Usage: quillo-check [--timeout SECONDS] --find-world FILE [--output PATH]\n"
+                  "Try 'quillo-check --help'.\n", err);
+            return 2;
+        }
+        int status = FindWorldCommand(argv[first + 1], output, timed, out, err);
+        if (fflush(out) != 0) {
+            fputs("quillo-check: cannot write the results\n", err);
+            return 2;
+        }
+        return status;
     }
     if (first < argc && strcmp(argv[first], "--") == 0)
         first++;
