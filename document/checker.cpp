@@ -32,7 +32,7 @@ static void CaptureReport(int, const char* text)
     snprintf(Captured.text, sizeof Captured.text, "%s", text);
 }
 
-static int IsBlank(const char* text)
+int IsBlankLine(const char* text)
 {
     for (; *text; text++)
         if (!IsSpaceByte((unsigned char)*text))
@@ -40,10 +40,9 @@ static int IsBlank(const char* text)
     return 1;
 }
 
-// The report as one trimmed UTF-8 line: each line break (LF, CR or CR LF)
-// becomes one space, and white space at either end goes (UTF-8 has the
-// code page's white-space bytes, and no byte of a longer sequence is one).
-static void ReportAsOneLine(const char* report, char* out, int capacity)
+// UTF-8 has the code page's white-space bytes, and no byte of a longer
+// sequence is one, so the trimming may work on the converted text.
+void ReportAsOneLine(const char* report, char* out, int capacity)
 {
     char flat[MYERROR_BUFFER_SIZE];
     int n = 0;
@@ -88,26 +87,33 @@ static const char* FileTypeName(unsigned type)
     }
 }
 
-static void ReportUnreadable(const char* path, FILE* err)
+void DescribeUnreadableFile(char* out, int capacity)
 {
     switch (LastSemLoadOutcome()) {
     case SEM_CANNOT_OPEN: {
         if (LastSemLoadError() != 0)
-            fprintf(err, "quillo-check: %s: cannot open: %s\n", path, strerror(LastSemLoadError()));
+            snprintf(out, (size_t)capacity, "cannot open: %s", strerror(LastSemLoadError()));
         else
-            fprintf(err, "quillo-check: %s: cannot open: not a regular file (%s)\n", path,
-                    FileTypeName(LastSemLoadFileType()));
+            snprintf(out, (size_t)capacity, "cannot open: not a regular file (%s)",
+                     FileTypeName(LastSemLoadFileType()));
         break;
     }
     case SEM_OUT_OF_MEMORY: {
-        fprintf(err, "quillo-check: %s: out of memory while reading\n", path);
+        snprintf(out, (size_t)capacity, "out of memory while reading");
         break;
     }
     default: {
-        fprintf(err, "quillo-check: %s: damaged file, not a readable .sem document\n", path);
+        snprintf(out, (size_t)capacity, "damaged file, not a readable .sem document");
         break;
     }
     }
+}
+
+static void ReportUnreadable(const char* path, FILE* err)
+{
+    char reason[300];
+    DescribeUnreadableFile(reason, (int)sizeof reason);
+    fprintf(err, "quillo-check: %s: %s\n", path, reason);
 }
 
 int CheckSemFile(const char* path, FILE* out, FILE* err)
@@ -119,7 +125,7 @@ int CheckSemFile(const char* path, FILE* out, FILE* err)
         ReportUnreadable(path, err);
     else
         for (int i = 0; i < FormulaLines.count; i++)
-            if (!IsBlank(FormulaLines.lines[i]))
+            if (!IsBlankLine(FormulaLines.lines[i]))
                 CheckLine(path, i + 1, FormulaLines.lines[i], out);
     SetReportSink(previous);
     return loaded;

@@ -16,3 +16,18 @@
 // was checked, 0 when not. Replaces the document in memory (lines and grid);
 // reports made meanwhile are captured, not shown.
 int CheckSemFile(const char* path, FILE* out, FILE* err);
+
+// The pieces of the checker that the grading modes share.
+
+// 1 when the line holds nothing but white space.
+int IsBlankLine(const char* text);
+
+// A cp949 report as one trimmed UTF-8 line: each line break (LF, CR or
+// CR LF) becomes one space, white space at either end goes.
+void ReportAsOneLine(const char* report, char* out, int capacity);
+
+// Why the last LoadSemFile did not read a sound document, in English, as
+// the checker prints it after the file's name: "cannot open: REASON",
+// "out of memory while reading" or "damaged file, not a readable .sem
+// document".
+void DescribeUnreadableFile(char* out, int capacity);

@@ -1,0 +1,86 @@
+// Grading a class's .sem documents: the exercises a teacher gives with a
+// world of shapes, each student's file graded line by line with the reason
+// for every wrong answer, and the class's report (readable, or CSV for a
+// spreadsheet).
+//
+//   make them true (GRADE_ALL_TRUE): each non-blank line of the student's
+//     file must be a sentence true in the student's own world;
+//   build the world (GRADE_WORLD): each sentence line of the answer key must
+//     have in the student's world the truth value it has in the key's world.
+//
+// The documents are read into the one document of the process (lines and
+// grid), one after the other; nothing here shows a window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum GradeMode : int {
+    GRADE_ALL_TRUE = 0,
+    GRADE_WORLD = 1,
+};
+
+// How one graded item came out; the CSV writes these characters.
+enum ItemMark : char {
+    MARK_RIGHT = 'O',
+    MARK_WRONG = 'X',
+    MARK_UNDECIDED = '?', // the inspection was stopped by the time limit
+};
+
+struct GradedItem {
+    int line;           // the line's number, from 1 among all lines
+    ItemMark mark;
+    std::string text;   // the line graded (the student's, or the key's), UTF-8, trimmed
+    std::string reason; // why it is not right, UTF-8; empty when right
+};
+
+struct StudentGrade {
+    std::string name;     // the path as given
+    bool read = false;    // false: the file could not be read, see problem
+    std::string problem;  // why it could not be read (English, as quillo-check says it)
+    int right = 0;        // N: items right
+    int total = 0;        // M: items graded
+    std::vector<GradedItem> items; // in line order
+};
+
+// One sentence of the answer key and its truth value in the key's world.
+struct KeyItem {
+    int line;
+    std::string text; // cp949, as in the file
+    int isTrue;
+};
+
+struct AnswerKey {
+    std::string name;
+    std::vector<KeyItem> items;
+};
+
+// Reads the answer key at path and inspects its lines in its own world.
+// Lines that are no sentence are not graded; each gets a warning
+// ("KEY:N: ...") in warnings. Returns 1; or 0 with problem set (in English,
+// without the key's name) when the key
+// cannot be read, is damaged, has a sentence that cannot be inspected in
+// its world, or has no sentence at all.
+int LoadAnswerKey(const char* path, AnswerKey* key, std::string* problem, std::vector<std::string>* warnings);
+
+// Grades the student's file at path. key is used by GRADE_WORLD only.
+StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey* key);
+
+// The line numbers that make the report's columns: the key's sentence
+// lines for GRADE_WORLD; for GRADE_ALL_TRUE every line graded in some
+// student's file. Ascending.
+std::vector<int> GradedLineNumbers(GradeMode mode, const AnswerKey* key, const std::vector<StudentGrade>& students);
+
+// The readable report, UTF-8: one block per student, then the class's
+// summary (how many students got each line right).
+std::string FormatGradeReport(const std::vector<StudentGrade>& students, const std::vector<int>& lines);
+
+// The CSV table, byte order mark first: header 파일,맞음,전체 and the line
+// numbers, then one row per student (O, X, ? or empty per line); a file
+// that could not be read has its reason in the 맞음 column.
+std::string FormatGradeCsv(const std::vector<StudentGrade>& students, const std::vector<int>& lines);
+
+// For the time limit: the grading's own watch over each inspection. Set
+// by the command line; when a line's inspection is stopped, its item is
+// undecided.
+void SetGradeTimeout(int milliseconds); // 0: no limit

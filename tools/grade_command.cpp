@@ -1,0 +1,210 @@
+// The grading command line (see grade_command.h): options, the files a
+// folder holds, and where the report goes. The grading itself is grade.cpp.
+#include "tools/grade_command.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/grade.h"
+
+static const char* const GRADE_OPTIONS[] = {"--all-true", "--key", "--world", "--csv"};
+
+int IsGradeCommand(int argc, char** argv)
+{
+    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; i++)
+        for (const char* option : GRADE_OPTIONS)
+            if (strcmp(argv[i], option) == 0)
+                return 1;
+    return 0;
+}
+
+struct GradeOptions {
+    int allTrue = 0;
+    int world = 0;
+    const char* key = nullptr;
+    const char* csv = nullptr;
+    int timeoutMs = 0;
+    std::vector<const char*> paths;
+};
+
+static int UsageError(FILE* err, const std::string& message)
+{
+    fprintf(err, "quillo-check: %s\nTry 'quillo-check --help'.\n", message.c_str());
+    return 0;
+}
+
+// SECONDS: a number greater than 0 (decimals allowed) that fits in int
+// milliseconds.
+static int ReadSeconds(const char* text, int* milliseconds)
+{
+    char* end = nullptr;
+    double seconds = strtod(text, &end);
+    if (end == text || *end != 0 || !std::isfinite(seconds) || seconds <= 0 || seconds > 2000000)
+        return 0;
+    *milliseconds = (int)std::ceil(seconds * 1000);
+    return 1;
+}
+
+// The options come first, in any order, then the files; "--" ends the
+// options. 1 when the command line makes sense, else 0 after a message.
+static int ReadOptions(int argc, char** argv, GradeOptions* options, FILE* err)
+{
+    int i = 1;
+    for (; i < argc; i++) {
+        const char* a = argv[i];
+        int hasValue = i + 1 < argc;
+        if (strcmp(a, "--") == 0) {
+            i++;
+            break;
+        } else if (strcmp(a, "--all-true") == 0) {
+            options->allTrue = 1;
+        } else if (strcmp(a, "--world") == 0) {
+            options->world = 1;
+        } else if (strcmp(a, "--key") == 0 || strcmp(a, "--csv") == 0) {
+            if (!hasValue)
+                return UsageError(err, std::string(a) + " needs a file name");
+            (a[2] == 'k' ? options->key : options->csv) = argv[++i];
+        } else if (strcmp(a, "--timeout") == 0) {
+            if (!hasValue || !ReadSeconds(argv[++i], &options->timeoutMs))
+                return UsageError(err, "--timeout needs a number of seconds greater than 0");
+        } else if (a[0] == '-' && a[1] != 0) {
+            return UsageError(err, std::string("unknown option ") + a);
+        } else {
+            break;
+        }
+    }
+    for (; i < argc; i++)
+        options->paths.push_back(argv[i]);
+    if (options->allTrue + options->world != 1)
+        return UsageError(err, "choose one exercise: --all-true, or --key KEY.sem --world");
+    if (options->world && options->key == nullptr)
+        return UsageError(err, "--world needs the answer key: --key KEY.sem");
+    if (options->allTrue && options->key != nullptr)
+        return UsageError(err, "--all-true grades each file in its own world and takes no --key");
+    if (options->paths.empty())
+        return UsageError(err, "no files to grade");
+    return 1;
+}
+
+static int HasSemExtension(const char* name)
+{
+    size_t n = strlen(name);
+    return n > 4 && strcasecmp(name + n - 4, ".sem") == 0;
+}
+
+static int SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The students' files: each path as given, and in place of a folder its
+// .sem files in the byte order of their names (for UTF-8 names, the order
+// of the characters' code points), without hidden files (an interrupted
+// save leaves one) and without the answer key. 0 after a message when a
+// folder cannot be listed or holds no .sem file.
+static int CollectStudents(const GradeOptions& options, std::vector<std::string>* files, FILE* err)
+{
+    struct stat keyInfo;
+    int haveKey = options.key != nullptr && stat(options.key, &keyInfo) == 0;
+    int ok = 1;
+    for (const char* path : options.paths) {
+        struct stat info;
+        if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) {
+            files->push_back(path);
+            continue;
+        }
+        DIR* dir = opendir(path);
+        if (dir == nullptr) {
+            fprintf(err, "quillo-check: %s: cannot list the folder: %s\n", path, strerror(errno));
+            ok = 0;
+            continue;
+        }
+        std::vector<std::string> names;
+        while (struct dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.' && HasSemExtension(entry->d_name))
+                names.push_back(entry->d_name);
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        std::string prefix = path;
+        if (prefix.back() != '/')
+            prefix += '/';
+        int added = 0;
+        for (const std::string& name : names) {
+            std::string file = prefix + name;
+            struct stat fileInfo;
+            if (haveKey && stat(file.c_str(), &fileInfo) == 0 && SameFile(fileInfo, keyInfo))
+                continue;
+            files->push_back(file);
+            added++;
+        }
+        if (added == 0) {
+            fprintf(err, "quillo-check: %s: no .sem document to grade in the folder\n", path);
+            ok = 0;
+        }
+    }
+    return ok;
+}
+
+static int WriteCsvFile(const char* path, const std::string& csv, FILE* err)
+{
+    FILE* file = fopen(path, "wb");
+    int ok = file != nullptr && fwrite(csv.data(), 1, csv.size(), file) == csv.size();
+    if (file != nullptr && fclose(file) != 0)
+        ok = 0;
+    if (!ok)
+        fprintf(err, "quillo-check: %s: cannot write the table: %s\n", path, strerror(errno));
+    return ok;
+}
+
+int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
+{
+    GradeOptions options;
+    if (!ReadOptions(argc, argv, &options, err))
+        return 2;
+    GradeMode mode = options.world ? GRADE_WORLD : GRADE_ALL_TRUE;
+    SetGradeTimeout(options.timeoutMs);
+
+    AnswerKey key;
+    if (options.key != nullptr) {
+        std::string problem;
+        std::vector<std::string> warnings;
+        int loaded = LoadAnswerKey(options.key, &key, &problem, &warnings);
+        for (const std::string& warning : warnings)
+            fprintf(err, "quillo-check: %s\n", warning.c_str());
+        if (!loaded) {
+            fprintf(err, "quillo-check: answer key %s: %s; nothing graded\n", options.key, problem.c_str());
+            SetGradeTimeout(0);
+            return 2;
+        }
+    }
+
+    std::vector<std::string> files;
+    int status = CollectStudents(options, &files, err) ? 0 : 2;
+    std::vector<StudentGrade> students;
+    for (const std::string& file : files) {
+        students.push_back(GradeStudentFile(file.c_str(), mode, &key));
+        if (!students.back().read) {
+            fprintf(err, "quillo-check: %s: %s\n", file.c_str(), students.back().problem.c_str());
+            status = 2;
+        }
+    }
+    SetGradeTimeout(0);
+
+    std::vector<int> lines = GradedLineNumbers(mode, &key, students);
+    fputs(FormatGradeReport(students, lines).c_str(), out);
+    if (options.csv != nullptr && !WriteCsvFile(options.csv, FormatGradeCsv(students, lines), err))
+        status = 2;
+    if (fflush(out) != 0) {
+        fputs("quillo-check: cannot write the results\n", err);
+        return 2;
+    }
+    return status;
+}

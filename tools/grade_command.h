@@ -1,0 +1,16 @@
+// quillo-check's grading modes on the command line: --all-true and
+// --key KEY.sem --world, the files or folders to grade, the readable report
+// on standard output and --csv FILE. RunCheckCommand hands a command line
+// with a grading option over to RunGradeCommand.
+#pragma once
+
+#include <cstdio>
+
+// 1 when some argument before a "--" is one of the grading options.
+int IsGradeCommand(int argc, char** argv);
+
+// Runs the grading command line argv[1..argc-1]; the report goes to out,
+// messages to err. Returns the exit status: 0 when every file was graded,
+// 2 when some file could not be read, the key could not be used, or the
+// command line was wrong.
+int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err);
