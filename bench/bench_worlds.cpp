@@ -1,0 +1,186 @@
+// The world engine's answer times: for each sentence line of the example
+// document on its own board, and for seeded random sentences of up to 3 (and
+// then 4) nested quantifiers on random boards, the nearest world where the
+// sentence has the other value from the one it has now. Prints the median
+// and the longest answer of each set, and how the answers ended. Sentences
+// of 4 quantifiers run under a watch that stops a search at 10 s.
+//
+//   bench_worlds [EXAMPLE.sem]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/inspect.h"
+#include "core/report.h"
+#include "core/symbols.h"
+#include "core/world.h"
+#include "document/formula_lines.h"
+#include "document/semfile.h"
+#include "worlds/find_world.h"
+
+namespace {
+
+struct Random {
+    uint64_t state;
+    unsigned Next(unsigned bound)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (unsigned)((state >> 33) % bound);
+    }
+};
+
+// The vocabulary's cp949 texts, from the symbol table itself.
+const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
+const char* Text(int symbol) { return SymbolTable[symbol].text; }
+
+void RandomSentence(Random* random, const std::vector<const char*>& names, std::vector<int>& bound,
+                    int quantifiers, int* size, std::string* out)
+{
+    auto term = [&]() -> std::string {
+        if (!bound.empty() && (names.empty() || random->Next(5) != 0))
+            return VARIABLES[bound[random->Next((unsigned)bound.size())]];
+        return names[random->Next((unsigned)names.size())];
+    };
+    unsigned choice = random->Next(10);
+    if (quantifiers > 0 && (choice < 4 || (bound.empty() && names.empty()))) {
+        int v = (int)random->Next(6);
+        *out += Text(random->Next(2) ? SYM_FORALL : SYM_EXISTS);
+        *out += VARIABLES[v];
+        *out += " ";
+        bound.push_back(v);
+        RandomSentence(random, names, bound, quantifiers - 1, size, out);
+        bound.pop_back();
+    } else if (*size > 0 && choice < 7) {
+        (*size)--;
+        *out += "(";
+        RandomSentence(random, names, bound, quantifiers, size, out);
+        *out += std::string(" ") + Text(SYM_AND + (int)random->Next(4)) + " ";
+        RandomSentence(random, names, bound, quantifiers, size, out);
+        *out += ")";
+    } else if (*size > 0 && choice < 8) {
+        (*size)--;
+        *out += Text(SYM_NOT);
+        RandomSentence(random, names, bound, quantifiers, size, out);
+    } else if (bound.empty() && names.empty()) {
+        *out += std::string(Text(SYM_FORALL)) + "x " + Text(SYM_CIRCLE) + "(x)";
+    } else {
+        int p = SYM_EQUAL + (int)random->Next(15);
+        *out += Text(p);
+        *out += "(";
+        for (int i = 0; i < SymbolTable[p].arity; i++)
+            *out += (i ? ", " : "") + term();
+        *out += ")";
+    }
+}
+
+std::vector<const char*> RandomBoard(Random* random)
+{
+    ClearGrid();
+    std::vector<const char*> names;
+    int objects = 2 + (int)random->Next(12);
+    for (int placed = 0; placed < objects;) {
+        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
+        if (RurAvezo[c].kind != KIND_EMPTY)
+            continue;
+        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
+        if (names.size() < 5 && random->Next(3) == 0) {
+            RurAvezo[c].label = (int16_t)(names.size() + 1);
+            names.push_back(LabelText((int)names.size() + 1));
+        }
+        placed++;
+    }
+    return names;
+}
+
+void DropReport(int, const char*) {}
+
+double StopAfterMs = 0;
+int PollLimit(int elapsedMs) { return elapsedMs >= StopAfterMs; }
+
+struct Tally {
+    std::vector<double> seconds;
+    int found = 0, none = 0, stopped = 0, other = 0, changes = 0;
+};
+
+// The nearest world where the line has the other value; the time it took.
+void Turn(const char* line, const EvaluationWatch* watch, Tally* tally)
+{
+    InspectionResult now = {0, 0, 0};
+    int wanted = InspectLine(line, &now) && now.sentence ? !now.isTrue : 1;
+    Cell given[GRID_CELLS];
+    memcpy(given, RurAvezo, sizeof given);
+    WorldGoal goal = {line, wanted};
+    static WorldSearchResult result;
+    auto start = std::chrono::steady_clock::now();
+    WorldSearchOutcome outcome = FindNearestWorld(given, &goal, 1, watch, &result);
+    tally->seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    switch (outcome) {
+    case WORLD_FOUND: tally->found++; tally->changes += result.changes; break;
+    case WORLD_NONE: tally->none++; break;
+    case WORLD_STOPPED: tally->stopped++; break;
+    default: tally->other++; fprintf(stderr, "outcome %d: %s\n", outcome, result.detail); break;
+    }
+}
+
+void Print(const char* name, Tally tally)
+{
+    std::sort(tally.seconds.begin(), tally.seconds.end());
+    size_t n = tally.seconds.size();
+    double median = n ? tally.seconds[n / 2] : 0, longest = n ? tally.seconds[n - 1] : 0;
+    double p90 = n ? tally.seconds[n * 9 / 10] : 0;
+    printf("%-34s %4zu answers: median %.3f s, 90%% %.3f s, longest %.3f s; %d found (%d changes), %d none, "
+           "%d stopped, %d other\n",
+           name, n, median, p90, longest, tally.found, tally.changes, tally.none, tally.stopped, tally.other);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetReportSink(DropReport);
+    printf("solver: %s\n", WorldSolverVersion());
+    if (argc > 1) {
+        Tally tally;
+        ClearGrid();
+        if (!LoadSemFile(argv[1]) || LastSemLoadOutcome() != SEM_LOADED) {
+            fprintf(stderr, "bench_worlds: cannot read %s\n", argv[1]);
+            return 2;
+        }
+        Cell board[GRID_CELLS];
+        memcpy(board, RurAvezo, sizeof board);
+        for (int i = 0; i < FormulaLines.count; i++)
+            if (IsSentenceLine(FormulaLines.lines[i])) {
+                memcpy(RurAvezo, board, sizeof board);
+                Turn(FormulaLines.lines[i], nullptr, &tally);
+            }
+        Print("example document, each line turned", tally);
+    }
+    const struct {
+        const char* name;
+        int count, quantifiers;
+        double stopMs;
+    } sets[] = {
+        {"200 random, up to 3 quantifiers", 200, 3, 0},
+        {"50 random, 4 quantifiers", 50, 4, 10000},
+    };
+    for (const auto& set : sets) {
+        Random random = {20260117};
+        Tally tally;
+        StopAfterMs = set.stopMs;
+        EvaluationWatch watch = {PollLimit, nullptr};
+        for (int i = 0; i < set.count; i++) {
+            std::vector<const char*> names = RandomBoard(&random);
+            std::string line;
+            std::vector<int> bound;
+            int size = 1 + (int)random.Next(6);
+            int quantifiers = set.quantifiers == 4 ? 4 : 1 + (int)random.Next(3);
+            RandomSentence(&random, names, bound, quantifiers, &size, &line);
+            Turn(line.c_str(), set.stopMs > 0 ? &watch : nullptr, &tally);
+        }
+        Print(set.name, tally);
+    }
+    return 0;
+}
