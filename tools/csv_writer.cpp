@@ -19,6 +19,9 @@ std::string CsvField(const std::string& value)
 
 std::string CsvRow(const std::vector<std::string>& fields)
 {
+    // A row of one empty field would be an empty line, which readers skip.
+    if (fields.size() == 1 && fields[0].empty())
+        return "\"\"\r\n";
     std::string row;
     for (size_t i = 0; i < fields.size(); i++) {
         if (i > 0)

@@ -14,5 +14,6 @@ extern const char CSV_BYTE_ORDER_MARK[];
 // One field, quoted when it must be.
 std::string CsvField(const std::string& value);
 
-// One row: the fields joined by commas, then CR LF.
+// One row: the fields joined by commas, then CR LF (a row of one empty
+// field is written "" so that it is no empty line).
 std::string CsvRow(const std::vector<std::string>& fields);

@@ -53,17 +53,18 @@ static int ReadSeconds(const char* text, int* milliseconds)
     return 1;
 }
 
-// The options come first, in any order, then the files; "--" ends the
-// options. 1 when the command line makes sense, else 0 after a message.
+// Options and files may come in any order; after "--" every argument is a
+// file. 1 when the command line makes sense, else 0 after a message.
 static int ReadOptions(int argc, char** argv, GradeOptions* options, FILE* err)
 {
-    int i = 1;
-    for (; i < argc; i++) {
+    int onlyFiles = 0;
+    for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         int hasValue = i + 1 < argc;
-        if (strcmp(a, "--") == 0) {
-            i++;
-            break;
+        if (onlyFiles || a[0] != '-' || a[1] == 0) {
+            options->paths.push_back(a);
+        } else if (strcmp(a, "--") == 0) {
+            onlyFiles = 1;
         } else if (strcmp(a, "--all-true") == 0) {
             options->allTrue = 1;
         } else if (strcmp(a, "--world") == 0) {
@@ -75,14 +76,10 @@ static int ReadOptions(int argc, char** argv, GradeOptions* options, FILE* err)
         } else if (strcmp(a, "--timeout") == 0) {
             if (!hasValue || !ReadSeconds(argv[++i], &options->timeoutMs))
                 return UsageError(err, "--timeout needs a number of seconds greater than 0");
-        } else if (a[0] == '-' && a[1] != 0) {
-            return UsageError(err, std::string("unknown option ") + a);
         } else {
-            break;
+            return UsageError(err, std::string("unknown option ") + a);
         }
     }
-    for (; i < argc; i++)
-        options->paths.push_back(argv[i]);
     if (options->allTrue + options->world != 1)
         return UsageError(err, "choose one exercise: --all-true, or --key KEY.sem --world");
     if (options->world && options->key == nullptr)

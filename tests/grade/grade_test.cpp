@@ -1,0 +1,235 @@
+// quillo-check's grading modes, run as the teacher runs them, in the test's
+// own process: the class in class/ (a right student, a wrong one with a
+// comma in the name, one whose world lacks a name the key uses, a damaged
+// file; Hangul and ASCII names) graded against key.sem in each mode, the
+// report compared with the one in expected/ and the CSV table read back by
+// Python's csv module. Then the exit statuses, the key's own faults, the
+// command line's errors and the CSV writer's quoting.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/cp949.h"
+#include "support/scratch_folder.h"
+#include "tools/csv_writer.h"
+#include "tools/quillo_check.h"
+
+namespace {
+
+const std::string FIXTURE = QUILLO_GRADE_FIXTURE;
+
+struct CheckRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadBack(FILE* file)
+{
+    std::string text;
+    rewind(file);
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// quillo-check with these arguments, run in the fixture's folder so that
+// the names it prints are the fixture's relative ones.
+CheckRun RunInFixture(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "quillo-check");
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    FILE* out = tmpfile();
+    FILE* err = tmpfile();
+    char here[4096];
+    if (out == nullptr || err == nullptr || getcwd(here, sizeof here) == nullptr || chdir(FIXTURE.c_str()) != 0)
+        return {-1, "", "cannot set up the run"};
+    int status = RunCheckCommand((int)arguments.size(), argv.data(), out, err);
+    EXPECT_EQ(chdir(here), 0);
+    std::string text = ReadBack(out);
+    return {status, text, ReadBack(err)};
+}
+
+// The rows of a CSV file as Python's csv module reads them, one JSON list
+// per line; empty when the script failed (no byte order mark, bad UTF-8).
+std::string RowsReadByPython(const std::string& csvPath)
+{
+    std::string command = std::string(QUILLO_PYTHON) + " '" + FIXTURE + "/read_csv.py' '" + csvPath + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "";
+    std::string text;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    return pclose(pipe) == 0 ? text : "";
+}
+
+// zoe.sem with its one line (원(a), 5 bytes after the 45 of the header
+// line) replaced by this one (UTF-8).
+std::string ZoeWithLine(const char* line)
+{
+    return ReadFile(FIXTURE + "/class/zoe.sem").replace(45, 5, Cp949(line));
+}
+
+struct ModeCase {
+    const char* name; // expected/NAME.out, .err and .csv.rows
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GradeClass : public ::testing::TestWithParam<ModeCase> {};
+
+// Each mode on the whole class folder: the report and the messages as in
+// expected/, status 2 for the damaged file, and the CSV table with the
+// same marks.
+TEST_P(GradeClass, ReportAndTableAreTheExpectedOnes)
+{
+    ScratchFolder scratch("quillo-grade");
+    std::string csv = (scratch.path / "class.csv").string();
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.insert(arguments.end(), {"--csv", csv, "class"});
+    CheckRun run = RunInFixture(arguments);
+    std::string expected = FIXTURE + "/expected/" + GetParam().name;
+    EXPECT_EQ(run.out, ReadFile(expected + ".out"));
+    EXPECT_EQ(run.err, ReadFile(expected + ".err"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(RowsReadByPython(csv), ReadFile(expected + ".csv.rows"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GradeClass,
+                         ::testing::Values(ModeCase{"all-true", {"--all-true"}},
+                                           ModeCase{"world", {"--key", "key.sem", "--world"}}),
+                         [](const auto& info) { return info.param.name[0] == 'a' ? "AllTrue" : "World"; });
+
+TEST(GradeStatus, EveryFileGradedIsStatusZeroWhateverTheScores)
+{
+    CheckRun run = RunInFixture({"--key", "key.sem", "--world", "class/이, 영희.sem", "class/zoe.sem"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("class/이, 영희.sem\n  맞음 2 / 전체 5\n"), std::string::npos) << run.out;
+}
+
+// A folder that holds the key grades everything but the key; files are
+// taken in the byte order of their names whatever order they are listed in.
+TEST(GradeStatus, TheKeyInTheFolderIsNotGraded)
+{
+    CheckRun run = RunInFixture({"--world", "class", "--key", "class/김민수.sem"});
+    EXPECT_EQ(run.out.find("class/김민수.sem\n"), std::string::npos) << run.out;
+    size_t zoe = run.out.find("class/zoe.sem\n"), lee = run.out.find("class/이, 영희.sem\n");
+    EXPECT_NE(zoe, std::string::npos);
+    EXPECT_NE(lee, std::string::npos);
+    EXPECT_LT(zoe, lee);
+}
+
+// A key that cannot serve stops the run before any student is graded.
+TEST(GradeKey, AKeyThatCannotServeIsAnErrorBeforeGrading)
+{
+    ScratchFolder scratch("quillo-grade-key");
+    std::string noSentence = (scratch.path / "empty.sem").string();
+    std::ofstream(noSentence, std::ios::binary) << ZoeWithLine("원(x)");
+    struct Case {
+        std::string key;
+        std::string message;
+    } cases[] = {
+        {"class/최서연.sem", "answer key class/최서연.sem: damaged file, not a readable .sem document; nothing graded\n"},
+        {"missing.sem", "answer key missing.sem: cannot open: No such file or directory; nothing graded\n"},
+        {noSentence, "answer key " + noSentence + ": no sentence to grade; nothing graded\n"},
+    };
+    for (const Case& c : cases) {
+        CheckRun run = RunInFixture({"--key", c.key, "--world", "class"});
+        EXPECT_EQ(run.status, 2) << c.key;
+        EXPECT_EQ(run.out, "") << c.key;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(GradeKey, AKeySentenceThatCannotBeInspectedInTheKeysWorldIsAnError)
+{
+    CheckRun run = RunInFixture({"--key", "class/zoe.sem", "--world", "class/김민수.sem"});
+    EXPECT_EQ(run.status, 0) << run.err; // zoe's one line is a true sentence: a usable key
+    ScratchFolder scratch("quillo-grade-key");
+    std::string key = (scratch.path / "key.sem").string();
+    // d is borne by no object of the key's world.
+    std::ofstream(key, std::ios::binary) << ZoeWithLine("사각형(d)");
+    run = RunInFixture({"--key", key, "--world", "class/김민수.sem"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(": line 1 cannot be inspected in the key's world: "), std::string::npos) << run.err;
+}
+
+TEST(GradeCommandLine, WrongCommandLinesAreRefusedWithStatusTwo)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--csv", "x.csv", "class"}, "choose one exercise"},
+        {{"--all-true", "--world", "--key", "key.sem", "class"}, "choose one exercise"},
+        {{"--world", "class"}, "--world needs the answer key"},
+        {{"--all-true", "--key", "key.sem", "class"}, "takes no --key"},
+        {{"--all-true"}, "no files to grade"},
+        {{"--all-true", "class", "--csv"}, "--csv needs a file name"},
+        {{"--all-true", "--timeout", "0", "class"}, "--timeout needs a number"},
+        {{"--all-true", "--bogus", "class"}, "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        CheckRun run = RunInFixture(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// Fields that a careless writer breaks: the separator, quotes, line breaks
+// of each kind, white space at the ends, Hangul, an empty field.
+TEST(CsvWriter, PythonReadsBackEveryFieldAsWritten)
+{
+    std::vector<std::vector<std::string>> rows = {
+        {"plain", "이, 영희.sem", "say \"hi\"", "\"", ""},
+        {"two\r\nlines", "lf\nonly", "cr\ronly", " padded ", ",,"},
+        {""},
+    };
+    ScratchFolder scratch("quillo-csv");
+    std::string path = (scratch.path / "t.csv").string();
+    std::string bytes = CSV_BYTE_ORDER_MARK;
+    for (const auto& row : rows)
+        bytes += CsvRow(row);
+    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_EQ(RowsReadByPython(path),
+              "[\"plain\", \"이, 영희.sem\", \"say \\\"hi\\\"\", \"\\\"\", \"\"]\n"
+              "[\"two\\r\\nlines\", \"lf\\nonly\", \"cr\\ronly\", \" padded \", \",,\"]\n"
+              "[\"\"]\n");
+}
+
+TEST(CsvWriter, QuotesOnlyWhatMustBeQuoted)
+{
+    EXPECT_EQ(CsvRow({"a", "b c", "김"}), "a,b c,김\r\n");
+    EXPECT_EQ(CsvRow({"a,b", "x\"y"}), "\"a,b\",\"x\"\"y\"\r\n");
+}
+
+} // namespace
