@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "core/world.h"
+#include "support/check_command.h"
 #include "support/cp949.h"
 #include "support/fake_clock.h"
 #include "support/scratch_folder.h"
-#include "tools/quillo_check.h"
 
 namespace fs = std::filesystem;
 
@@ -61,36 +61,6 @@ CheckerRun RunChecker(const std::string& arguments)
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
-}
-
-std::string ReadBack(FILE* file)
-{
-    std::string text;
-    rewind(file);
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    fclose(file);
-    return text;
-}
-
-// quillo-check's command line run in this process, with the clock the caller
-// installed.
-CheckerRun RunInProcess(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), "quillo-check");
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    FILE* out = tmpfile();
-    FILE* err = tmpfile();
-    if (out == nullptr || err == nullptr)
-        return {-1, "no temporary file"};
-    int status = RunCheckCommand((int)arguments.size(), argv.data(), out, err);
-    std::string text = ReadBack(out);
-    return {status, text + ReadBack(err)};
 }
 
 // A document of the given lines (UTF-8) on a full board.
@@ -130,12 +100,12 @@ TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
         FakeEvaluationClock clock(10);
         std::vector<std::string> arguments = c.options;
         arguments.push_back(path);
-        CheckerRun run = RunInProcess(arguments);
+        CheckCommandRun run = RunCheckInProcess(arguments);
         std::string expected;
         for (int line = 0; line < 4; line++)
             expected += path + ":" + std::to_string(line + 1) + ": " + c.results[line] + "\n";
         EXPECT_EQ(run.status, 0) << c.options[1];
-        EXPECT_EQ(run.out, expected) << c.options[1];
+        EXPECT_EQ(run.out + run.err, expected) << c.options[1];
     }
 }
 

@@ -15,42 +15,11 @@
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
+#include "support/check_command.h"
 #include "support/cp949.h"
 #include "support/scratch_folder.h"
-#include "tools/quillo_check.h"
 
 namespace {
-
-struct CommandRun {
-    int status;
-    std::string out, err;
-};
-
-std::string ReadBack(FILE* file)
-{
-    std::string text;
-    rewind(file);
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    fclose(file);
-    return text;
-}
-
-CommandRun RunInProcess(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), "quillo-check");
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    FILE* out = tmpfile();
-    FILE* err = tmpfile();
-    int status = RunCheckCommand((int)arguments.size(), argv.data(), out, err);
-    std::string outText = ReadBack(out);
-    return {status, outText, ReadBack(err)};
-}
 
 struct Object {
     int cell, kind, label;
@@ -95,7 +64,7 @@ TEST(FindWorldCommand, WritesTheNearestWorldBesideTheFile)
     ScratchFolder folder("quillo-find-world");
     std::string path = folder / "kim.sem";
     WriteDocument(path, LINES, OBJECTS);
-    CommandRun run = RunInProcess({"--find-world", path});
+    CheckCommandRun run = RunCheckInProcess({"--find-world", path});
     std::string written = folder / "kim-world.sem";
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, written + ": 2 squares changed\n");
@@ -120,7 +89,7 @@ TEST(FindWorldCommand, OutputGoesWhereAsked)
     ScratchFolder folder("quillo-find-world");
     std::string path = folder / "kim.sem", target = folder / "answer.sem";
     WriteDocument(path, {"∃x 삼각형(x)"}, {});
-    CommandRun run = RunInProcess({"--find-world", path, "--output", target});
+    CheckCommandRun run = RunCheckInProcess({"--find-world", path, "--output", target});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, target + ": 1 square changed\n");
     EXPECT_TRUE(Exists(target));
@@ -132,7 +101,7 @@ TEST(FindWorldCommand, NoWorldWritesNothing)
     ScratchFolder folder("quillo-find-world");
     std::string path = folder / "kim.sem";
     WriteDocument(path, {"원(a)", "∀x ∼원(x)"}, OBJECTS);
-    CommandRun run = RunInProcess({"--find-world", path});
+    CheckCommandRun run = RunCheckInProcess({"--find-world", path});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "quillo-check: " + path + ": no world makes every sentence line true\n");
@@ -158,7 +127,7 @@ TEST(FindWorldCommand, RefusedFilesAndCommandLines)
         {"--find-world", good, good},
     };
     for (const auto& arguments : refused) {
-        CommandRun run = RunInProcess(arguments);
+        CheckCommandRun run = RunCheckInProcess(arguments);
         EXPECT_EQ(run.status, 2) << arguments.size() << " " << run.err;
         EXPECT_NE(run.err, "");
     }
