@@ -7,6 +7,8 @@
 #include "tools/grade.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <set>
 
@@ -20,6 +22,7 @@
 #include "document/semfile.h"
 #include "document/system_text.h"
 #include "tools/csv_writer.h"
+#include "worlds/find_world.h"
 
 static struct {
     int reported;                   // 1 once the line at hand has a report
@@ -50,6 +53,15 @@ static int PollTimeout(int elapsedMs)
 void SetGradeTimeout(int milliseconds)
 {
     TimeoutMs = milliseconds;
+}
+
+static std::string WorldsFolder; // empty: beside each student's file
+static int HaveWorldsFolder = 0;
+
+void SetGradeWorldsFolder(const char* folder)
+{
+    HaveWorldsFolder = folder != nullptr;
+    WorldsFolder = folder != nullptr ? folder : "";
 }
 
 // What inspecting one line gave.
@@ -123,14 +135,33 @@ private:
     EvaluationWatch previousWatch = {nullptr, nullptr};
 };
 
-int LoadAnswerKey(const char* path, AnswerKey* key, std::string* problem, std::vector<std::string>* warnings)
+// The key of a translation: every non-blank line, each a sentence.
+static int ReadTranslationKey(AnswerKey* key, std::string* problem)
+{
+    for (int i = 0; i < FormulaLines.count; i++) {
+        const char* text = FormulaLines.lines[i];
+        if (IsBlankLine(text))
+            continue;
+        if (!IsSentenceLine(text)) {
+            *problem = "line " + std::to_string(i + 1) + " is not a sentence";
+            return 0;
+        }
+        key->items.push_back({i + 1, text, 0});
+    }
+    return 1;
+}
+
+int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string* problem,
+                  std::vector<std::string>* warnings)
 {
     Session session;
     key->name = path;
     key->items.clear();
     if (!session.Load(path, problem))
         return 0;
-    for (int i = 0; i < FormulaLines.count; i++) {
+    if (mode == GRADE_TRANSLATION && !ReadTranslationKey(key, problem))
+        return 0;
+    for (int i = 0; mode != GRADE_TRANSLATION && i < FormulaLines.count; i++) {
         const char* text = FormulaLines.lines[i];
         if (IsBlankLine(text))
             continue;
@@ -162,7 +193,7 @@ static const char* TruthWord(int isTrue)
 // A line of the student's own that must be a true sentence in the student's world.
 static GradedItem GradeOwnLine(int line, const char* text)
 {
-    GradedItem item = {line, MARK_WRONG, LineForReport(text), ""};
+    GradedItem item = {line, MARK_WRONG, LineForReport(text), "", ""};
     LineOutcome outcome = InspectOneLine(text);
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
@@ -182,7 +213,7 @@ static GradedItem GradeOwnLine(int line, const char* text)
 // A sentence of the key that must have in the student's world the value it has in the key's.
 static GradedItem GradeKeyLine(const KeyItem& key)
 {
-    GradedItem item = {key.line, MARK_WRONG, LineForReport(key.text.c_str()), ""};
+    GradedItem item = {key.line, MARK_WRONG, LineForReport(key.text.c_str()), "", ""};
     LineOutcome outcome = InspectOneLine(key.text.c_str());
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
@@ -193,6 +224,111 @@ static GradedItem GradeKeyLine(const KeyItem& key)
         item.mark = MARK_RIGHT;
     }
     return item;
+}
+
+// Where the distinguishing world of line `line` of the student's file goes:
+// NAME-N.sem for NAME.sem, in the folder set or beside the file.
+static std::string WorldPathFor(const std::string& student, int line)
+{
+    size_t slash = student.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : student.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? student : student.substr(slash + 1);
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".sem") == 0)
+        name.resize(name.size() - 4);
+    if (HaveWorldsFolder)
+        folder = WorldsFolder.empty() || WorldsFolder.back() == '/' ? WorldsFolder : WorldsFolder + "/";
+    return folder + name + "-" + std::to_string(line) + ".sem";
+}
+
+// Writes the document of a distinguishing world: the student's line, the
+// key's line, the board. Replaces the document in memory. "" on success,
+// else why not.
+static std::string WriteWorldDocument(const std::string& path, const std::string& studentLine,
+                                      const std::string& keyLine, const Cell* cells)
+{
+    if (!ReplaceFormulaLine(0, studentLine.data(), (int)studentLine.size()) ||
+        !ReplaceFormulaLine(1, keyLine.data(), (int)keyLine.size()))
+        return "out of memory";
+    FormulaLines.count = 2;
+    memcpy(RurAvezo, cells, sizeof RurAvezo);
+    errno = 0;
+    if (!SaveSemFile(path.c_str()))
+        return errno != 0 ? strerror(errno) : "cannot write";
+    return "";
+}
+
+// The translation engine's watch: stops a search once it has taken the time limit.
+static int PollSearch(int elapsedMs)
+{
+    return elapsedMs >= (TimeoutMs > 0 ? TimeoutMs : TRANSLATION_DEFAULT_TIMEOUT_MS);
+}
+
+// Line `key.line` of the student's file, `text` (cp949), against the key's
+// line of that number, searched from the student's board `given`.
+static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& text, const std::string& student,
+                                      const Cell* given)
+{
+    GradedItem item = {key.line, MARK_WRONG, LineForReport(text.c_str()), "", ""};
+    std::string keyText = LineForReport(key.text.c_str());
+    if (IsBlankLine(text.c_str())) {
+        item.reason = "빈 행 (정답: " + keyText + ")";
+        return item;
+    }
+    if (!IsSentenceLine(text.c_str())) {
+        item.reason = "문장이 아님 (올바른 식이 아니거나 자유 변수가 있음)";
+        return item;
+    }
+    static const EvaluationWatch WATCH = {PollSearch, nullptr};
+    static WorldSearchResult result;
+    for (int studentTrue = 1; studentTrue >= 0; studentTrue--) {
+        WorldGoal goals[2] = {{text.c_str(), studentTrue}, {key.text.c_str(), 1 - studentTrue}};
+        switch (FindNearestWorld(given, goals, 2, &WATCH, &result)) {
+        case WORLD_NONE: {
+            continue;
+        }
+        case WORLD_FOUND: {
+            item.world = WorldPathFor(student, key.line);
+            item.reason = std::string("정답 ") + keyText + "과(와) 뜻이 다름: 이 행이 " + TruthWord(studentTrue) +
+                          ", 정답이 " + TruthWord(1 - studentTrue) + "인 세계가 있음";
+            std::string failed = WriteWorldDocument(item.world, text, key.text, result.cells);
+            if (!failed.empty()) {
+                item.reason += " (세계를 " + item.world + "에 쓰지 못함: " + failed + ")";
+                item.world.clear();
+            }
+            return item;
+        }
+        case WORLD_STOPPED: {
+            item.mark = MARK_UNDECIDED;
+            item.reason = "시간 안에 판정하지 못함";
+            return item;
+        }
+        case WORLD_TOO_LARGE: {
+            item.mark = MARK_UNDECIDED;
+            item.reason = "문장이 너무 커서 판정하지 못함";
+            return item;
+        }
+        default: {
+            item.mark = MARK_UNDECIDED;
+            item.reason = std::string("판정하지 못함: ") + result.detail;
+            return item;
+        }
+        }
+    }
+    item.mark = MARK_RIGHT;
+    return item;
+}
+
+static void GradeTranslation(const AnswerKey* key, StudentGrade* grade)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < FormulaLines.count; i++)
+        lines.push_back(FormulaLines.lines[i]);
+    Cell given[GRID_CELLS];
+    memcpy(given, RurAvezo, sizeof given);
+    for (const KeyItem& item : key->items) {
+        std::string text = item.line <= (int)lines.size() ? lines[item.line - 1] : "";
+        grade->items.push_back(GradeTranslatedLine(item, text, grade->name, given));
+    }
 }
 
 StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey* key)
@@ -207,9 +343,11 @@ StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey*
         for (int i = 0; i < FormulaLines.count; i++)
             if (!IsBlankLine(FormulaLines.lines[i]))
                 grade.items.push_back(GradeOwnLine(i + 1, FormulaLines.lines[i]));
-    } else {
+    } else if (mode == GRADE_WORLD) {
         for (const KeyItem& item : key->items)
             grade.items.push_back(GradeKeyLine(item));
+    } else {
+        GradeTranslation(key, &grade);
     }
     grade.total = (int)grade.items.size();
     grade.right = (int)std::count_if(grade.items.begin(), grade.items.end(),
@@ -220,7 +358,7 @@ StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey*
 std::vector<int> GradedLineNumbers(GradeMode mode, const AnswerKey* key, const std::vector<StudentGrade>& students)
 {
     std::set<int> lines;
-    if (mode == GRADE_WORLD) {
+    if (mode != GRADE_ALL_TRUE) {
         for (const KeyItem& item : key->items)
             lines.insert(item.line);
     } else {
@@ -251,6 +389,8 @@ static std::string StudentBlock(const StudentGrade& student)
             continue;
         const char* word = item.mark == MARK_UNDECIDED ? "판정 못함" : "틀림";
         block += "  " + std::to_string(item.line) + "행 " + word + ": " + item.text + " — " + item.reason + "\n";
+        if (!item.world.empty())
+            block += "    다른 세계: " + item.world + "\n";
     }
     return block;
 }

@@ -6,7 +6,13 @@
 //   make them true (GRADE_ALL_TRUE): each non-blank line of the student's
 //     file must be a sentence true in the student's own world;
 //   build the world (GRADE_WORLD): each sentence line of the answer key must
-//     have in the student's world the truth value it has in the key's world.
+//     have in the student's world the truth value it has in the key's world;
+//   translate (GRADE_TRANSLATION): line N of the student's file must say the
+//     same as line N of the key: the same truth value on every board on
+//     which both can be inspected (the empty board included). The world
+//     engine looks for a board on which they differ; the nearest such board
+//     to the student's own is written as a document of its own (the
+//     student's line and the key's), for the student to open.
 //
 // The documents are read into the one document of the process (lines and
 // grid), one after the other; nothing here shows a window.
@@ -18,13 +24,14 @@
 enum GradeMode : int {
     GRADE_ALL_TRUE = 0,
     GRADE_WORLD = 1,
+    GRADE_TRANSLATION = 2,
 };
 
 // How one graded item came out; the CSV writes these characters.
 enum ItemMark : char {
     MARK_RIGHT = 'O',
     MARK_WRONG = 'X',
-    MARK_UNDECIDED = '?', // the inspection was stopped by the time limit
+    MARK_UNDECIDED = '?', // the inspection or the search was stopped, or the search could not decide
 };
 
 struct GradedItem {
@@ -32,6 +39,7 @@ struct GradedItem {
     ItemMark mark;
     std::string text;   // the line graded (the student's, or the key's), UTF-8, trimmed
     std::string reason; // why it is not right, UTF-8; empty when right
+    std::string world;  // GRADE_TRANSLATION, wrong: the distinguishing world's document, or empty
 };
 
 struct StudentGrade {
@@ -47,7 +55,7 @@ struct StudentGrade {
 struct KeyItem {
     int line;
     std::string text; // cp949, as in the file
-    int isTrue;
+    int isTrue; // GRADE_WORLD: its value in the key's world
 };
 
 struct AnswerKey {
@@ -55,19 +63,23 @@ struct AnswerKey {
     std::vector<KeyItem> items;
 };
 
-// Reads the answer key at path and inspects its lines in its own world.
-// Lines that are no sentence are not graded; each gets a warning
-// ("KEY:N: ...") in warnings. Returns 1; or 0 with problem set (in English,
+// Reads the answer key at path. For GRADE_WORLD its lines are inspected in
+// its own world, and lines that are no sentence are not graded; each gets a
+// warning ("KEY:N: ...") in warnings. For GRADE_TRANSLATION every non-blank
+// line is an item and must be a sentence (its names need not be borne). Returns 1; or 0 with problem set (in English,
 // without the key's name) when the key
 // cannot be read, is damaged, has a sentence that cannot be inspected in
 // its world, or has no sentence at all.
-int LoadAnswerKey(const char* path, AnswerKey* key, std::string* problem, std::vector<std::string>* warnings);
+int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string* problem, std::vector<std::string>* warnings);
 
-// Grades the student's file at path. key is used by GRADE_WORLD only.
+// Grades the student's file at path. key is used by GRADE_WORLD and
+// GRADE_TRANSLATION. For GRADE_TRANSLATION the distinguishing worlds are
+// written into the folder set by SetGradeWorldsFolder, or beside the
+// student's file, as NAME-N.sem for line N of NAME.sem.
 StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey* key);
 
-// The line numbers that make the report's columns: the key's sentence
-// lines for GRADE_WORLD; for GRADE_ALL_TRUE every line graded in some
+// The line numbers that make the report's columns: the key's items for
+// GRADE_WORLD and GRADE_TRANSLATION; for GRADE_ALL_TRUE every line graded in some
 // student's file. Ascending.
 std::vector<int> GradedLineNumbers(GradeMode mode, const AnswerKey* key, const std::vector<StudentGrade>& students);
 
@@ -83,4 +95,12 @@ std::string FormatGradeCsv(const std::vector<StudentGrade>& students, const std:
 // For the time limit: the grading's own watch over each inspection. Set
 // by the command line; when a line's inspection is stopped, its item is
 // undecided.
+// With GRADE_TRANSLATION the limit is that of each search for a world
+// (0: TRANSLATION_DEFAULT_TIMEOUT_MS).
 void SetGradeTimeout(int milliseconds); // 0: no limit
+
+constexpr int TRANSLATION_DEFAULT_TIMEOUT_MS = 10000;
+
+// Where GRADE_TRANSLATION writes the distinguishing worlds; null: beside
+// each student's file.
+void SetGradeWorldsFolder(const char* folder);

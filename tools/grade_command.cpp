@@ -15,7 +15,7 @@
 
 #include "tools/grade.h"
 
-static const char* const GRADE_OPTIONS[] = {"--all-true", "--key", "--world", "--csv"};
+static const char* const GRADE_OPTIONS[] = {"--all-true", "--key", "--world", "--translation", "--csv", "--worlds"};
 
 int IsGradeCommand(int argc, char** argv)
 {
@@ -29,8 +29,10 @@ int IsGradeCommand(int argc, char** argv)
 struct GradeOptions {
     int allTrue = 0;
     int world = 0;
+    int translation = 0;
     const char* key = nullptr;
     const char* csv = nullptr;
+    const char* worlds = nullptr; // --worlds DIR
     int timeoutMs = 0;
     std::vector<const char*> paths;
 };
@@ -69,10 +71,12 @@ static int ReadOptions(int argc, char** argv, GradeOptions* options, FILE* err)
             options->allTrue = 1;
         } else if (strcmp(a, "--world") == 0) {
             options->world = 1;
-        } else if (strcmp(a, "--key") == 0 || strcmp(a, "--csv") == 0) {
+        } else if (strcmp(a, "--translation") == 0) {
+            options->translation = 1;
+        } else if (strcmp(a, "--key") == 0 || strcmp(a, "--csv") == 0 || strcmp(a, "--worlds") == 0) {
             if (!hasValue)
-                return UsageError(err, std::string(a) + " needs a file name");
-            (a[2] == 'k' ? options->key : options->csv) = argv[++i];
+                return UsageError(err, std::string(a) + (a[2] == 'w' ? " needs a folder" : " needs a file name"));
+            (a[2] == 'k' ? options->key : a[2] == 'c' ? options->csv : options->worlds) = argv[++i];
         } else if (strcmp(a, "--timeout") == 0) {
             if (!hasValue || !ReadSeconds(argv[++i], &options->timeoutMs))
                 return UsageError(err, "--timeout needs a number of seconds greater than 0");
@@ -80,10 +84,16 @@ static int ReadOptions(int argc, char** argv, GradeOptions* options, FILE* err)
             return UsageError(err, std::string("unknown option ") + a);
         }
     }
-    if (options->allTrue + options->world != 1)
-        return UsageError(err, "choose one exercise: --all-true, or --key KEY.sem --world");
-    if (options->world && options->key == nullptr)
-        return UsageError(err, "--world needs the answer key: --key KEY.sem");
+    if (options->allTrue + options->world + options->translation != 1)
+        return UsageError(err, "choose one exercise: --all-true, --key KEY.sem --world, or --key KEY.sem --translation");
+    if (!options->allTrue && options->key == nullptr)
+        return UsageError(err, std::string(options->world ? "--world" : "--translation") +
+                                   " needs the answer key: --key KEY.sem");
+    struct stat info;
+    if (options->worlds != nullptr && !options->translation)
+        return UsageError(err, "--worlds is for --translation only");
+    if (options->worlds != nullptr && (stat(options->worlds, &info) != 0 || !S_ISDIR(info.st_mode)))
+        return UsageError(err, std::string("--worlds ") + options->worlds + ": no such folder");
     if (options->allTrue && options->key != nullptr)
         return UsageError(err, "--all-true grades each file in its own world and takes no --key");
     if (options->paths.empty())
@@ -97,6 +107,23 @@ static int HasSemExtension(const char* name)
     return n > 4 && strcasecmp(name + n - 4, ".sem") == 0;
 }
 
+// 1 when name is NAME-N.sem (N digits) and NAME.sem is among names: a
+// distinguishing world that --translation wrote beside a student's file,
+// no student's own.
+static int IsWorldOfAnother(const std::string& name, const std::vector<std::string>& names)
+{
+    std::string stem = name.substr(0, name.size() - 4);
+    size_t dash = stem.find_last_of('-');
+    if (dash == std::string::npos || dash + 1 == stem.size() ||
+        stem.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+        return 0;
+    std::string owner = stem.substr(0, dash);
+    for (const std::string& other : names)
+        if (other.size() == owner.size() + 4 && other.compare(0, owner.size(), owner) == 0)
+            return 1;
+    return 0;
+}
+
 static int SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -105,7 +132,8 @@ static int SameFile(const struct stat& a, const struct stat& b)
 // The students' files: each path as given, and in place of a folder its
 // .sem files in the byte order of their names (for UTF-8 names, the order
 // of the characters' code points), without hidden files (an interrupted
-// save leaves one) and without the answer key. 0 after a message when a
+// save leaves one), the distinguishing worlds of --translation and the
+// answer key. 0 after a message when a
 // folder cannot be listed or holds no .sem file.
 static int CollectStudents(const GradeOptions& options, std::vector<std::string>* files, FILE* err)
 {
@@ -130,6 +158,9 @@ static int CollectStudents(const GradeOptions& options, std::vector<std::string>
                 names.push_back(entry->d_name);
         closedir(dir);
         std::sort(names.begin(), names.end());
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&names](const std::string& name) { return IsWorldOfAnother(name, names); }),
+                    names.end());
         std::string prefix = path;
         if (prefix.back() != '/')
             prefix += '/';
@@ -166,19 +197,21 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
     GradeOptions options;
     if (!ReadOptions(argc, argv, &options, err))
         return 2;
-    GradeMode mode = options.world ? GRADE_WORLD : GRADE_ALL_TRUE;
+    GradeMode mode = options.world ? GRADE_WORLD : options.translation ? GRADE_TRANSLATION : GRADE_ALL_TRUE;
     SetGradeTimeout(options.timeoutMs);
+    SetGradeWorldsFolder(options.worlds);
 
     AnswerKey key;
     if (options.key != nullptr) {
         std::string problem;
         std::vector<std::string> warnings;
-        int loaded = LoadAnswerKey(options.key, &key, &problem, &warnings);
+        int loaded = LoadAnswerKey(options.key, mode, &key, &problem, &warnings);
         for (const std::string& warning : warnings)
             fprintf(err, "quillo-check: %s\n", warning.c_str());
         if (!loaded) {
             fprintf(err, "quillo-check: answer key %s: %s; nothing graded\n", options.key, problem.c_str());
             SetGradeTimeout(0);
+            SetGradeWorldsFolder(nullptr);
             return 2;
         }
     }
@@ -194,6 +227,7 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
         }
     }
     SetGradeTimeout(0);
+    SetGradeWorldsFolder(nullptr);
 
     std::vector<int> lines = GradedLineNumbers(mode, &key, students);
     fputs(FormatGradeReport(students, lines).c_str(), out);

@@ -1,5 +1,6 @@
-// quillo-check's grading modes on the command line: --all-true and
-// --key KEY.sem --world, the files or folders to grade, the readable report
+// quillo-check's grading modes on the command line: --all-true,
+// --key KEY.sem --world and --key KEY.sem --translation [--worlds DIR], the
+// files or folders to grade, the readable report
 // on standard output and --csv FILE. RunCheckCommand hands a command line
 // with a grading option over to RunGradeCommand.
 #pragma once

@@ -9,12 +9,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/inspect.h"
+#include "core/report.h"
+#include "core/world.h"
+#include "document/formula_lines.h"
+#include "document/semfile.h"
 #include "support/cp949.h"
 #include "support/scratch_folder.h"
 #include "tools/csv_writer.h"
@@ -98,6 +105,14 @@ struct ModeCase {
     std::vector<std::string> arguments;
 };
 
+// Every occurrence of `from` in text replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 void PrintTo(const ModeCase& c, std::ostream* os)
 {
     *os << c.name;
@@ -106,17 +121,21 @@ void PrintTo(const ModeCase& c, std::ostream* os)
 class GradeClass : public ::testing::TestWithParam<ModeCase> {};
 
 // Each mode on the whole class folder: the report and the messages as in
-// expected/, status 2 for the damaged file, and the CSV table with the
-// same marks.
+// expected/ (where the distinguishing worlds' folder is WORLDS), status 2
+// for the damaged file, and the CSV table with the same marks.
 TEST_P(GradeClass, ReportAndTableAreTheExpectedOnes)
 {
     ScratchFolder scratch("quillo-grade");
     std::string csv = (scratch.path / "class.csv").string();
+    std::string worlds = (scratch.path / "worlds").string();
+    std::filesystem::create_directory(worlds);
     std::vector<std::string> arguments = GetParam().arguments;
-    arguments.insert(arguments.end(), {"--csv", csv, "class"});
+    arguments.insert(arguments.end(), {"--csv", csv, "class", "--worlds", worlds});
+    if (arguments[2] != "--translation")
+        arguments.resize(arguments.size() - 2);
     CheckRun run = RunInFixture(arguments);
     std::string expected = FIXTURE + "/expected/" + GetParam().name;
-    EXPECT_EQ(run.out, ReadFile(expected + ".out"));
+    EXPECT_EQ(Replaced(run.out, worlds, "WORLDS"), ReadFile(expected + ".out"));
     EXPECT_EQ(run.err, ReadFile(expected + ".err"));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(RowsReadByPython(csv), ReadFile(expected + ".csv.rows"));
@@ -124,8 +143,9 @@ TEST_P(GradeClass, ReportAndTableAreTheExpectedOnes)
 
 INSTANTIATE_TEST_SUITE_P(Modes, GradeClass,
                          ::testing::Values(ModeCase{"all-true", {"--all-true"}},
-                                           ModeCase{"world", {"--key", "key.sem", "--world"}}),
-                         [](const auto& info) { return info.param.name[0] == 'a' ? "AllTrue" : "World"; });
+                                           ModeCase{"world", {"--key", "key.sem", "--world"}},
+                                           ModeCase{"translation", {"--key", "translation-key.sem", "--translation"}}),
+                         [](const auto& info) { return Replaced(info.param.name, "-", "_"); });
 
 TEST(GradeStatus, EveryFileGradedIsStatusZeroWhateverTheScores)
 {
@@ -203,6 +223,47 @@ TEST(GradeCommandLine, WrongCommandLinesAreRefusedWithStatusTwo)
         EXPECT_EQ(run.out, "") << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+void DropReport(int, const char*) {}
+
+// The document's two lines inspected in its world: 1 when both could be
+// inspected and have different truth values.
+int LinesDifferIn(const std::string& path)
+{
+    ReportSink previous = SetReportSink(DropReport);
+    ClearGrid();
+    InspectionResult first = {0, 0, 0}, second = {0, 0, 0};
+    int differ = LoadSemFile(path.c_str()) && LastSemLoadOutcome() == SEM_LOADED && FormulaLines.count == 2 &&
+                 InspectLine(FormulaLines.lines[0], &first) && InspectLine(FormulaLines.lines[1], &second) &&
+                 first.sentence && second.sentence && first.isTrue != second.isTrue;
+    SetReportSink(previous);
+    return differ;
+}
+
+// The worlds written for the wrong translations: one per wrong line that is
+// a sentence, named after the student's file and the line, and in each the
+// student's line and the key's have different values. Written beside the
+// student's file by default, and not graded when the folder is graded again.
+TEST(GradeTranslation, EachDistinguishingWorldTellsTheTwoLinesApart)
+{
+    ScratchFolder scratch("quillo-grade-worlds");
+    std::filesystem::copy(FIXTURE + "/class", scratch.path / "class");
+    std::string folder = (scratch.path / "class").string();
+    std::string key = FIXTURE + "/translation-key.sem";
+    CheckRun run = RunInFixture({"--key", key, "--translation", folder});
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find('-') != std::string::npos)
+            written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"이, 영희-2.sem", "이, 영희-4.sem"}));
+    for (const std::string& name : written) {
+        EXPECT_TRUE(LinesDifferIn(folder + "/" + name)) << name;
+        EXPECT_NE(run.out.find("    다른 세계: " + folder + "/" + name + "\n"), std::string::npos) << run.out;
+    }
+    CheckRun again = RunInFixture({"--key", key, "--translation", folder});
+    EXPECT_EQ(again.out, run.out);
 }
 
 // Fields that a careless writer breaks: the separator, quotes, line breaks
