@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 
 static const char PROGRESS_TEXT[] = "\xC1\xB6\xBB\xE7\xC7\xCF\xB0\xED \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9..." /* 조사하고 있습니다... */;
+static const char SEARCH_TEXT[] = "\xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xB8\xA6 \xC3\xA3\xB0\xED \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9..." /* 토이우주를 찾고 있습니다... */;
 static const char CANCEL_TEXT[] = "\xC3\xEB\xBC\xD2" /* 취소 */;
 
 // The inspection being watched.
@@ -22,14 +23,14 @@ static struct {
     int eventsAt;          // elapsed milliseconds when the events were last handled
 } Progress;
 
-// The watch's poll: opens the window after PROGRESS_DELAY_MS, keeps the
-// events flowing, and says stop once 취소 has been pressed.
-static int PollInspection(int elapsedMs)
+// The watch's poll: opens the window saying `text` after PROGRESS_DELAY_MS,
+// keeps the events flowing, and says stop once 취소 has been pressed.
+static int PollWithText(int elapsedMs, const char* text)
 {
     if (elapsedMs < PROGRESS_DELAY_MS)
         return 0;
     if (Progress.window == nullptr) {
-        Progress.window = OpenProgressWindow(MainWindow, PROGRESS_TEXT, CANCEL_TEXT);
+        Progress.window = OpenProgressWindow(MainWindow, text, CANCEL_TEXT);
         Progress.eventsAt = elapsedMs;
     }
     if (elapsedMs - Progress.eventsAt >= PROGRESS_EVENTS_MS) {
@@ -38,6 +39,9 @@ static int PollInspection(int elapsedMs)
     }
     return ProgressCancelled(Progress.window);
 }
+
+static int PollInspection(int elapsedMs) { return PollWithText(elapsedMs, PROGRESS_TEXT); }
+static int PollSearch(int elapsedMs) { return PollWithText(elapsedMs, SEARCH_TEXT); }
 
 // The evaluation ended, finished or stopped: the window goes.
 static void InspectionEnded()
@@ -52,4 +56,10 @@ void InstallInspectionProgress()
 {
     static const EvaluationWatch WATCH = {PollInspection, InspectionEnded};
     SetEvaluationWatch(&WATCH);
+}
+
+const EvaluationWatch* WorldSearchWatch()
+{
+    static const EvaluationWatch WATCH = {PollSearch, InspectionEnded};
+    return &WATCH;
 }

@@ -12,6 +12,10 @@
 // While an evaluation game holds the board (SetBoardChooser) the world stays
 // as it is: a click on a square chooses it for the game, and the objects the
 // game has chosen carry their variables' letters (SetBoardMarks).
+//
+// A proposed world (SetBoardProposal) is drawn in place of the grid, with a
+// coloured frame on each square it changes; it is only shown, never stored
+// in the grid, and the board takes no edits meanwhile.
 #include "panels/ruravezo.h"
 
 #include <cstring>
@@ -43,6 +47,8 @@ constexpr int LABEL_DY = 23;                  // the name's baseline, from the s
 constexpr int MARK_INSET = 1;                 // a mark's box stands 1 pixel in from its square's corner
 constexpr int MARK_PADDING = 2;               // pixels between the box's frame and its text, left and right
 constexpr int MARK_CAPACITY = 16;             // bytes of one object's marks, "x,y,z,u,v,w" and the NUL
+constexpr int FRAME_WIDTH = 2;                // pixels of a proposal's frame, inside the square
+constexpr int FRAME_LENGTH = CELL_PITCH - 1;  // the frame runs along the square's 33 inside pixels
 
 enum Zone : int { ZONE_NONE = 0, ZONE_BOARD = 1, ZONE_PALETTE = 2 };
 
@@ -88,11 +94,21 @@ struct GameModeRecord {
 };
 static GameModeRecord GameMode;
 
+// A proposed world shown on the board.
+struct ProposalRecord {
+    int shown;                           // 1 while the board shows cells instead of the grid
+    Cell cells[GRID_CELLS];              // the proposed world, by CellIndex
+    unsigned char changed[GRID_CELLS];   // 1 on the squares it changes
+};
+static ProposalRecord Proposal;
+
 // Resources of the panel. The pictures and cursors are made once and kept for
 // the whole run; the menu lives as long as the window.
 static MenuHandle PopupMenu;                       // the "RurAvezo" pop-up menu
 static BitmapHandle ObjectBitmaps[KIND_MAX + 1];   // by kind; entry 0 unused
 static CursorHandle DragCursors[SHAPE_COUNT];      // by Shape
+static BitmapHandle FrameAcross;                   // a proposal frame's top or bottom side
+static BitmapHandle FrameDown;                     // its left or right side
 
 // ---------------------------------------------------------------------------
 // Geometry helpers
@@ -205,6 +221,21 @@ static void DrawObject(DrawContext dc, ObjectKind kind, int label, int c, int r)
         DrawMark(dc, square, mark);
 }
 
+// The world the board shows: the proposal while there is one, else the grid.
+static const Cell* ShownWorld() { return Proposal.shown ? Proposal.cells : RurAvezo; }
+
+// The frame of a square a proposal changes: four strips of its colour just
+// inside the grid lines, over the picture's edge.
+static void DrawChangeFrame(DrawContext dc, int c, int r)
+{
+    Rect square = SquareRect({c, r});
+    int left = square.left + 1, top = square.top + 1;
+    DrawBitmap(dc, FrameAcross, left, top);
+    DrawBitmap(dc, FrameAcross, left, top + FRAME_LENGTH - FRAME_WIDTH);
+    DrawBitmap(dc, FrameDown, left, top);
+    DrawBitmap(dc, FrameDown, left + FRAME_LENGTH - FRAME_WIDTH, top);
+}
+
 // Fills the inside of a board square (its 33 x 33 pixels within the grid
 // lines): white when lit, light grey when not. Straight onto the window.
 static void HighlightSquare(WindowHandle window, Square s, int lit)
@@ -263,13 +294,17 @@ static void PaintPanel(WindowHandle window)
         DrawBitmap(dc, ObjectBitmaps[PaletteKinds[k]], PALETTE_LEFT + PICTURE_INSET,
                    BOARD_ORIGIN + CELL_PITCH * k + PICTURE_INSET);
 
-    // The objects, column by column, each from top to bottom.
+    // The objects, column by column, each from top to bottom, then a
+    // proposal's frames.
     SelectStockPen(dc, PEN_BLACK);
+    const Cell* world = ShownWorld();
     for (int c = 0; c < GRID_COLUMNS; c++)
         for (int r = 0; r < GRID_ROWS; r++) {
-            const Cell& cell = RurAvezo[MakeCellIndex(c, r)];
+            const Cell& cell = world[MakeCellIndex(c, r)];
             if (cell.kind != KIND_EMPTY)
                 DrawObject(dc, cell.kind, cell.label, c, r);
+            if (Proposal.shown && Proposal.changed[MakeCellIndex(c, r)])
+                DrawChangeFrame(dc, c, r);
         }
 
     EndPaint(window, dc);
@@ -290,6 +325,11 @@ static void OnCreate()
         DragCursors[SHAPE_CIRCLE] = LoadDragCursor(CURSOR_CIRCLE);
         DragCursors[SHAPE_SQUARE] = LoadDragCursor(CURSOR_SQUARE);
         DragCursors[SHAPE_TRIANGLE] = LoadDragCursor(CURSOR_TRIANGLE);
+        uint32_t pixels[FRAME_LENGTH * FRAME_WIDTH];
+        for (uint32_t& p : pixels)
+            p = 0xFF000000u | PROPOSAL_FRAME_COLOUR;
+        FrameAcross = CreateBitmap(FRAME_LENGTH, FRAME_WIDTH, pixels);
+        FrameDown = CreateBitmap(FRAME_WIDTH, FRAME_LENGTH, pixels);
     }
     DragState = DragStateRecord{};
     DragState.cursor = ArrowCursor;
@@ -298,6 +338,7 @@ static void OnCreate()
     GameMode = GameModeRecord{};
     GameMode.pressedColumn = NOWHERE.column;
     GameMode.pressedRow = NOWHERE.row;
+    Proposal = ProposalRecord{};
 }
 
 static void OnDestroy()
@@ -485,8 +526,25 @@ static MsgResult GameModeProc(WindowHandle window, unsigned message, WParam wPar
     return RurAvezoWindowProc(window, message, wParam, lParam);
 }
 
+// The mouse while a proposal is shown: a press is refused with a beep, and
+// nothing else happens.
+static MsgResult ProposalProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case MSG_LBUTTONDOWN:
+    case MSG_RBUTTONDOWN: Beep(); return 0;
+    case MSG_LBUTTONUP:
+    case MSG_RBUTTONUP:
+    case MSG_MOUSEMOVE:
+    case MSG_COMMAND:     return 0;
+    }
+    return RurAvezoWindowProc(window, message, wParam, lParam);
+}
+
 MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
+    if (Proposal.shown && message != MSG_PAINT && message != MSG_CREATE && message != MSG_DESTROY)
+        return ProposalProc(window, message, wParam, lParam);
     if (GameMode.chooser != nullptr && message != MSG_PAINT && message != MSG_CREATE && message != MSG_DESTROY)
         return GameModeProc(window, message, wParam, lParam);
     switch (message) {
@@ -549,3 +607,19 @@ void SetBoardMarks(WindowHandle window, const BoardMark* marks, int count)
     }
     UpdateWindow(window);
 }
+
+void SetBoardProposal(WindowHandle window, const Cell* cells, const unsigned char* changed)
+{
+    if (cells != nullptr) {
+        CallOffBoardDrag(window);
+        memcpy(Proposal.cells, cells, sizeof Proposal.cells);
+        memcpy(Proposal.changed, changed, sizeof Proposal.changed);
+    }
+    Proposal.shown = cells != nullptr;
+    InvalidateRect(window, nullptr, 1);
+    UpdateWindow(window);
+}
+
+int BoardProposalShown() { return Proposal.shown; }
+
+const Cell* BoardProposalCells() { return Proposal.cells; }

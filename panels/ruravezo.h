@@ -1,6 +1,7 @@
 // The RurAvezo view, class "ChildRurAvezo": the board and the palette.
 #pragma once
 
+#include "core/world.h"
 #include "platform/platform.h"
 
 MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
@@ -27,3 +28,18 @@ struct BoardMark {
 // Replaces the marks (count 0: none) and repaints the squares concerned.
 // Several marks on one object are drawn together, "x,y".
 void SetBoardMarks(WindowHandle window, const BoardMark* marks, int count);
+
+// A proposed world, shown on the board in place of the student's own
+// (RurAvezo stays as it is). `cells` (indexed by CellIndex) is copied; each
+// square whose `changed` entry is 1 gets a coloured frame. While a proposal
+// is shown the board takes no edits: presses beep, nothing is lifted and no
+// pop-up menu opens. A drag in progress is called off first. Null ends the
+// proposal and the board shows RurAvezo again.
+void SetBoardProposal(WindowHandle window, const Cell* cells, const unsigned char* changed);
+
+// 1 while a proposal is shown; the proposed world, by CellIndex.
+int BoardProposalShown();
+const Cell* BoardProposalCells();
+
+// The frame's colour on a changed square, 0x00RRGGBB.
+constexpr unsigned PROPOSAL_FRAME_COLOUR = 0xD02020u;

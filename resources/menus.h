@@ -15,6 +15,10 @@ enum : int {
     CMD_SAVE_AS = 4, // 문서: 다른 이름으로...
     CMD_EXIT = 5,    // 문서: 끝, Alt+X
     CMD_GAME = 21,   // 게임: 평가 게임 시작, Ctrl+G
+    CMD_FIND_OTHER_VALUE = 22, // 게임: the nearest world where the line has its other truth value
+    CMD_FIND_ALL_TRUE = 23,    // 게임: the nearest world where every sentence line is true
+    CMD_KEEP_PROPOSAL = 24,    // 게임: the proposed world replaces the board
+    CMD_DROP_PROPOSAL = 25,    // 게임: back to the student's own board
     CMD_HELP = 31,   // 도움말: 목차 / 찾기, F1
     CMD_ABOUT = 33,  // 도움말: Quillo은..., Ctrl+A
 };

@@ -24,6 +24,7 @@
 #include "shell/document_commands.h"
 #include "shell/game_command.h"
 #include "shell/layout.h"
+#include "shell/world_command.h"
 #include "shell/report.h"
 
 static const char MAIN_CLASS[] = "Quillo";
@@ -163,17 +164,34 @@ static void ShowAbout(WindowHandle window)
     MessageBox(window, text, "Quillo", BOX_OK | BOX_ICON_INFORMATION);
 }
 
+static void EndProposalIfShown()
+{
+    if (ProposalShown())
+        EndProposal(0);
+}
+
 static MsgResult OnCommand(WindowHandle window, int command)
 {
     switch (command) {
     case CMD_NEW:
     case CMD_OPEN:
-        // A new document takes the line and the world the game is about.
+        // A new document takes the line and the world the game or the
+        // proposal is about; the student's own board comes back first.
         EndGame();
+        EndProposalIfShown();
         return RunDocumentCommand(window, command);
     case CMD_SAVE:
     case CMD_SAVE_AS: return RunDocumentCommand(window, command);
-    case CMD_GAME: RunGameCommand(window); return 0;
+    case CMD_GAME:
+        if (ProposalShown())
+            Beep(); // the board shows a proposal, not the world to play in
+        else
+            RunGameCommand(window);
+        return 0;
+    case CMD_FIND_OTHER_VALUE: RunFindWorldCommand(window, 0); return 0;
+    case CMD_FIND_ALL_TRUE: RunFindWorldCommand(window, 1); return 0;
+    case CMD_KEEP_PROPOSAL: EndProposal(1); return 0;
+    case CMD_DROP_PROPOSAL: EndProposal(0); return 0;
     case CMD_EXIT: SendMessage(window, MSG_CLOSE, 0, 0); return 0;
     case CMD_HELP: ShowHelp(window, QuilloHelpHtml); return 0;
     case CMD_ABOUT: ShowAbout(window); return 0;

@@ -1,0 +1,237 @@
+// The commands of the 게임 menu that look for a world, through the real event
+// path: the menu opened with its mnemonic and an item taken with its own,
+// the proposal read from the board's pixels, the boxes from the record of
+// boxes, and the student's own world from the grid.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/world.h"
+#include "document/formula_lines.h"
+#include "panels/editor_model.h"
+#include "panels/handles.h"
+#include "panels/ruravezo.h"
+#include "resources/menus.h"
+#include "tests/board/mouse_world.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/cp949.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_output.h"
+
+namespace {
+
+// The document: three lines and a world of two objects.
+//   a   a small square,  column 1, row 1 (cell 9)
+//   b   a large circle,  column 4, row 2 (cell 34)
+const char* const LINES[] = {
+    "원(a)",                    // line 1: false; one change (a becomes a circle) makes it true
+    "∀x (원(x) ∨ ∼원(x))",     // line 2: true on every board
+    "원(x)",                    // line 3: no sentence
+};
+struct Placed {
+    int column, row, kind, label;
+};
+const Placed OBJECTS[] = {
+    {1, 1, MakeKind(SHAPE_SQUARE, SIZE_SMALL), 1},
+    {4, 2, MakeKind(SHAPE_CIRCLE, SIZE_LARGE), 2},
+};
+constexpr int CELL_A = 9, CELL_B = 34;
+
+// A pixel of a proposal's frame on a square: just inside its grid lines.
+unsigned FramePixel(int cell)
+{
+    int left = 13 + 34 * CellColumn(cell), top = 13 + 34 * CellRow(cell);
+    return TestPixel(RurAvezoWindow, left + 1, top + 16);
+}
+
+class FindWorld : public QuilloApp {
+public:
+    ScratchFolder folder{"quillo-find-world"};
+    Cell before[GRID_CELLS] = {};
+
+    void SetUp() override
+    {
+        std::string path = folder / "find.sem";
+        WriteDocument(path);
+        Start(path.c_str());
+        ASSERT_TRUE(ProgramRunning());
+        std::memcpy(before, RurAvezo, sizeof before);
+    }
+
+    void WriteDocument(const std::string& path)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "** Editing this file is not recommended. **\r\n";
+        for (const char* line : LINES)
+            out << Cp949(line) << "\r\n";
+        out << "**\r\n";
+        Cell cells[GRID_CELLS] = {};
+        for (const Placed& o : OBJECTS)
+            cells[MakeCellIndex(o.column, o.row)] = Cell{o.kind, (int16_t)o.label};
+        for (const Cell& c : cells) {
+            char row[16];
+            std::snprintf(row, sizeof row, " %2d %2d\r\n", (int)c.kind, (int)c.label);
+            out << row;
+        }
+    }
+
+    void GoToLine(int number)
+    {
+        TestMouseClick(FormulaWindow, MOUSE_LBUTTON, 60, (number - 1) * 12 + 6);
+        ProcessPendingEvents();
+        ASSERT_EQ(CaretRow, number - 1);
+    }
+
+    // Opens the 게임 menu with Alt+G and takes the item of `mnemonic`. The
+    // menu sends its command while it closes, so a box the command shows
+    // opens inside the menu's own key handling; tests take the menu last.
+    void ChooseFromTheMenu(char mnemonic)
+    {
+        TestKey('G', ACCEL_ALT, "");
+        std::string title;
+        ASSERT_EQ(TestMenuShown(&title), 1);
+        EXPECT_EQ(Utf8(title), "게임 (&G)");
+        char text[2] = {(char)(mnemonic - 'A' + 'a'), '\0'};
+        TestKey(mnemonic, 0, text);
+        ProcessPendingEvents();
+    }
+
+    // A command as the menu sends it.
+    void Choose(int command)
+    {
+        SendMessage(MainWindow, MSG_COMMAND, (WParam)command, 0);
+        ProcessPendingEvents();
+    }
+
+    // The one box shown since the last look, as UTF-8.
+    std::string OneBox()
+    {
+        std::vector<TestBox> boxes = TestTakeBoxes();
+        if (boxes.size() != 1)
+            return "(" + std::to_string(boxes.size()) + " boxes)";
+        EXPECT_EQ(boxes[0].caption, "Quillo");
+        return Utf8(boxes[0].text);
+    }
+
+    bool WorldAsBefore()
+    {
+        for (int c = 0; c < GRID_CELLS; c++)
+            if (RurAvezo[c].kind != before[c].kind || RurAvezo[c].label != before[c].label)
+                return false;
+        return true;
+    }
+};
+
+// Line 1 turned: the proposal frames exactly the square it changes, the
+// student's world stays underneath, and keeping it makes it the world.
+TEST_F(FindWorld, ProposalFramesTheChangedSquareAndKeepReplacesTheBoard)
+{
+    GoToLine(1);
+    Choose(CMD_FIND_OTHER_VALUE);
+    ASSERT_TRUE(BoardProposalShown());
+    std::string box = OneBox();
+    EXPECT_EQ(box.rfind("가장 가까운 토이우주를 찾았습니다. 빨간 테두리의 칸 1개가 바뀝니다.", 0), 0u) << box;
+    EXPECT_EQ(FramePixel(CELL_A), PROPOSAL_FRAME_COLOUR);
+    EXPECT_NE(FramePixel(CELL_B), PROPOSAL_FRAME_COLOUR);
+    EXPECT_NE(FramePixel(0), PROPOSAL_FRAME_COLOUR);
+    EXPECT_TRUE(WorldAsBefore());
+    EXPECT_EQ(TestSavePng(MainWindow, TestOutputPath("find-world-proposal.png").c_str()), 1);
+
+    Choose(CMD_KEEP_PROPOSAL);
+    EXPECT_FALSE(BoardProposalShown());
+    EXPECT_EQ(RurAvezo[CELL_A].kind, MakeKind(SHAPE_CIRCLE, SIZE_SMALL)) << RurAvezo[CELL_A].kind;
+    EXPECT_EQ(RurAvezo[CELL_A].label, 1);
+    EXPECT_EQ(RurAvezo[CELL_B].kind, before[CELL_B].kind);
+    EXPECT_EQ(RurAvezo[CELL_B].label, before[CELL_B].label);
+    EXPECT_NE(FramePixel(CELL_A), PROPOSAL_FRAME_COLOUR);
+    EXPECT_TRUE(TestTakeBoxes().empty());
+    // The editor takes edits again.
+    TestType(" ");
+    ProcessPendingEvents();
+    EXPECT_EQ(Utf8(CurrentLine), "원(a) ");
+}
+
+// The menu's items reach the commands: turning line 1 from the menu shows
+// the proposal, and its box.
+TEST_F(FindWorld, MenuItemsTakenWithTheirMnemonics)
+{
+    GoToLine(1);
+    ChooseFromTheMenu('T');
+    EXPECT_TRUE(BoardProposalShown());
+    EXPECT_NE(OneBox().find("칸 1개가"), std::string::npos);
+    EXPECT_EQ(FramePixel(CELL_A), PROPOSAL_FRAME_COLOUR);
+}
+
+// Going back restores the student's board exactly, with every sentence line
+// made true first (line 3, no sentence, is left out).
+TEST_F(FindWorld, GoingBackRestoresTheBoard)
+{
+    GoToLine(1);
+    Choose(CMD_FIND_ALL_TRUE);
+    ASSERT_TRUE(BoardProposalShown());
+    std::string box = OneBox();
+    EXPECT_NE(box.find("칸 1개가"), std::string::npos) << box;
+    EXPECT_EQ(FramePixel(CELL_A), PROPOSAL_FRAME_COLOUR);
+    Choose(CMD_DROP_PROPOSAL);
+    EXPECT_FALSE(BoardProposalShown());
+    EXPECT_TRUE(WorldAsBefore());
+    EXPECT_NE(FramePixel(CELL_A), PROPOSAL_FRAME_COLOUR);
+    EXPECT_TRUE(TestTakeBoxes().empty());
+}
+
+// While a proposal is shown neither the board nor the editor takes an edit,
+// and the game does not open; New brings the student's own board back.
+TEST_F(FindWorld, EditsRefusedWhileAProposalIsShown)
+{
+    GoToLine(1);
+    Choose(CMD_FIND_OTHER_VALUE);
+    ASSERT_TRUE(BoardProposalShown());
+    TestTakeBoxes();
+    int beeps = TestBeepCount();
+    mouse_world::Drag(RurAvezoWindow, MOUSE_LBUTTON, mouse_world::Square(1, 1), mouse_world::Square(3, 3));
+    ProcessPendingEvents();
+    TestType("x");
+    ProcessPendingEvents();
+    EXPECT_GT(TestBeepCount(), beeps);
+    EXPECT_EQ(Utf8(CurrentLine), "원(a)");
+    EXPECT_TRUE(WorldAsBefore());
+    EXPECT_TRUE(BoardProposalShown());
+    EXPECT_EQ(FramePixel(CELL_A), PROPOSAL_FRAME_COLOUR);
+    EXPECT_TRUE(TestTakeBoxes().empty());
+    Choose(CMD_DROP_PROPOSAL);
+    EXPECT_TRUE(WorldAsBefore());
+}
+
+// When no world exists, or the line is no sentence, a box says why and the
+// board shows no proposal; keep and go back without a proposal do nothing.
+TEST_F(FindWorld, BoxesWhenNoProposalCanBeShown)
+{
+    struct Case {
+        int line;
+        int command;
+        const char* box; // the box's opening words
+    } cases[] = {
+        {2, CMD_FIND_OTHER_VALUE, "이 문장은 어느 토이우주에서나 참입니다."},
+        {3, CMD_FIND_OTHER_VALUE, "이 줄은 문장이 아니므로 토이우주를 찾을 수 없습니다."},
+        {3, CMD_FIND_ALL_TRUE, "이 줄은 문장이 아니므로 토이우주를 찾을 수 없습니다."},
+    };
+    for (const Case& c : cases) {
+        GoToLine(c.line);
+        Choose(c.command);
+        std::string box = OneBox();
+        EXPECT_EQ(box.rfind(c.box, 0), 0u) << "line " << c.line << ": " << box;
+        EXPECT_FALSE(BoardProposalShown()) << "line " << c.line;
+        EXPECT_TRUE(WorldAsBefore()) << "line " << c.line;
+    }
+    for (int command : {CMD_KEEP_PROPOSAL, CMD_DROP_PROPOSAL}) {
+        Choose(command);
+        EXPECT_TRUE(TestTakeBoxes().empty());
+        EXPECT_TRUE(WorldAsBefore());
+    }
+}
+
+} // namespace
