@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "core/cp949.h"
 #include "core/fast_eval.h"
@@ -135,6 +137,8 @@ private:
     EvaluationWatch previousWatch = {nullptr, nullptr};
 };
 
+static void ClearVerdicts();
+
 // The key of a translation: every non-blank line, each a sentence.
 static int ReadTranslationKey(AnswerKey* key, std::string* problem)
 {
@@ -157,6 +161,7 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
     Session session;
     key->name = path;
     key->items.clear();
+    ClearVerdicts();
     if (!session.Load(path, problem))
         return 0;
     if (mode == GRADE_TRANSLATION && !ReadTranslationKey(key, problem))
@@ -263,10 +268,50 @@ static int PollSearch(int elapsedMs)
     return elapsedMs >= (TimeoutMs > 0 ? TimeoutMs : TRANSLATION_DEFAULT_TIMEOUT_MS);
 }
 
+// What the engine said about a student's line against a key's line.
+struct PairVerdict {
+    WorldSearchOutcome outcome;  // WORLD_NONE: they say the same
+    int studentTrue;             // WORLD_FOUND: the student's line's value in cells
+    Cell cells[GRID_CELLS];      // WORLD_FOUND: a board on which the two differ
+    std::string detail;          // WORLD_FAULT: what went wrong
+};
+
+// The verdicts of this run, by key line and student line (cp949): students
+// who write the same line get the same answer without a second search. The
+// key's loading empties it.
+static std::map<std::pair<std::string, std::string>, PairVerdict> Verdicts;
+
+static void ClearVerdicts()
+{
+    Verdicts.clear();
+}
+
+// Searches for a board on which the two lines differ, from the empty board,
+// so that the board found has as few objects as the difference needs.
+static const PairVerdict& DecidePair(const std::string& keyText, const std::string& studentText)
+{
+    auto known = Verdicts.find({keyText, studentText});
+    if (known != Verdicts.end())
+        return known->second;
+    static const EvaluationWatch WATCH = {PollSearch, nullptr};
+    static WorldSearchResult result;
+    Cell empty[GRID_CELLS] = {};
+    PairVerdict verdict = {WORLD_NONE, 0, {}, ""};
+    for (int studentTrue = 1; studentTrue >= 0 && verdict.outcome == WORLD_NONE; studentTrue--) {
+        WorldGoal goals[2] = {{studentText.c_str(), studentTrue}, {keyText.c_str(), 1 - studentTrue}};
+        verdict.outcome = FindNearestWorld(empty, goals, 2, &WATCH, &result);
+        verdict.studentTrue = studentTrue;
+    }
+    if (verdict.outcome == WORLD_FOUND)
+        memcpy(verdict.cells, result.cells, sizeof verdict.cells);
+    if (verdict.outcome == WORLD_FAULT)
+        verdict.detail = result.detail;
+    return Verdicts[{keyText, studentText}] = verdict;
+}
+
 // Line `key.line` of the student's file, `text` (cp949), against the key's
-// line of that number, searched from the student's board `given`.
-static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& text, const std::string& student,
-                                      const Cell* given)
+// line of that number.
+static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& text, const std::string& student)
 {
     GradedItem item = {key.line, MARK_WRONG, LineForReport(text.c_str()), "", ""};
     std::string keyText = LineForReport(key.text.c_str());
@@ -278,44 +323,39 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
         item.reason = "문장이 아님 (올바른 식이 아니거나 자유 변수가 있음)";
         return item;
     }
-    static const EvaluationWatch WATCH = {PollSearch, nullptr};
-    static WorldSearchResult result;
-    for (int studentTrue = 1; studentTrue >= 0; studentTrue--) {
-        WorldGoal goals[2] = {{text.c_str(), studentTrue}, {key.text.c_str(), 1 - studentTrue}};
-        switch (FindNearestWorld(given, goals, 2, &WATCH, &result)) {
-        case WORLD_NONE: {
-            continue;
-        }
-        case WORLD_FOUND: {
-            item.world = WorldPathFor(student, key.line);
-            item.reason = std::string("정답 ") + keyText + "과(와) 뜻이 다름: 이 행이 " + TruthWord(studentTrue) +
-                          ", 정답이 " + TruthWord(1 - studentTrue) + "인 세계가 있음";
-            std::string failed = WriteWorldDocument(item.world, text, key.text, result.cells);
-            if (!failed.empty()) {
-                item.reason += " (세계를 " + item.world + "에 쓰지 못함: " + failed + ")";
-                item.world.clear();
-            }
-            return item;
-        }
-        case WORLD_STOPPED: {
-            item.mark = MARK_UNDECIDED;
-            item.reason = "시간 안에 판정하지 못함";
-            return item;
-        }
-        case WORLD_TOO_LARGE: {
-            item.mark = MARK_UNDECIDED;
-            item.reason = "문장이 너무 커서 판정하지 못함";
-            return item;
-        }
-        default: {
-            item.mark = MARK_UNDECIDED;
-            item.reason = std::string("판정하지 못함: ") + result.detail;
-            return item;
-        }
-        }
+    const PairVerdict& verdict = DecidePair(key.text, text);
+    switch (verdict.outcome) {
+    case WORLD_NONE: {
+        item.mark = MARK_RIGHT;
+        return item;
     }
-    item.mark = MARK_RIGHT;
-    return item;
+    case WORLD_FOUND: {
+        item.world = WorldPathFor(student, key.line);
+        item.reason = std::string("정답 ") + keyText + "과(와) 뜻이 다름: 이 행이 " + TruthWord(verdict.studentTrue) +
+                      ", 정답이 " + TruthWord(1 - verdict.studentTrue) + "인 세계가 있음";
+        std::string failed = WriteWorldDocument(item.world, text, key.text, verdict.cells);
+        if (!failed.empty()) {
+            item.reason += " (세계를 " + item.world + "에 쓰지 못함: " + failed + ")";
+            item.world.clear();
+        }
+        return item;
+    }
+    case WORLD_STOPPED: {
+        item.mark = MARK_UNDECIDED;
+        item.reason = "시간 안에 판정하지 못함";
+        return item;
+    }
+    case WORLD_TOO_LARGE: {
+        item.mark = MARK_UNDECIDED;
+        item.reason = "문장이 너무 커서 판정하지 못함";
+        return item;
+    }
+    default: {
+        item.mark = MARK_UNDECIDED;
+        item.reason = "판정하지 못함: " + verdict.detail;
+        return item;
+    }
+    }
 }
 
 static void GradeTranslation(const AnswerKey* key, StudentGrade* grade)
@@ -323,11 +363,9 @@ static void GradeTranslation(const AnswerKey* key, StudentGrade* grade)
     std::vector<std::string> lines;
     for (int i = 0; i < FormulaLines.count; i++)
         lines.push_back(FormulaLines.lines[i]);
-    Cell given[GRID_CELLS];
-    memcpy(given, RurAvezo, sizeof given);
     for (const KeyItem& item : key->items) {
         std::string text = item.line <= (int)lines.size() ? lines[item.line - 1] : "";
-        grade->items.push_back(GradeTranslatedLine(item, text, grade->name, given));
+        grade->items.push_back(GradeTranslatedLine(item, text, grade->name));
     }
 }
 

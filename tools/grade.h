@@ -10,9 +10,10 @@
 //   translate (GRADE_TRANSLATION): line N of the student's file must say the
 //     same as line N of the key: the same truth value on every board on
 //     which both can be inspected (the empty board included). The world
-//     engine looks for a board on which they differ; the nearest such board
-//     to the student's own is written as a document of its own (the
-//     student's line and the key's), for the student to open.
+//     engine looks for a board on which they differ, with as few objects as
+//     it can (it starts from the empty board); that board is written as a
+//     document of its own (the student's line and the key's), for the
+//     student to open.
 //
 // The documents are read into the one document of the process (lines and
 // grid), one after the other; nothing here shows a window.
