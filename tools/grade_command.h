@@ -15,3 +15,6 @@ int IsGradeCommand(int argc, char** argv);
 // 2 when some file could not be read, the key could not be used, or the
 // command line was wrong.
 int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err);
+
+// The grading modes' part of quillo-check --help, printed after the checker's own.
+extern const char GRADE_HELP_TEXT[];

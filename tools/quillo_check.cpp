@@ -167,6 +167,7 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
     int first = 1, timed = 0;
     if (argc > 1 && strcmp(argv[1], "--help") == 0) {
         fputs(HELP_TEXT, out);
+        fputs(GRADE_HELP_TEXT, out);
         return 0;
     }
     if (IsGradeCommand(argc, argv))
