@@ -266,6 +266,27 @@ TEST(GradeTranslation, EachDistinguishingWorldTellsTheTwoLinesApart)
     EXPECT_EQ(again.out, run.out);
 }
 
+// A pair the engine cannot decide within --timeout is undecided: neither
+// right nor wrong, ? in the table, no world written, and the file counts as
+// graded (status 0).
+TEST(GradeTranslation, APairNotDecidedInTimeIsUndecided)
+{
+    ScratchFolder scratch("quillo-grade-undecided");
+    // Proving these the same takes the engine many seconds (three nested
+    // quantifiers over a three-place predicate).
+    std::string key = (scratch.path / "key.sem").string();
+    std::string student = (scratch.path / "kim.sem").string();
+    std::ofstream(key, std::ios::binary) << ZoeWithLine("∀x ∀y ∀z (가운데(x, y, z) → 가운데(x, z, y))");
+    std::ofstream(student, std::ios::binary) << ZoeWithLine("∀x ∀z ∀y (가운데(x, y, z) → 가운데(x, z, y))");
+    std::string csv = (scratch.path / "class.csv").string();
+    CheckRun run = RunInFixture({"--key", key, "--translation", "--timeout", "0.05", "--csv", csv, student});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  맞음 0 / 전체 1\n  1행 판정 못함: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("시간 안에 판정하지 못함"), std::string::npos) << run.out;
+    EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"0\", \"1\", \"?\"]\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "kim-1.sem"));
+}
+
 // Fields that a careless writer breaks: the separator, quotes, line breaks
 // of each kind, white space at the ends, Hangul, an empty field.
 TEST(CsvWriter, PythonReadsBackEveryFieldAsWritten)
