@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/inspect.h"
@@ -22,32 +23,14 @@
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
+#include "support/check_command.h"
 #include "support/cp949.h"
 #include "support/scratch_folder.h"
 #include "tools/csv_writer.h"
-#include "tools/quillo_check.h"
 
 namespace {
 
 const std::string FIXTURE = QUILLO_GRADE_FIXTURE;
-
-struct CheckRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadBack(FILE* file)
-{
-    std::string text;
-    rewind(file);
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    fclose(file);
-    return text;
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -59,22 +42,14 @@ std::string ReadFile(const std::string& path)
 
 // quillo-check with these arguments, run in the fixture's folder so that
 // the names it prints are the fixture's relative ones.
-CheckRun RunInFixture(std::vector<std::string> arguments)
+CheckCommandRun RunInFixture(std::vector<std::string> arguments)
 {
-    arguments.insert(arguments.begin(), "quillo-check");
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    FILE* out = tmpfile();
-    FILE* err = tmpfile();
     char here[4096];
-    if (out == nullptr || err == nullptr || getcwd(here, sizeof here) == nullptr || chdir(FIXTURE.c_str()) != 0)
+    if (getcwd(here, sizeof here) == nullptr || chdir(FIXTURE.c_str()) != 0)
         return {-1, "", "cannot set up the run"};
-    int status = RunCheckCommand((int)arguments.size(), argv.data(), out, err);
+    CheckCommandRun run = RunCheckInProcess(std::move(arguments));
     EXPECT_EQ(chdir(here), 0);
-    std::string text = ReadBack(out);
-    return {status, text, ReadBack(err)};
+    return run;
 }
 
 // The rows of a CSV file as Python's csv module reads them, one JSON list
@@ -133,7 +108,7 @@ TEST_P(GradeClass, ReportAndTableAreTheExpectedOnes)
     arguments.insert(arguments.end(), {"--csv", csv, "class", "--worlds", worlds});
     if (arguments[2] != "--translation")
         arguments.resize(arguments.size() - 2);
-    CheckRun run = RunInFixture(arguments);
+    CheckCommandRun run = RunInFixture(arguments);
     std::string expected = FIXTURE + "/expected/" + GetParam().name;
     EXPECT_EQ(Replaced(run.out, worlds, "WORLDS"), ReadFile(expected + ".out"));
     EXPECT_EQ(run.err, ReadFile(expected + ".err"));
@@ -149,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, GradeClass,
 
 TEST(GradeStatus, EveryFileGradedIsStatusZeroWhateverTheScores)
 {
-    CheckRun run = RunInFixture({"--key", "key.sem", "--world", "class/이, 영희.sem", "class/zoe.sem"});
+    CheckCommandRun run = RunInFixture({"--key", "key.sem", "--world", "class/이, 영희.sem", "class/zoe.sem"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("class/이, 영희.sem\n  맞음 2 / 전체 5\n"), std::string::npos) << run.out;
 }
@@ -158,7 +133,7 @@ TEST(GradeStatus, EveryFileGradedIsStatusZeroWhateverTheScores)
 // taken in the byte order of their names whatever order they are listed in.
 TEST(GradeStatus, TheKeyInTheFolderIsNotGraded)
 {
-    CheckRun run = RunInFixture({"--world", "class", "--key", "class/김민수.sem"});
+    CheckCommandRun run = RunInFixture({"--world", "class", "--key", "class/김민수.sem"});
     EXPECT_EQ(run.out.find("class/김민수.sem\n"), std::string::npos) << run.out;
     size_t zoe = run.out.find("class/zoe.sem\n"), lee = run.out.find("class/이, 영희.sem\n");
     EXPECT_NE(zoe, std::string::npos);
@@ -181,7 +156,7 @@ TEST(GradeKey, AKeyThatCannotServeIsAnErrorBeforeGrading)
         {noSentence, "answer key " + noSentence + ": no sentence to grade; nothing graded\n"},
     };
     for (const Case& c : cases) {
-        CheckRun run = RunInFixture({"--key", c.key, "--world", "class"});
+        CheckCommandRun run = RunInFixture({"--key", c.key, "--world", "class"});
         EXPECT_EQ(run.status, 2) << c.key;
         EXPECT_EQ(run.out, "") << c.key;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -190,7 +165,7 @@ TEST(GradeKey, AKeyThatCannotServeIsAnErrorBeforeGrading)
 
 TEST(GradeKey, AKeySentenceThatCannotBeInspectedInTheKeysWorldIsAnError)
 {
-    CheckRun run = RunInFixture({"--key", "class/zoe.sem", "--world", "class/김민수.sem"});
+    CheckCommandRun run = RunInFixture({"--key", "class/zoe.sem", "--world", "class/김민수.sem"});
     EXPECT_EQ(run.status, 0) << run.err; // zoe's one line is a true sentence: a usable key
     ScratchFolder scratch("quillo-grade-key");
     std::string key = (scratch.path / "key.sem").string();
@@ -218,7 +193,7 @@ TEST(GradeCommandLine, WrongCommandLinesAreRefusedWithStatusTwo)
         {{"--all-true", "--bogus", "class"}, "unknown option --bogus"},
     };
     for (const Case& c : cases) {
-        CheckRun run = RunInFixture(c.arguments);
+        CheckCommandRun run = RunInFixture(c.arguments);
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_EQ(run.out, "") << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -251,7 +226,7 @@ TEST(GradeTranslation, EachDistinguishingWorldTellsTheTwoLinesApart)
     std::filesystem::copy(FIXTURE + "/class", scratch.path / "class");
     std::string folder = (scratch.path / "class").string();
     std::string key = FIXTURE + "/translation-key.sem";
-    CheckRun run = RunInFixture({"--key", key, "--translation", folder});
+    CheckCommandRun run = RunInFixture({"--key", key, "--translation", folder});
     std::vector<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().find('-') != std::string::npos)
@@ -262,7 +237,7 @@ TEST(GradeTranslation, EachDistinguishingWorldTellsTheTwoLinesApart)
         EXPECT_TRUE(LinesDifferIn(folder + "/" + name)) << name;
         EXPECT_NE(run.out.find("    다른 세계: " + folder + "/" + name + "\n"), std::string::npos) << run.out;
     }
-    CheckRun again = RunInFixture({"--key", key, "--translation", folder});
+    CheckCommandRun again = RunInFixture({"--key", key, "--translation", folder});
     EXPECT_EQ(again.out, run.out);
 }
 
@@ -279,7 +254,7 @@ TEST(GradeTranslation, APairNotDecidedInTimeIsUndecided)
     std::ofstream(key, std::ios::binary) << ZoeWithLine("∀x ∀y ∀z (가운데(x, y, z) → 가운데(x, z, y))");
     std::ofstream(student, std::ios::binary) << ZoeWithLine("∀x ∀z ∀y (가운데(x, y, z) → 가운데(x, z, y))");
     std::string csv = (scratch.path / "class.csv").string();
-    CheckRun run = RunInFixture({"--key", key, "--translation", "--timeout", "0.05", "--csv", csv, student});
+    CheckCommandRun run = RunInFixture({"--key", key, "--translation", "--timeout", "0.05", "--csv", csv, student});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("  맞음 0 / 전체 1\n  1행 판정 못함: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("시간 안에 판정하지 못함"), std::string::npos) << run.out;
