@@ -24,13 +24,21 @@ static struct {
     char text[MYERROR_BUFFER_SIZE];   // that report, cp949
 } Captured;
 
-static void CaptureReport(int, const char* text)
+void CaptureFirstReport(int, const char* text)
 {
     if (Captured.reported)
         return;
     Captured.reported = 1;
     snprintf(Captured.text, sizeof Captured.text, "%s", text);
 }
+
+void ClearCapturedReport()
+{
+    Captured.reported = 0;
+    Captured.text[0] = 0;
+}
+
+const char* CapturedReport() { return Captured.text; }
 
 int IsBlankLine(const char* text)
 {
@@ -64,8 +72,7 @@ void ReportAsOneLine(const char* report, char* out, int capacity)
 static void CheckLine(const char* path, int number, const char* text, FILE* out)
 {
     InspectionResult result = {0, 0, 0};
-    Captured.reported = 0;
-    Captured.text[0] = 0;
+    ClearCapturedReport();
     if (InspectLine(text, &result)) {
         fprintf(out, "%s:%d: %d %d %d\n", path, number, result.wellFormed, result.sentence, result.isTrue);
         return;
@@ -118,7 +125,7 @@ static void ReportUnreadable(const char* path, FILE* err)
 
 int CheckSemFile(const char* path, FILE* out, FILE* err)
 {
-    ReportSink previous = SetReportSink(CaptureReport);
+    ReportSink previous = SetReportSink(CaptureFirstReport);
     ClearGrid();
     int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
     if (!loaded)

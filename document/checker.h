@@ -22,6 +22,13 @@ int CheckSemFile(const char* path, FILE* out, FILE* err);
 // 1 when the line holds nothing but white space.
 int IsBlankLine(const char* text);
 
+// A report sink (core/report.h) that keeps the first report made since the
+// last ClearCapturedReport and drops the rest, so that a line's message is
+// the one that stopped its inspection.
+void CaptureFirstReport(int fatal, const char* text);
+void ClearCapturedReport();
+const char* CapturedReport(); // cp949; empty when nothing was reported
+
 // A cp949 report as one trimmed UTF-8 line: each line break (LF, CR or
 // CR LF) becomes one space, white space at either end goes.
 void ReportAsOneLine(const char* report, char* out, int capacity);

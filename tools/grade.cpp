@@ -26,19 +26,6 @@
 #include "tools/csv_writer.h"
 #include "worlds/find_world.h"
 
-static struct {
-    int reported;                   // 1 once the line at hand has a report
-    char text[MYERROR_BUFFER_SIZE]; // that report, cp949
-} Captured;
-
-static void CaptureReport(int, const char* text)
-{
-    if (Captured.reported)
-        return;
-    Captured.reported = 1;
-    snprintf(Captured.text, sizeof Captured.text, "%s", text);
-}
-
 // The time limit of one line's inspection, and whether the line at hand
 // was stopped by it.
 static int TimeoutMs = 0;
@@ -77,8 +64,7 @@ struct LineOutcome {
 static LineOutcome InspectOneLine(const char* text)
 {
     LineOutcome outcome = {0, 0, {0, 0, 0}, ""};
-    Captured.reported = 0;
-    Captured.text[0] = 0;
+    ClearCapturedReport();
     Stopped = 0;
     if (InspectLine(text, &outcome.result)) {
         outcome.inspected = 1;
@@ -86,7 +72,7 @@ static LineOutcome InspectOneLine(const char* text)
     }
     outcome.stopped = Stopped;
     char message[MYERROR_BUFFER_SIZE * 2];
-    ReportAsOneLine(Captured.text, message, (int)sizeof message);
+    ReportAsOneLine(CapturedReport(), message, (int)sizeof message);
     outcome.message = message[0] ? message : "검사하지 못했습니다.";
     return outcome;
 }
@@ -108,7 +94,7 @@ class Session {
 public:
     Session()
     {
-        previousSink = SetReportSink(CaptureReport);
+        previousSink = SetReportSink(CaptureFirstReport);
         if (TimeoutMs > 0) {
             static const EvaluationWatch WATCH = {PollTimeout, nullptr};
             previousWatch = SetEvaluationWatch(&WATCH);
