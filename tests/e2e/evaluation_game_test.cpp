@@ -28,6 +28,7 @@
 #include "tests/support/cp949.h"
 #include "tests/support/inspector_buttons.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/sem_document.h"
 #include "tests/support/test_output.h"
 
 namespace {
@@ -42,10 +43,7 @@ const char* const LINES[] = {
     "원(x)",                  // line 3: no sentence
     "원(d)",                  // line 4: d is no name of the world
 };
-struct Placed {
-    int column, row, kind, label;
-};
-const Placed OBJECTS[] = {
+const PlacedObject OBJECTS[] = {
     {1, 1, MakeKind(SHAPE_SQUARE, SIZE_SMALL), 1},
     {4, 2, MakeKind(SHAPE_CIRCLE, SIZE_LARGE), 2},
     {6, 5, MakeKind(SHAPE_TRIANGLE, SIZE_MEDIUM), 0},
@@ -136,27 +134,10 @@ public:
     void SetUp() override
     {
         std::string path = folder / "game.sem";
-        WriteDocument(path);
+        ASSERT_TRUE(WriteSemDocument(path, {std::begin(LINES), std::end(LINES)}, {std::begin(OBJECTS), std::end(OBJECTS)}));
         Start(path.c_str());
         ASSERT_TRUE(ProgramRunning());
         beepsAtStart = TestBeepCount();
-    }
-
-    void WriteDocument(const std::string& path)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "** Editing this file is not recommended. **\r\n";
-        for (const char* line : LINES)
-            out << Cp949(line) << "\r\n";
-        out << "**\r\n";
-        Cell cells[GRID_CELLS] = {};
-        for (const Placed& o : OBJECTS)
-            cells[MakeCellIndex(o.column, o.row)] = Cell{o.kind, (int16_t)o.label};
-        for (const Cell& c : cells) {
-            char row[16];
-            std::snprintf(row, sizeof row, " %2d %2d\r\n", (int)c.kind, (int)c.label);
-            out << row;
-        }
     }
 
     // The student puts the caret on line `number` (from 1) with a click.
