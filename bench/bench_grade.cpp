@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/class_documents.h"
 #include "document/system_text.h"
 #include "tools/grade_command.h"
 
@@ -27,50 +28,8 @@ std::string Cp949(const char* utf8)
     return out;
 }
 
-// Lines a class writes: sentences true and false, open and ill-formed
-// lines, nested quantifiers, and one refusal (a name no object bears).
-const char* const LINES[] = {
-    "원(a)", "더크다(a, b)", "(원(a) ∧ 사각형(b))", "∀x (원(x) → ∼사각형(x))", "∀x ∃y ∃z 가운데(x, y, z)",
-    "∃x ∀y ∼더작다(y, x)", "(왼쪽(x, a) ∧ 크다(y))", "원(a", "원(c9)", "∀x ∀y (앞(x, y) ↔ 뒤(y, x))",
-};
-constexpr int LINE_KINDS = sizeof LINES / sizeof LINES[0];
-
-// 14 objects, some named a..e, c0 and c1: {CellIndex, kind, label}.
-const int OBJECTS[][3] = {
-    {9, 1, 1}, {34, 6, 2}, {53, 8, 3}, {22, 7, 4}, {36, 2, 5}, {56, 5, 6}, {7, 9, 7},
-    {27, 4, 0}, {46, 3, 0}, {2, 5, 0}, {49, 3, 0}, {63, 1, 0}, {16, 8, 0}, {43, 9, 0},
-};
-
-void WriteDocument(const std::string& path, const std::vector<std::string>& lines)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    fputs("** Editing this file is not recommended. **\r\n", file);
-    for (const std::string& line : lines)
-        fprintf(file, "%s\r\n", line.c_str());
-    fputs("**\r\n", file);
-    int cells[64][2] = {};
-    for (const auto& object : OBJECTS) {
-        cells[object[0]][0] = object[1];
-        cells[object[0]][1] = object[2];
-    }
-    for (const auto& cell : cells)
-        fprintf(file, " %2d %2d\r\n", cell[0], cell[1]);
-    fclose(file);
-}
-
-struct TemporaryFolder {
-    std::filesystem::path path;
-    TemporaryFolder()
-    {
-        char name[] = "/tmp/quillo-bench-grade-XXXXXX";
-        path = mkdtemp(name);
-        std::filesystem::create_directory(path / "class");
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path); }
-};
-
 // The grading command line on the folder's class/, the report to /dev/null.
-int Grade(const TemporaryFolder& folder, std::vector<std::string> arguments)
+int Grade(const bench::TemporaryFolder& folder, std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "quillo-check");
     arguments.insert(arguments.end(), {"--csv", (folder.path / "class.csv").string(), (folder.path / "class").string()});
@@ -89,20 +48,21 @@ constexpr int LINES_PER_DOCUMENT = 50;
 
 void BM_GradeClass(benchmark::State& state, const char* mode)
 {
-    TemporaryFolder folder;
+    bench::TemporaryFolder folder("quillo-bench-grade");
+    std::filesystem::create_directory(folder.path / "class");
     // The key: the lines less the refusal (a key's sentence must be
     // inspectable in the key's world); its open and ill-formed lines are
     // not graded.
     std::vector<std::string> key;
     for (int i = 0; i < LINES_PER_DOCUMENT; i++)
-        if (i % LINE_KINDS != 8)
-            key.push_back(Cp949(LINES[i % LINE_KINDS]));
-    WriteDocument((folder.path / "key.sem").string(), key);
+        if (i % bench::CLASS_LINE_KINDS != bench::CLASS_REFUSAL)
+            key.push_back(bench::CLASS_LINES[i % bench::CLASS_LINE_KINDS]);
+    bench::WriteClassDocument((folder.path / "key.sem").string(), key);
     for (int d = 0; d < DOCUMENTS; d++) {
         std::vector<std::string> lines;
         for (int i = 0; i < LINES_PER_DOCUMENT; i++)
-            lines.push_back(Cp949(LINES[(d + i) % LINE_KINDS]));
-        WriteDocument((folder.path / "class" / ("student" + std::to_string(d) + ".sem")).string(), lines);
+            lines.push_back(bench::CLASS_LINES[(d + i) % bench::CLASS_LINE_KINDS]);
+        bench::WriteClassDocument((folder.path / "class" / ("student" + std::to_string(d) + ".sem")).string(), lines);
     }
     std::vector<std::string> arguments = {mode};
     if (std::string(mode) == "--world")
@@ -135,16 +95,17 @@ constexpr int TRANSLATED_LINES = 20;
 
 void BM_GradeTranslation(benchmark::State& state)
 {
-    TemporaryFolder folder;
+    bench::TemporaryFolder folder("quillo-bench-grade");
+    std::filesystem::create_directory(folder.path / "class");
     std::vector<std::string> key;
     for (int i = 0; i < TRANSLATED_LINES; i++)
         key.push_back(Cp949(TRANSLATIONS[i % TRANSLATION_KINDS][0]));
-    WriteDocument((folder.path / "key.sem").string(), key);
+    bench::WriteClassDocument((folder.path / "key.sem").string(), key);
     for (int s = 0; s < STUDENTS; s++) {
         std::vector<std::string> lines;
         for (int i = 0; i < TRANSLATED_LINES; i++)
             lines.push_back(Cp949(TRANSLATIONS[i % TRANSLATION_KINDS][1 + (s + i) % 2]));
-        WriteDocument((folder.path / "class" / ("student" + std::to_string(s) + ".sem")).string(), lines);
+        bench::WriteClassDocument((folder.path / "class" / ("student" + std::to_string(s) + ".sem")).string(), lines);
     }
     std::vector<std::string> arguments = {"--translation", "--key", (folder.path / "key.sem").string(),
                                           "--worlds", folder.path.string()};

@@ -62,9 +62,8 @@ extern const char SEM_DAMAGED_FORMAT[];
 
 // For tests: the writer's file calls. Each returns what the C or POSIX call
 // it stands for returns. Install a copy of DefaultSemFileCalls with one member
-// replaced to make that step fail (a member left null makes the default
-// call); SetSemFileCalls(nullptr) restores the defaults. Returns the previous
-// table. A save makes them in this order:
+// replaced to make that step fail; SetSemFileCalls(nullptr) restores the
+// defaults. Returns the previous table. A save makes them in this order:
 //   open (the target, for writing; only when it exists), open (the new
 //   file), chown (only when the new file is to replace the target and its
 //   owner or group differs), fdopen, write..., flush, fsync, fclose, link

@@ -74,25 +74,12 @@ static int CallTruncate(int fd, off_t length) { return ftruncate(fd, length); }
 const SemFileCalls DefaultSemFileCalls = {
     CallOpen, CallOpenStream, CallWrite, CallFlush, CallSync, CallClose, CallRename, CallLink, CallChown, CallTruncate,
 };
-static const SemFileCalls* Installed = &DefaultSemFileCalls; // what SetSemFileCalls was given
-static SemFileCalls Calls = DefaultSemFileCalls;            // the table in use, with no null member
+static const SemFileCalls* Calls = &DefaultSemFileCalls; // the table in use
 
 const SemFileCalls* SetSemFileCalls(const SemFileCalls* calls)
 {
-    const SemFileCalls* previous = Installed;
-    Installed = calls != nullptr ? calls : &DefaultSemFileCalls;
-    const SemFileCalls& d = DefaultSemFileCalls;
-    const SemFileCalls& c = *Installed;
-    Calls.open = c.open ? c.open : d.open;
-    Calls.openStream = c.openStream ? c.openStream : d.openStream;
-    Calls.write = c.write ? c.write : d.write;
-    Calls.flush = c.flush ? c.flush : d.flush;
-    Calls.sync = c.sync ? c.sync : d.sync;
-    Calls.close = c.close ? c.close : d.close;
-    Calls.rename = c.rename ? c.rename : d.rename;
-    Calls.link = c.link ? c.link : d.link;
-    Calls.chown = c.chown ? c.chown : d.chown;
-    Calls.truncate = c.truncate ? c.truncate : d.truncate;
+    const SemFileCalls* previous = Calls;
+    Calls = calls != nullptr ? calls : &DefaultSemFileCalls;
     return previous;
 }
 
@@ -100,7 +87,7 @@ const SemFileCalls* SetSemFileCalls(const SemFileCalls* calls)
 
 static int WriteBytes(FILE* file, const char* bytes, size_t n)
 {
-    return n == 0 || Calls.write(bytes, n, file) == n;
+    return n == 0 || Calls->write(bytes, n, file) == n;
 }
 
 // Header, sync, lines, separator, cells. 1 when the editor's line was stored
@@ -184,7 +171,7 @@ static int FindTarget(const char* path, SaveTarget* t)
         return 1;
     if (!S_ISREG(entry.st_mode))
         return 0; // never opened: opening a device or a FIFO may itself do something
-    t->fd = Calls.open(t->path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
+    t->fd = Calls->open(t->path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     if (t->fd < 0 || fstat(t->fd, &t->status) != 0)
         return 0;
     return S_ISREG(t->status.st_mode); // not swapped for something else meanwhile
@@ -266,7 +253,7 @@ static int CreateNewFile(const SaveTarget& t, NewFile* f)
     // umask allows.
     int mode = t.fd >= 0 ? 0600 : 0666;
     if (access("/proc/self/fd", X_OK) == 0) {
-        f->fd = Calls.open(t.folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        f->fd = Calls->open(t.folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (f->fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return 0; // a failure of the folder or the disk, not of O_TMPFILE
     }
@@ -274,7 +261,7 @@ static int CreateNewFile(const SaveTarget& t, NewFile* f)
         f->path = HiddenNameBeside(t);
         if (f->path == nullptr)
             return 0;
-        f->fd = Calls.open(f->path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        f->fd = Calls->open(f->path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (f->fd < 0) {
             int error = errno;
             free(f->path);
@@ -296,7 +283,7 @@ static int NameNewFile(const SaveTarget& t, NewFile* f)
         char* path = HiddenNameBeside(t);
         if (path == nullptr)
             return 0;
-        if (Calls.link(f->fd, path) == 0)
+        if (Calls->link(f->fd, path) == 0)
             f->path = path;
         else {
             int error = errno;
@@ -316,7 +303,7 @@ static int KeepOwnerAndMode(const SaveTarget& t, int fd)
     if (fstat(fd, &now) != 0)
         return 0;
     if ((now.st_uid != t.status.st_uid || now.st_gid != t.status.st_gid) &&
-        Calls.chown(fd, t.status.st_uid, t.status.st_gid) != 0)
+        Calls->chown(fd, t.status.st_uid, t.status.st_gid) != 0)
         return 0;
     return fchmod(fd, t.status.st_mode & 07777) == 0;
 }
@@ -328,7 +315,7 @@ static FILE* StreamOn(int fd)
     int copy = dup(fd);
     if (copy < 0)
         return nullptr;
-    FILE* file = Calls.openStream(copy);
+    FILE* file = Calls->openStream(copy);
     if (file == nullptr)
         close(copy);
     return file;
@@ -341,8 +328,8 @@ static int WriteNewFile(const NewFile& f)
     FILE* file = StreamOn(f.fd);
     if (file == nullptr)
         return 0;
-    int written = WriteDocument(file) && Calls.flush(file) == 0 && Calls.sync(fileno(file)) == 0;
-    int closed = Calls.close(file) == 0;
+    int written = WriteDocument(file) && Calls->flush(file) == 0 && Calls->sync(fileno(file)) == 0;
+    int closed = Calls->close(file) == 0;
     return written && closed;
 }
 
@@ -419,9 +406,9 @@ static int CopyIntoTarget(const SaveTarget& t, const NewFile& f)
         copied = n > 0 && WriteBytes(file, block, (size_t)n);
         at += n;
     }
-    copied = copied && Calls.flush(file) == 0 && Calls.truncate(t.fd, status.st_size) == 0 &&
-             Calls.sync(t.fd) == 0;
-    int closed = Calls.close(file) == 0;
+    copied = copied && Calls->flush(file) == 0 && Calls->truncate(t.fd, status.st_size) == 0 &&
+             Calls->sync(t.fd) == 0;
+    int closed = Calls->close(file) == 0;
     return copied && closed;
 }
 
@@ -493,7 +480,7 @@ int SaveSemFile(const char* path)
             if (inPlace)
                 saved = WriteIntoTarget(target, &file);
             else
-                saved = NameNewFile(target, &file) && Calls.rename(file.path, target.path) == 0;
+                saved = NameNewFile(target, &file) && Calls->rename(file.path, target.path) == 0;
         }
         if (saved && !inPlace) {
             free(file.path); // the name is the target's now

@@ -348,7 +348,8 @@ const SemFileCalls FAILING_CALLS = {
     },
     [](const char* from, const char* to) { return FailsNow("rename") ? -1 : DefaultSemFileCalls.rename(from, to); },
     [](int fd, const char* to) { return FailsNow("link") ? (errno = ENOSPC, -1) : DefaultSemFileCalls.link(fd, to); },
-    nullptr, // fchown: only made for another user's file
+    // fchown: only made for another user's file
+    [](int fd, uid_t owner, gid_t group) { return DefaultSemFileCalls.chown(fd, owner, group); },
     [](int fd, off_t length) { return FailsNow("truncate") ? -1 : DefaultSemFileCalls.truncate(fd, length); },
 };
 

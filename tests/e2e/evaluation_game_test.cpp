@@ -155,6 +155,16 @@ public:
         PressInspectorButton(InspectorWindow, INSPECTOR_CONFIRM);
     }
 
+    // The student answers 참 for line `number` (Yes when truth), presses 확인
+    // and opens the game with Ctrl+G.
+    void OpenGameAfterAnswering(int number, int truth)
+    {
+        GoToLine(number);
+        AnswerTruth(truth);
+        TestKey('G', ACCEL_CONTROL, "");
+        ProcessPendingEvents();
+    }
+
     // Opens the 게임 menu with its mnemonic and takes its item.
     void OpenGameFromTheMenu()
     {
@@ -274,10 +284,7 @@ TEST_F(EvaluationGame, TrueSentenceWonAfterTakingBackAWrongObject)
 // with Backspace; then an object without a name, spoken of by its square.
 TEST_F(EvaluationGame, FalseSentenceWonAfterTakingBackTwoChoices)
 {
-    GoToLine(2);
-    AnswerTruth(0);
-    TestKey('G', ACCEL_CONTROL, "");
-    ProcessPendingEvents();
+    OpenGameAfterAnswering(2, 0);
     ASSERT_NE(GameWindow, nullptr);
     Rect no;
     ASSERT_TRUE(FindText(GameWindow, "2  이 문장은 거짓이다", &no));
@@ -331,10 +338,7 @@ TEST_F(EvaluationGame, FalseSentenceWonAfterTakingBackTwoChoices)
 // back (the claim is no choice of the game). 처음부터 asks for the claim again.
 TEST_F(EvaluationGame, AClaimThatCannotBeWonIsSaidSoAndStartsOver)
 {
-    GoToLine(2);
-    AnswerTruth(0);
-    TestKey('G', ACCEL_CONTROL, "");
-    ProcessPendingEvents();
+    OpenGameAfterAnswering(2, 0);
     ASSERT_NE(GameWindow, nullptr);
     Rect yes, no;
     ASSERT_TRUE(FindText(GameWindow, "1  이 문장은 참이다", &yes));
@@ -454,10 +458,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameGate, ::testing::ValuesIn(GATE_CASES),
 // Closed, the game gives both back.
 TEST_F(EvaluationGame, TheLineAndTheWorldStayWhileTheGameIsOpen)
 {
-    GoToLine(1);
-    AnswerTruth(1);
-    TestKey('G', ACCEL_CONTROL, "");
-    ProcessPendingEvents();
+    OpenGameAfterAnswering(1, 1);
     ASSERT_NE(GameWindow, nullptr);
     const std::string line = CurrentLine;
     const int lines = FormulaLines.count;
@@ -536,10 +537,7 @@ TEST_F(EvaluationGame, ADragUnderWayIsCalledOffFirst)
 // brings its window forward.
 TEST_F(EvaluationGame, NewEndsTheGame)
 {
-    GoToLine(1);
-    AnswerTruth(1);
-    TestKey('G', ACCEL_CONTROL, "");
-    ProcessPendingEvents();
+    OpenGameAfterAnswering(1, 1);
     WindowHandle game = GameWindow;
     ASSERT_NE(game, nullptr);
     SetFocus(FormulaWindow);
@@ -563,10 +561,7 @@ TEST_F(EvaluationGame, NewEndsTheGame)
 // Leaving the program with a game open closes both windows.
 TEST_F(EvaluationGame, ExitWithTheGameOpenClosesBoth)
 {
-    GoToLine(1);
-    AnswerTruth(1);
-    TestKey('G', ACCEL_CONTROL, "");
-    ProcessPendingEvents();
+    OpenGameAfterAnswering(1, 1);
     WindowHandle game = GameWindow;
     ASSERT_NE(game, nullptr);
     TestKey('X', ACCEL_ALT, "x");
