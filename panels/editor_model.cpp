@@ -16,6 +16,7 @@
 char CurrentLine[LINE_BUFFER_SIZE];
 int CaretRow;
 int CaretColumn;
+long CountedEdits;
 
 // ORDER KEYS: key code k is sent as k + 256; the texts of codes 0..30 must stay
 // byte for byte the texts of their symbols (the editor tests tie the two).
@@ -62,6 +63,12 @@ static const EditResult CARET_ONLY = {EDIT_CARET, 0, 0};
 static EditResult Result(EditKind kind, int first, int last) { return EditResult{kind, first, last}; }
 
 static int LineLength() { return (int)strlen(CurrentLine); }
+
+// An edit that makes the document count as modified.
+static void MarkModified() {
+    DocumentModified = 1;
+    CountedEdits++;
+}
 
 void FindTwoByteRun(const char* text, int position, int* start, int* end) {
     int length = (int)strlen(text);
@@ -157,7 +164,7 @@ EditResult InsertText(const char* bytes, int n) {
     memmove(CurrentLine + column + n, CurrentLine + column, (size_t)(length - column + 1));
     memcpy(CurrentLine + column, bytes, (size_t)n);
     CaretColumn += n;
-    DocumentModified = 1;
+    MarkModified();
     return Result(EDIT_INSERTED, column, 0);
 }
 
@@ -198,26 +205,79 @@ EditResult DeleteCurrentLine() {
     if (CaretRow >= FormulaLines.count) CaretRow--;
     LoadLine(CaretRow);
     CaretColumn = LineLength();
-    DocumentModified = 1;
+    MarkModified();
     return Result(EDIT_ROWS_FROM, CaretRow, 0);
 }
 
-EditResult NewLine() {
+// A new empty current line at index `at` (CaretRow or CaretRow + 1), the
+// current line stored first. 0 (and nothing changed) at 50 lines or when
+// memory ran out.
+static int InsertEmptyLine(int at) {
     int count = FormulaLines.count;
-    if (count >= MAX_FORMULA_LINES) return NOTHING;
+    if (count >= MAX_FORMULA_LINES) return 0;
     // The entry just past the count becomes the new line; it is empty already
     // unless someone left text there.
-    if (FormulaLines.lines[count][0] != 0 && !ReplaceFormulaLine(count, "", 0)) return NOTHING;
-    if (!StoreCurrentLine()) return NOTHING;
-    int before = CaretRow;
-    int at = CaretColumn != 0 ? CaretRow + 1 : CaretRow;
+    if (FormulaLines.lines[count][0] != 0 && !ReplaceFormulaLine(count, "", 0)) return 0;
+    if (!StoreCurrentLine()) return 0;
     MoveEntry(count, at);
     FormulaLines.count = count + 1;
     CaretRow = at;
     CurrentLine[0] = 0;
     CaretColumn = 0;
-    DocumentModified = 1;
+    return 1;
+}
+
+EditResult NewLine() {
+    int before = CaretRow;
+    if (!InsertEmptyLine(CaretColumn != 0 ? CaretRow + 1 : CaretRow)) return NOTHING;
+    MarkModified();
     return Result(EDIT_ROWS_FROM, before, 0);
+}
+
+// The bytes of `text` (n of them) that fit in `room`, in whole characters:
+// a two-byte character is never cut in half.
+static int FittingBytes(const char* text, int n, int room) {
+    int fit = 0;
+    while (fit < n) {
+        int step = IsSingleByteChar((unsigned char)text[fit]) || fit + 1 >= n ? 1 : 2;
+        if (fit + step > room) break;
+        fit += step;
+    }
+    return fit;
+}
+
+EditResult PasteLines(const char* text, int n, int* shortened, int* dropped) {
+    *shortened = 0;
+    *dropped = 0;
+    int first = CaretRow;
+    int pasted = 0;
+    int length = LineLength();
+    if (CaretColumn > length) CaretColumn = length;
+    for (int at = 0, piece = 0; at <= n; piece++) {
+        int end = at;
+        while (end < n && text[end] != '\n') end++;
+        if (piece > 0 && !InsertEmptyLine(CaretRow + 1)) {
+            // No room for more lines: count the ones left out.
+            for (int k = at; k <= n; k++)
+                if (k == n || text[k] == '\n') ++*dropped;
+            break;
+        }
+        if (piece > 0) pasted = 1;
+        int fit = FittingBytes(text + at, end - at, MAX_LINE_TEXT - LineLength());
+        if (fit < end - at) *shortened = 1;
+        if (fit > 0) {
+            int column = CaretColumn;
+            int rest = LineLength() - column;
+            memmove(CurrentLine + column + fit, CurrentLine + column, (size_t)rest + 1);
+            memcpy(CurrentLine + column, text + at, (size_t)fit);
+            CaretColumn += fit;
+            pasted = 1;
+        }
+        at = end + 1;
+    }
+    if (!pasted) return NOTHING;
+    MarkModified();
+    return Result(CaretRow == first ? EDIT_ROWS : EDIT_ROWS_FROM, first, first);
 }
 
 EditResult MoveLeft() {

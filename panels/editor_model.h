@@ -23,6 +23,9 @@
 extern char CurrentLine[LINE_BUFFER_SIZE];
 extern int CaretRow;    // index of the current line, 0 <= CaretRow < FormulaLines.count
 extern int CaretColumn; // byte offset of the caret in CurrentLine; may lie past the end after Up/Down
+// How many edits so far have set DocumentModified (the edit history asks
+// whether an operation was one of them).
+extern long CountedEdits;
 
 constexpr int MAX_LINE_TEXT = LINE_BUFFER_SIZE - 1; // bytes of text a line can hold
 
@@ -88,6 +91,14 @@ EditResult DeleteCurrentLine();
 // Enter: a new empty current line, above the current one when the caret is
 // at column 0, else below it. Refused at 50 lines. Sets DocumentModified.
 EditResult NewLine();
+// Paste: `text` (n bytes of cp949, lines apart by '\n') goes in at the caret.
+// Its first line goes into the current line, each further line becomes a new
+// line below the one before, and the caret ends after the last text put in;
+// the rest of the current line stays where it was (lines are never split).
+// What would make a line longer than 511 bytes is left out in whole
+// characters (*shortened = 1), and so are the lines past the 50th (*dropped
+// counts them). Sets DocumentModified when anything went in.
+EditResult PasteLines(const char* text, int n, int* shortened, int* dropped);
 
 EditResult MoveLeft();
 EditResult MoveRight();

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 
+#include "panels/edit_history.h"
 #include "panels/editor_model.h"
 #include "panels/font.h"
 #include "panels/handles.h"
@@ -299,7 +300,9 @@ static void OnKeyDown(WParam key) {
         if (key == KEY_RETURN || key == KEY_UP || key == KEY_DOWN || key == KEY_DELETE) Beep();
         return;
     }
+    BeginDocumentEdit();
     ShowResult(KeyOperation((int)key));
+    EndDocumentEdit(EDIT_STEP_OTHER);
     PlaceCaretBar();
 }
 
@@ -311,7 +314,14 @@ static void OnChar(WParam value, LParam lParam) {
         return;
     }
     int repeat = LowWord((uintptr_t)lParam);
-    for (int i = 0; i < repeat; i++) ShowResult(TypeChar((int)value, IsShiftDown()));
+    int typed = 1; // only insertions: a run of them undoes as one step
+    BeginDocumentEdit();
+    for (int i = 0; i < repeat; i++) {
+        EditResult result = TypeChar((int)value, IsShiftDown());
+        if (result.kind != EDIT_INSERTED && result.kind != EDIT_NOTHING) typed = 0;
+        ShowResult(result);
+    }
+    EndDocumentEdit(typed ? EDIT_STEP_TYPING : EDIT_STEP_OTHER);
     PlaceCaretBar();
 }
 
@@ -384,6 +394,14 @@ MsgResult FormulaWindowProc(WindowHandle window, unsigned message, WParam wParam
 }
 
 void LockFormulaLine(int locked) { LineLocked = locked != 0; }
+
+void RefreshFormulaWindow(WindowHandle window) {
+    Editor.window = window;
+    UpdateScrollRange();
+    ScrollToCaret();
+    RepaintAll();
+    PlaceCaretBar();
+}
 
 void ClearFormulaWindow(WindowHandle window) {
     Editor.window = window;

@@ -8,6 +8,10 @@ MsgResult FormulaWindowProc(WindowHandle window, unsigned message, WParam wParam
 // New: one empty line, caret at its start, the whole window repainted.
 void ClearFormulaWindow(WindowHandle window);
 
+// After the lines or the caret changed from outside the window (undo, redo,
+// paste, cut): the view follows the caret and the whole window repaints.
+void RefreshFormulaWindow(WindowHandle window);
+
 // While locked (an evaluation game is open on the current line) the editor
 // keeps that line as it is and stays on it: every key, character, symbol
 // key and click that would edit a line or move to another one is refused

@@ -6,7 +6,8 @@
 //
 // The view edits the global grid (core/world.h) in place and keeps no copy of
 // the world. It neither reads nor writes files and never marks the document
-// modified. Feedback during a drag (lighting a square, placing an object) is
+// modified. Each drop and each pop-up command is one step of the edit
+// history (panels/edit_history.h). Feedback during a drag (lighting a square, placing an object) is
 // drawn straight onto the window; pop-up commands and New go through a paint.
 //
 // While an evaluation game holds the board (SetBoardChooser) the world stays
@@ -21,6 +22,7 @@
 #include <cstring>
 
 #include "core/world.h"
+#include "panels/edit_history.h"
 #include "panels/font.h"
 #include "panels/handles.h"
 #include "panels/messages.h"
@@ -366,7 +368,10 @@ static void OnPress(WindowHandle window, LParam point)
         }
         DragState.fromPalette = 0;
         DragState.cursor = ShapeCursor(cell->kind);
-        cell->kind = KIND_EMPTY; // the object leaves the world while it is carried
+        // The object leaves the world while it is carried; for the edit
+        // history the board is still the one before the press until the drop.
+        HoldBoardForEdits(RurAvezo);
+        cell->kind = KIND_EMPTY;
         DragState.sourceColumn = s.column;
         DragState.sourceRow = s.row;
         HighlightSquare(window, s, 1);
@@ -410,16 +415,13 @@ static void OnMove(WindowHandle window, WParam buttons, LParam point)
     DragState.litRow = s.row;
 }
 
-// Left or right release: drops the object being dragged. On an empty square
-// it is placed; on an occupied one the drop is refused with a beep (a board
-// object returns to its square); anywhere else a board object is removed and
-// a palette shape beeps. A release outside the panel reaches here with its
-// point beside the board and counts as such.
-static void OnRelease(WindowHandle window, LParam point)
+// Drops the object being dragged. On an empty square it is placed; on an
+// occupied one the drop is refused with a beep (a board object returns to
+// its square); anywhere else a board object is removed and a palette shape
+// beeps. A release outside the panel reaches here with its point beside the
+// board and counts as such.
+static void DropObject(WindowHandle window, LParam point)
 {
-    DragState.refused = 0;
-    if (!DragInProgress())
-        return;
     DragState.cursor = ArrowCursor;
     SetCursor(ArrowCursor);
 
@@ -437,6 +439,19 @@ static void OnRelease(WindowHandle window, LParam point)
         Beep();
     }
     // A board object dropped on the palette or beside the board stays out of the world.
+}
+
+// Left or right release: the drop of a drag in progress. The whole drag,
+// from its press to this drop, is one step of the edit history.
+static void OnRelease(WindowHandle window, LParam point)
+{
+    DragState.refused = 0;
+    if (!DragInProgress())
+        return;
+    BeginDocumentEdit();
+    DropObject(window, point);
+    HoldBoardForEdits(nullptr);
+    EndDocumentEdit(EDIT_STEP_OTHER);
 }
 
 // After a right release that was not refused: remembers the point and, on an
@@ -460,6 +475,7 @@ static void OnCommand(WindowHandle window, int command)
     if (SquareZone(s) != ZONE_BOARD)
         return;
     Cell* cell = SquareCell(s);
+    BeginDocumentEdit();
     if (cell->kind != KIND_EMPTY) {
         Shape shape = KindShape(cell->kind);
         if (command == CMD_SIZE_LARGE)
@@ -473,6 +489,7 @@ static void OnCommand(WindowHandle window, int command)
         else if (command == CMD_LABEL_ERASE)
             cell->label = LABEL_NONE;
     }
+    EndDocumentEdit(EDIT_STEP_OTHER);
     Rect r = SquareRect(s);
     InvalidateRect(window, &r, 1);
 }
@@ -490,6 +507,7 @@ void CallOffBoardDrag(WindowHandle window)
         HighlightSquare(window, lit, 0);
     if (!DragState.fromPalette)
         PlaceObject(window, {DragState.sourceColumn, DragState.sourceRow}, DragState.kind, DragState.label);
+    HoldBoardForEdits(nullptr);
 }
 
 // Game mode: a left press remembers its square, and the release on the same

@@ -12,6 +12,10 @@ const MenuRow QuilloMenuRows[] = {
     {MENU_SEPARATOR, "",                                                              0},
     {MENU_ITEM,      "\xB3\xA1 (&X)\tAlt+X" /* 끝 */,                                   CMD_EXIT},
     {MENU_END,       "",                                                              0},
+    {MENU_POPUP,     "\xC6\xED\xC1\xFD (&E)" /* 편집 */,                                0},
+    {MENU_ITEM,      "\xB5\xC7\xB5\xB9\xB8\xAE\xB1\xE2 (&U)\tCtrl+Z" /* 되돌리기 */,       CMD_UNDO},
+    {MENU_ITEM,      "\xB4\xD9\xBD\xC3 \xC7\xCF\xB1\xE2 (&R)\tCtrl+Y" /* 다시 하기 */,     CMD_REDO},
+    {MENU_END,       "",                                                              0},
     {MENU_POPUP,     "\xB0\xD4\xC0\xD3 (&G)" /* 게임 */,                                0},
     {MENU_ITEM,      "\xC6\xF2\xB0\xA1 \xB0\xD4\xC0\xD3 \xBD\xC3\xC0\xDB (&G)\tCtrl+G" /* 평가 게임 시작 */, CMD_GAME},
     {MENU_SEPARATOR, "",                                                              0},
@@ -33,6 +37,9 @@ const Accelerator QuilloAccelerators[] = {
     {KEY_F1,    0,             CMD_HELP},  /* F1, a virtual key */
     {'X',       ACCEL_ALT,     CMD_EXIT},  /* Alt+X, a virtual key */
     {'G',       ACCEL_CONTROL, CMD_GAME},  /* Ctrl+G, a virtual key: Ctrl+Shift+G is not it */
+    {'Z',       ACCEL_CONTROL, CMD_UNDO},  /* Ctrl+Z */
+    {'Y',       ACCEL_CONTROL, CMD_REDO},  /* Ctrl+Y */
+    {'Z',       ACCEL_CONTROL | ACCEL_SHIFT, CMD_REDO}, /* Ctrl+Shift+Z, as other programs redo */
     {1,         ACCEL_CHAR,    CMD_ABOUT}, /* Ctrl+A, the character code 1 */
 };
 const int QuilloAcceleratorCount = (int)(sizeof QuilloAccelerators / sizeof QuilloAccelerators[0]);

@@ -14,6 +14,11 @@ enum : int {
     CMD_SAVE = 3,    // 문서: 저장하기 (also sent by the unsaved-changes prompt)
     CMD_SAVE_AS = 4, // 문서: 다른 이름으로...
     CMD_EXIT = 5,    // 문서: 끝, Alt+X
+    CMD_UNDO = 11,   // 편집: 되돌리기, Ctrl+Z
+    CMD_REDO = 12,   // 편집: 다시 하기, Ctrl+Y and Ctrl+Shift+Z
+    CMD_CUT = 13,    // 편집: 줄 잘라내기, Ctrl+X
+    CMD_COPY = 14,   // 편집: 줄 복사, Ctrl+C
+    CMD_PASTE = 15,  // 편집: 붙여넣기, Ctrl+V
     CMD_GAME = 21,   // 게임: 평가 게임 시작, Ctrl+G
     CMD_FIND_OTHER_VALUE = 22, // 게임: the nearest world where the line has its other truth value
     CMD_FIND_ALL_TRUE = 23,    // 게임: the nearest world where every sentence line is true
@@ -23,11 +28,12 @@ enum : int {
     CMD_ABOUT = 33,  // 도움말: Quillo은..., Ctrl+A
 };
 
-// The rows of the class menu: three pop-ups, "문서", "게임" and "도움말".
+// The rows of the class menu: four pop-ups, "문서", "편집", "게임" and "도움말".
 extern const MenuRow QuilloMenuRows[];
 extern const int QuilloMenuRowCount;
 
-// F1, Alt+X, Ctrl+G and Ctrl+A (as the character code 1), matched before
+// F1, Alt+X, Ctrl+G, the 편집 menu's Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+X,
+// Ctrl+C and Ctrl+V, and Ctrl+A (as the character code 1), matched before
 // any window sees the key, whichever window has the focus.
 extern const Accelerator QuilloAccelerators[];
 extern const int QuilloAcceleratorCount;

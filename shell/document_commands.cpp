@@ -15,6 +15,7 @@
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "document/system_text.h"
+#include "panels/edit_history.h"
 #include "panels/formula_window.h"
 #include "panels/handles.h"
 #include "panels/ruravezo.h"
@@ -160,6 +161,7 @@ static MsgResult NewDocument(WindowHandle main)
     ForgetDocumentName();
     SetDocumentCaption(main, DocumentTitle);
     DocumentModified = 0;
+    StartEditHistory();
     return 0;
 }
 
@@ -187,18 +189,22 @@ static int ReadDocumentFile()
     return read;
 }
 
-// Open: the chosen file replaces the formula lines and the cells it lists.
-// A file that cannot be read leaves the document as it was, without a name.
+// Open: the chosen file replaces the formula lines and the cells it lists,
+// and the edit history starts afresh. A file that cannot be read leaves the
+// document as it was, without a name, and its history stays.
 static MsgResult OpenDocument(WindowHandle main)
 {
     if (!MayReplaceDocument(main))
         return 0;
+    int replaced = 0;
     switch (ChooseFileToOpen(main)) {
     case FILE_CHOICE_MADE:
         if (ReadDocumentFile() == 0) {
             ShowFileError(main, READ_ERROR, DocumentTitle);
             ForgetDocumentName();
         }
+        // Lines read before memory ran out replace the document too.
+        replaced = LastSemLoadOutcome() != SEM_CANNOT_OPEN;
         break;
     case FILE_CHOICE_TOO_LONG:
         ShowFileError(main, READ_ERROR, FileDialogs.refusedTitle);
@@ -211,6 +217,10 @@ static MsgResult OpenDocument(WindowHandle main)
     // no longer counted as unsaved.
     SetDocumentCaption(main, DocumentTitle);
     DocumentModified = 0;
+    if (replaced)
+        StartEditHistory();
+    else
+        MarkDocumentSaved();
     RepaintPanel(FormulaWindow);
     RepaintPanel(RurAvezoWindow);
     return 0;
@@ -222,6 +232,7 @@ static MsgResult WriteDocumentFile(WindowHandle main)
 {
     if (SaveSemFile(DocumentPath) == 1) {
         DocumentModified = 0;
+        MarkDocumentSaved();
         return 1;
     }
     ShowFileError(main, WRITE_ERROR, DocumentTitle);

@@ -9,6 +9,7 @@
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "document/system_text.h"
+#include "panels/edit_history.h"
 #include "panels/formula_window.h"
 #include "panels/game_window.h"
 #include "panels/handles.h"
@@ -22,6 +23,7 @@
 #include "resources/menus.h"
 #include "resources/strings.h"
 #include "shell/document_commands.h"
+#include "shell/edit_commands.h"
 #include "shell/game_command.h"
 #include "shell/layout.h"
 #include "shell/world_command.h"
@@ -136,6 +138,7 @@ static void OnCreate(WindowHandle window, LParam lParam)
         *panel.handle = CreateChildWindow(panel.className, window, panel.id, panel.style, 0);
     InitFileDialogs(window);
     ReadStartupFile(window, (const char*)lParam);
+    StartEditHistory();
     SetDocumentCaption(window, DocumentTitle);
 }
 
@@ -182,6 +185,11 @@ static MsgResult OnCommand(WindowHandle window, int command)
         return RunDocumentCommand(window, command);
     case CMD_SAVE:
     case CMD_SAVE_AS: return RunDocumentCommand(window, command);
+    case CMD_UNDO:
+    case CMD_REDO:
+    case CMD_CUT:
+    case CMD_COPY:
+    case CMD_PASTE: RunEditCommand(window, command); return 0;
     case CMD_GAME:
         if (ProposalShown())
             Beep(); // the board shows a proposal, not the world to play in

@@ -12,6 +12,7 @@
 #include "core/inspect.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
+#include "panels/edit_history.h"
 #include "panels/editor_model.h"
 #include "panels/formula_window.h"
 #include "panels/game_window.h"
@@ -158,8 +159,12 @@ void EndProposal(int keep)
         Beep();
         return;
     }
-    if (keep)
+    if (keep) {
+        // Keeping the proposal is one step of the edit history.
+        BeginDocumentEdit();
         std::memcpy(RurAvezo, BoardProposalCells(), sizeof RurAvezo);
+        EndDocumentEdit(EDIT_STEP_OTHER);
+    }
     SetBoardProposal(RurAvezoWindow, nullptr, nullptr);
     LockFormulaLine(0);
     FocusEditor();

@@ -1,8 +1,8 @@
 // The whole program under random use: a seeded stream of what a student's
 // hands can do (clicks and drags anywhere in every panel, keys and characters
 // of every kind, text from an input method, the symbol keyboard, the answer
-// buttons and 확인, menu commands and accelerators, the close box, resizing
-// the window), with every message box, file dialog, pop-up menu and
+// buttons and 확인, menu commands and accelerators (undo and redo among them),
+// the close box, resizing the window), with every message box, file dialog, pop-up menu and
 // inspection progress window answered at random; the files offered live in
 // a scratch folder only. After every event the program's invariants must
 // hold (robust_support.h), no box may be left open, and no report meant for
@@ -32,8 +32,10 @@
 
 #include "core/world.h"
 #include "document/formula_lines.h"
+#include "panels/edit_history.h"
 #include "panels/editor_model.h"
 #include "panels/handles.h"
+#include "panels/ruravezo.h"
 #include "resources/menus.h"
 #include "resources/ruravezo_menu.h"
 #include "shell/document_commands.h"
@@ -390,7 +392,7 @@ struct Session {
     void MenuCommand()
     {
         static const int COMMANDS[] = {CMD_NEW, CMD_OPEN, CMD_OPEN, CMD_SAVE, CMD_SAVE, CMD_SAVE_AS, CMD_SAVE_AS,
-                                       CMD_EXIT, CMD_ABOUT, CMD_NEW, CMD_OPEN, CMD_SAVE_AS};
+                                       CMD_EXIT, CMD_ABOUT, CMD_NEW, CMD_OPEN, CMD_SAVE_AS, CMD_UNDO, CMD_REDO};
         int command = dice.Chance(3) ? CMD_HELP : dice.Pick(COMMANDS);
         what = "menu command " + std::to_string(command);
         commands++;
@@ -398,14 +400,19 @@ struct Session {
     }
     void Accelerator()
     {
-        int pick = dice.Below(10);
-        what = "accelerator " + std::to_string(pick);
-        if (pick == 0)
-            TestKey(KEY_F1, 0, "");
-        else if (pick < 5)
-            TestKey('X', ACCEL_ALT, "");
-        else
-            TestKey('A', ACCEL_CONTROL, "");
+        // The keys of every accelerator; the 편집 menu's come most often, so
+        // that undo and redo run over long stretches of edits.
+        struct Chord {
+            int key, modifiers;
+        };
+        static const Chord CHORDS[] = {
+            {KEY_F1, 0}, {'X', ACCEL_ALT}, {'X', ACCEL_ALT}, {'A', ACCEL_CONTROL},
+            {'Z', ACCEL_CONTROL}, {'Z', ACCEL_CONTROL}, {'Z', ACCEL_CONTROL}, {'Z', ACCEL_CONTROL},
+            {'Y', ACCEL_CONTROL}, {'Y', ACCEL_CONTROL}, {'Z', ACCEL_CONTROL | ACCEL_SHIFT},
+        };
+        const Chord& chord = dice.Pick(CHORDS);
+        what = "accelerator " + std::to_string(chord.key) + " modifiers " + std::to_string(chord.modifiers);
+        TestKey(chord.key, chord.modifiers, "");
     }
     void Move()
     {
@@ -472,7 +479,7 @@ struct Session {
         {&Session::SymbolKey,            6},
         {&Session::InspectorButton,      8},
         {&Session::MenuCommand,          3},
-        {&Session::Accelerator,          1},
+        {&Session::Accelerator,          5},
         {&Session::Move,                 3},
         {&Session::StrayRelease,         1},
         {&Session::StrayPress,           1},
@@ -510,6 +517,53 @@ struct Session {
         TestHoldShift(0);
         StartProgram(start.empty() ? nullptr : start.c_str());
         restarts++;
+    }
+
+    // The document as the student sees it: the lines and the board.
+    static std::string DocumentText()
+    {
+        std::string text;
+        for (int i = 0; i < FormulaLines.count; i++)
+            text += std::string(i == CaretRow ? CurrentLine : FormulaLines.lines[i]) + "\n";
+        for (const Cell& cell : RurAvezo)
+            text += cell.kind == KIND_EMPTY ? "." : std::to_string(cell.kind) + "/" + std::to_string(cell.label) + " ";
+        return text;
+    }
+
+    // Ctrl+Z until there is nothing left to undo, then Ctrl+Shift+Z as many
+    // times: the document must be what it was, and the invariants hold at
+    // every step. "" when all is well.
+    std::string ThereAndBack()
+    {
+        if (!ProgramRunning())
+            return "";
+        CallOffBoardDrag(RurAvezoWindow);
+        TestHoldShift(0); // Shift held would turn Ctrl+Z into a redo
+        std::string before = DocumentText();
+        int undone = 0;
+        for (;; undone++) {
+            int beeps = TestBeepCount();
+            TestKey('Z', ACCEL_CONTROL, "");
+            ProcessPendingEvents();
+            std::string broken = BrokenInvariant();
+            if (!broken.empty())
+                return broken + " after an undo";
+            if (TestBeepCount() != beeps)
+                break;
+            if (undone >= MAX_EDIT_STEPS)
+                return "more steps undone than the history keeps";
+        }
+        for (int i = 0; i < undone; i++) {
+            TestKey('Z', ACCEL_CONTROL | ACCEL_SHIFT, "");
+            ProcessPendingEvents();
+            std::string broken = BrokenInvariant();
+            if (!broken.empty())
+                return broken + " after a redo";
+        }
+        if (DocumentText() != before)
+            return "undoing every step and redoing them all gives another document:\n" + Utf8(before) + "\n" +
+                   Utf8(DocumentText());
+        return "";
     }
 
     // What the event left behind that no event may leave: "" when all is well.
@@ -593,6 +647,10 @@ TEST_P(RandomUse, InvariantsHoldAfterEveryEvent)
         if (recent.size() > 12)
             recent.pop_front();
         std::string broken = run.Aftermath();
+        if (broken.empty() && event % 250 == 0) {
+            run.what = "all undone and redone";
+            broken = run.ThereAndBack();
+        }
         if (!broken.empty()) {
             std::string last;
             for (const std::string& line : recent)

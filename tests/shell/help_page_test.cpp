@@ -118,7 +118,11 @@ TEST_F(HelpPage, ShortcutsAreTheAcceleratorsWithTheirMenuItems)
         }
         ASSERT_NE(item, nullptr) << key << ": the row names no menu item";
         EXPECT_EQ(item->command, accelerators[key]) << key << " does not do what \"" << item->name << "\" does";
-        EXPECT_EQ(item->keyLabel, key) << "the menu shows \"" << item->name << "\" with another key";
+        // An item may have a second key (다시 하기: Ctrl+Y, and Ctrl+Shift+Z);
+        // the menu shows one of the item's own keys.
+        EXPECT_TRUE(item->keyLabel == key ||
+                    (accelerators.count(item->keyLabel) && accelerators[item->keyLabel] == accelerators[key]))
+            << "the menu shows \"" << item->name << "\" with another key";
         EXPECT_NE(std::find(named.begin(), named.end(), item->parent), named.end())
             << key << ": \"" << item->name << "\" is in the menu \"" << item->parent << "\"";
     }
