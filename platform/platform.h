@@ -76,7 +76,10 @@ enum : int {
     KEY_BACK = 0x08, KEY_TAB = 0x09, KEY_RETURN = 0x0D, KEY_SHIFT = 0x10, KEY_CONTROL = 0x11,
     KEY_ALT = 0x12, KEY_ESCAPE = 0x1B, KEY_SPACE = 0x20, KEY_PRIOR = 0x21, KEY_NEXT = 0x22,
     KEY_END = 0x23, KEY_HOME = 0x24, KEY_LEFT = 0x25, KEY_UP = 0x26, KEY_RIGHT = 0x27,
-    KEY_DOWN = 0x28, KEY_INSERT = 0x2D, KEY_DELETE = 0x2E, KEY_F1 = 0x70,
+    KEY_DOWN = 0x28, KEY_INSERT = 0x2D, KEY_DELETE = 0x2E, KEY_APPS = 0x5D /* the menu key */,
+    KEY_F1 = 0x70, KEY_F6 = 0x75, KEY_F10 = 0x79,
+    KEY_PLUS = 0xBB,  // the key of '=' and '+', and the keypad's '+'
+    KEY_MINUS = 0xBD, // the key of '-', and the keypad's '-'
     KEY_OTHER = 0xFF, // a key this program has no code for
 };
 
@@ -117,6 +120,26 @@ void SleepMilliseconds(int ms);
 
 // Sounds the default beep.
 void Beep();
+
+// ---------------------------------------------------------------------------
+// Scale and settings
+// ---------------------------------------------------------------------------
+
+// The program's own scale in percent (100 to 300; other values are brought
+// within). Every window, its text and its pictures grow by it, on top of the
+// screen's own scale; the program's coordinates (client pixels, window sizes,
+// screen points) stay what they are at 100, so that layout and hit tests are
+// unchanged. Windows that exist are resized and repainted at once.
+void SetProgramScale(int percent);
+int GetProgramScale();
+
+// The user's settings, kept in the user's configuration folder
+// (quillo/quillo.conf under $XDG_CONFIG_HOME, or ~/.config): whole numbers
+// under ASCII keys. ReadSetting gives `fallback` for a key never written or
+// not a number; WriteSetting writes the file at once and returns 0 when it
+// could not.
+int ReadSetting(const char* key, int fallback);
+int WriteSetting(const char* key, int value);
 
 // ---------------------------------------------------------------------------
 // Window classes and windows

@@ -112,6 +112,10 @@ int TestBeepCount();
 
 // 0x00RRGGBB of a client pixel of `window`, as the screen shows it.
 unsigned TestPixel(WindowHandle window, int x, int y);
+// What the screen shows of a client rectangle of `window`, in the screen's
+// own pixels (more than the rectangle's at a scale above 1): 0x00RRGGBB rows
+// from the top, *width and *height their size.
+std::vector<unsigned> TestScreenPixels(WindowHandle window, Rect rect, int* width, int* height);
 // Saves what the screen shows of a window (children included) as PNG; 1 on success.
 int TestSavePng(WindowHandle window, const char* path);
 // Outer geometry of a window on the screen (top-level) or in its parent (child).

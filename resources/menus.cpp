@@ -25,6 +25,11 @@ const MenuRow QuilloMenuRows[] = {
     {MENU_ITEM,      "\xC3\xA3\xC0\xBA \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xB7\xCE \xB9\xD9\xB2\xD9\xB1\xE2 (&K)" /* 찾은 토이우주로 바꾸기 */, CMD_KEEP_PROPOSAL},
     {MENU_ITEM,      "\xBF\xF8\xB7\xA1 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xB7\xCE \xB5\xB9\xBE\xC6\xB0\xA1\xB1\xE2 (&B)" /* 원래 토이우주로 돌아가기 */, CMD_DROP_PROPOSAL},
     {MENU_END,       "",                                                              0},
+    {MENU_POPUP,     "\xBA\xB8\xB1\xE2 (&V)" /* 보기 */,                                0},
+    {MENU_ITEM,      "\xC8\xAE\xB4\xEB (&I)\tCtrl++" /* 확대 */,                       CMD_ZOOM_IN},
+    {MENU_ITEM,      "\xC3\xE0\xBC\xD2 (&O)\tCtrl+-" /* 축소 */,                       CMD_ZOOM_OUT},
+    {MENU_ITEM,      "\xBF\xF8\xB7\xA1 \xC5\xA9\xB1\xE2 (&R)\tCtrl+0" /* 원래 크기 */,  CMD_ZOOM_RESET},
+    {MENU_END,       "",                                                              0},
     {MENU_POPUP,     "\xB5\xB5\xBF\xF2\xB8\xBB (&H)" /* 도움말 */,                      0},
     {MENU_ITEM,      "\xB8\xF1\xC2\xF7 / \xC3\xA3\xB1\xE2 (F1)" /* 목차 / 찾기 */,      CMD_HELP},
     {MENU_ITEM,      "Quillo\xC0\xBA... (&A)\tCtrl+A" /* Quillo은... */,                CMD_ABOUT},
@@ -41,5 +46,8 @@ const Accelerator QuilloAccelerators[] = {
     {'Y',       ACCEL_CONTROL, CMD_REDO},  /* Ctrl+Y */
     {'Z',       ACCEL_CONTROL | ACCEL_SHIFT, CMD_REDO}, /* Ctrl+Shift+Z, as other programs redo */
     {1,         ACCEL_CHAR,    CMD_ABOUT}, /* Ctrl+A, the character code 1 */
+    {KEY_PLUS,  ACCEL_CONTROL, CMD_ZOOM_IN},    /* Ctrl++ (and Ctrl+=, Ctrl+Shift+=, the keypad's +) */
+    {KEY_MINUS, ACCEL_CONTROL, CMD_ZOOM_OUT},   /* Ctrl+- (and the keypad's -) */
+    {'0',       ACCEL_CONTROL, CMD_ZOOM_RESET}, /* Ctrl+0, a virtual key */
 };
 const int QuilloAcceleratorCount = (int)(sizeof QuilloAccelerators / sizeof QuilloAccelerators[0]);

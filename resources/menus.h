@@ -24,16 +24,20 @@ enum : int {
     CMD_FIND_ALL_TRUE = 23,    // 게임: the nearest world where every sentence line is true
     CMD_KEEP_PROPOSAL = 24,    // 게임: the proposed world replaces the board
     CMD_DROP_PROPOSAL = 25,    // 게임: back to the student's own board
+    CMD_ZOOM_IN = 41,    // 보기: 확대, Ctrl++: the program's scale one step up
+    CMD_ZOOM_OUT = 42,   // 보기: 축소, Ctrl+-: one step down
+    CMD_ZOOM_RESET = 43, // 보기: 원래 크기, Ctrl+0: back to 100 %
     CMD_HELP = 31,   // 도움말: 목차 / 찾기, F1
     CMD_ABOUT = 33,  // 도움말: Quillo은..., Ctrl+A
 };
 
-// The rows of the class menu: four pop-ups, "문서", "편집", "게임" and "도움말".
+// The rows of the class menu: five pop-ups, "문서", "편집", "게임", "보기" and "도움말".
 extern const MenuRow QuilloMenuRows[];
 extern const int QuilloMenuRowCount;
 
 // F1, Alt+X, Ctrl+G, the 편집 menu's Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+X,
-// Ctrl+C and Ctrl+V, and Ctrl+A (as the character code 1), matched before
+// Ctrl+C and Ctrl+V, Ctrl+A (as the character code 1), and the 보기 menu's
+// Ctrl++, Ctrl+- and Ctrl+0, matched before
 // any window sees the key, whichever window has the focus.
 extern const Accelerator QuilloAccelerators[];
 extern const int QuilloAcceleratorCount;

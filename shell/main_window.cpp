@@ -28,6 +28,7 @@
 #include "shell/layout.h"
 #include "shell/world_command.h"
 #include "shell/report.h"
+#include "shell/scale_command.h"
 
 static const char MAIN_CLASS[] = "Quillo";
 static const char MAIN_CAPTION[] = "Quillo"; // until the document's caption replaces it
@@ -92,6 +93,7 @@ static int SyncFormulasWithEditor(int request)
 WindowHandle StartQuillo(const char* documentPath)
 {
     ArrowCursor = GetArrowCursor();
+    ApplySavedScale();
     RegisterClasses();
     InstallReportBoxes();
     InstallInspectionProgress();
@@ -201,6 +203,9 @@ static MsgResult OnCommand(WindowHandle window, int command)
     case CMD_KEEP_PROPOSAL: EndProposal(1); return 0;
     case CMD_DROP_PROPOSAL: EndProposal(0); return 0;
     case CMD_EXIT: SendMessage(window, MSG_CLOSE, 0, 0); return 0;
+    case CMD_ZOOM_IN:
+    case CMD_ZOOM_OUT:
+    case CMD_ZOOM_RESET: RunScaleCommand(command); return 0;
     case CMD_HELP: ShowHelp(window, QuilloHelpHtml); return 0;
     case CMD_ABOUT: ShowAbout(window); return 0;
     default: return 0;

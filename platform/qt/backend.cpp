@@ -24,11 +24,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +132,9 @@ bool HandleMouse(PlatformWindow* w, QMouseEvent* e) {
     if (!w || !w->alive) return false;
     if (w->client && !w->client->isEnabled()) return true; // a disabled window takes no input
     g_backend.modifiers = e->modifiers();
-    QPoint p = e->position().toPoint();
+    // Client pixels of the program: a point anywhere inside a scaled pixel
+    // is that pixel.
+    QPoint p(ScaleIn(e->position().x()), ScaleIn(e->position().y()));
     unsigned message;
     switch (e->type()) {
     case QEvent::MouseButtonPress:
@@ -223,8 +228,12 @@ protected:
             QRect r = rect();
             p.fillRect(r, BrushColour(window->windowClass ? window->windowClass->background : BRUSH_WHITE));
             if (window->style & STYLE_BORDER) {
-                p.setPen(Qt::black);
-                p.drawRect(r.adjusted(0, 0, -1, -1));
+                // Filled rather than stroked, so that it stays sharp at any scale.
+                int b = BorderWidth();
+                p.fillRect(QRect(r.left(), r.top(), r.width(), b), Qt::black);
+                p.fillRect(QRect(r.left(), r.bottom() + 1 - b, r.width(), b), Qt::black);
+                p.fillRect(QRect(r.left(), r.top(), b, r.height()), Qt::black);
+                p.fillRect(QRect(r.right() + 1 - b, r.top(), b, r.height()), Qt::black);
             }
             return true;
         }
@@ -324,6 +333,8 @@ const WindowClass* FindClass(const char* name) {
     return c ? &c->record : nullptr;
 }
 
+void ScaleMenuFonts(QMenuBar* bar);
+
 // The menu bar of a top-level window with a class menu: its rows send
 // MSG_COMMAND to the window.
 void BuildMenuBar(PlatformWindow* w, QWidget* top) {
@@ -335,9 +346,10 @@ void BuildMenuBar(PlatformWindow* w, QWidget* top) {
     };
     for (int at = 0; at < c->menuRows;) at = BuildMenu(bar, c->menu, c->menuRows, at, send);
     w->menuBar = bar;
+    if (g_backend.scale != 1.0) ScaleMenuFonts(bar);
 }
 
-int ScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+int ScrollBarWidth() { return ScaleOut(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent)); }
 
 void DestroyTree(PlatformWindow* w) {
     if (!w->alive) return;
@@ -430,6 +442,12 @@ const KeyRow KEY_TABLE[] = {
     {Qt::Key_Insert, KEY_INSERT},
     {Qt::Key_Delete, KEY_DELETE},
     {Qt::Key_F1, KEY_F1},
+    {Qt::Key_F6, KEY_F6},
+    {Qt::Key_F10, KEY_F10},
+    {Qt::Key_Menu, KEY_APPS},
+    {Qt::Key_Plus, KEY_PLUS},
+    {Qt::Key_Equal, KEY_PLUS},
+    {Qt::Key_Minus, KEY_MINUS},
 };
 
 int VirtualKey(int qtKey) {
@@ -487,6 +505,9 @@ const Accelerator* FindAccelerator(QKeyEvent* e) {
     if (!g_backend.accelWindow || !g_backend.accelWindow->alive) return nullptr;
     int key = VirtualKey(e->key());
     int mods = EventModifiers(e);
+    // '+' takes Shift on most layouts (and none on the keypad): the key of
+    // '+' and '-' matches with Shift or without.
+    if (key == KEY_PLUS || key == KEY_MINUS) mods &= ~ACCEL_SHIFT;
     int character = EventCharacter(e, 0);
     for (const Accelerator& a : g_backend.accelerators) {
         if (a.modifiers & ACCEL_CHAR) {
@@ -586,7 +607,10 @@ void LayoutWindow(PlatformWindow* w) {
         w->menuBar->setGeometry(0, 0, r.width(), h);
         r.setTop(h);
     }
-    if (w->style & STYLE_BORDER) r.adjust(1, 1, -1, -1);
+    if (w->style & STYLE_BORDER) {
+        int b = BorderWidth();
+        r.adjust(b, b, -b, -b);
+    }
     if (w->scrollBar) {
         bool shown = w->scrollMax > w->scrollMin;
         int sw = ScrollBarWidth();
@@ -601,27 +625,44 @@ void LayoutWindow(PlatformWindow* w) {
     if (r.width() < 0) r.setWidth(0);
     if (r.height() < 0) r.setHeight(0);
     if (w->client != w->outer) w->client->setGeometry(r);
-    if (w->clientSize == r.size() && !w->image.isNull()) return;
-    w->clientSize = r.size();
+    // The client size in the program's pixels: what of the last scaled pixel
+    // does not fit is left out.
+    QSize size(ScaleIn(r.width() + 0.001), ScaleIn(r.height() + 0.001));
+    double ratio = ImageRatio(w->client);
+    if (w->clientSize == size && w->imageRatio == ratio && !w->image.isNull()) return;
+    w->clientSize = size;
+    w->imageRatio = ratio;
     // A window may be larger than any screen (a child as the program placed
     // it, a top-level as the window system sized it); its image stops at the
-    // largest screen, and PaintClientWidget fills the rest plainly.
-    QSize imageSize = r.size().boundedTo(LargestScreenSize());
-    QImage image(std::max(1, imageSize.width()), std::max(1, imageSize.height()), QImage::Format_RGB32);
+    // largest screen, and PaintClientWidget fills the rest plainly. The
+    // image has the screen's own pixels, so that text and lines are drawn at
+    // the screen's resolution, in the program's coordinates.
+    QSize largest = LargestScreenSize();
+    QSize imageSize = size.boundedTo(QSize(ScaleIn(largest.width()), ScaleIn(largest.height())));
+    QImage image(std::max(1, (int)std::ceil(imageSize.width() * ratio - 0.001)),
+                 std::max(1, (int)std::ceil(imageSize.height() * ratio - 0.001)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(ClassBrushColour(w));
     w->image = image;
-    if (r.width() == 0 || r.height() == 0) w->image = QImage(); // nothing to show
+    if (size.width() == 0 || size.height() == 0) w->image = QImage(); // nothing to show
     if (g_backend.test) g_backend.test->DrawnOver(w, QRegion(0, 0, 65535, 65535));
     InvalidateRect(w, nullptr, 1);
-    SendMessage(w, MSG_SIZE, 0, PackLParam(r.width(), r.height()));
+    SendMessage(w, MSG_SIZE, 0, PackLParam(size.width(), size.height()));
 }
 
 void PaintClientWidget(PlatformWindow* w, QWidget* widget) {
     QPainter p(widget);
     if (w->alive && !w->image.isNull()) {
-        p.drawImage(0, 0, w->image);
+        // The image's pixels are the screen's: copied one to one. A widget
+        // moved to a screen of another pixel ratio shows the old image
+        // scaled until the new one is made and painted.
+        double dpr = widget->devicePixelRatioF();
+        QRectF shown(0, 0, w->image.width() / dpr, w->image.height() / dpr);
+        p.drawImage(shown, w->image, QRectF(w->image.rect()));
+        if (w->imageRatio != ImageRatio(widget))
+            QTimer::singleShot(0, widget, [w]() { LayoutWindow(w); });
         // Beyond an image capped at the screen's size: the class brush.
-        QRegion rest = QRegion(widget->rect()) - QRect(QPoint(0, 0), w->image.size());
+        QRegion rest = QRegion(widget->rect()) - shown.toAlignedRect();
         for (const QRect& r : rest) p.fillRect(r, ClassBrushColour(w));
     } else {
         p.fillRect(widget->rect(), Qt::white);
@@ -629,7 +670,9 @@ void PaintClientWidget(PlatformWindow* w, QWidget* widget) {
     // The caret is an overlay, never part of the image.
     if (w->alive && g_backend.caretWindow == w && g_backend.caretHide == 0) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(g_backend.caretX, g_backend.caretY, g_backend.caretWidth, g_backend.caretHeight, Qt::white);
+        p.fillRect(ScaleOutRect(QRect(g_backend.caretX, g_backend.caretY, g_backend.caretWidth,
+                                      g_backend.caretHeight)),
+                   Qt::white);
     }
 }
 
@@ -664,6 +707,108 @@ void PostCommand(PlatformWindow* owner, int command) {
 }
 
 // ---------------------------------------------------------------------------
+// The program's scale
+// ---------------------------------------------------------------------------
+
+int ScaleOut(int v) { return (int)std::lround(v * g_backend.scale); }
+
+int ScaleIn(double v) { return (int)std::floor(v / g_backend.scale); }
+
+QRect ScaleOutRect(const QRect& r) {
+    int left = ScaleOut(r.left()), top = ScaleOut(r.top());
+    return QRect(left, top, ScaleOut(r.left() + r.width()) - left, ScaleOut(r.top() + r.height()) - top);
+}
+
+QRect ScaleInRect(const QRect& r) {
+    double s = g_backend.scale;
+    int left = (int)std::lround(r.left() / s), top = (int)std::lround(r.top() / s);
+    return QRect(left, top, (int)std::lround((r.left() + r.width()) / s) - left,
+                 (int)std::lround((r.top() + r.height()) / s) - top);
+}
+
+int BorderWidth() { return std::max(1, (int)std::floor(g_backend.scale + 1e-9)); }
+
+double ImageRatio(QWidget* widget) { return (widget ? widget->devicePixelRatioF() : 1.0) * g_backend.scale; }
+
+namespace {
+
+// The toolkit's own widgets (menus, buttons, boxes, the help) take their
+// text size from the application's font: it grows with the scale.
+void ApplyFontScale() {
+    QFont font = QApplication::font();
+    if (g_backend.baseFontPoints <= 0) g_backend.baseFontPoints = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
+    font.setPointSizeF(g_backend.baseFontPoints * g_backend.scale);
+    QApplication::setFont(font);
+}
+
+// A menu bar and its menus do not follow a change of the application's
+// font by themselves: each is given it, and the bar lays its items out again.
+void ScaleMenuFonts(QMenuBar* bar) {
+    bar->setFont(QApplication::font());
+    for (QMenu* menu : bar->findChildren<QMenu*>()) menu->setFont(QApplication::font());
+    bar->adjustSize();
+}
+
+// Puts a window and everything in it where the program placed it, at the
+// scale now: top-level windows keep their top-left corner on the screen.
+void Rescale(PlatformWindow* w) {
+    if (!w->alive || !w->outer) return;
+    if (w->topLevel) {
+        if (w->menuBar) ScaleMenuFonts(w->menuBar);
+        QSize frame = w->outer->frameGeometry().size() - w->outer->geometry().size();
+        w->outer->resize(std::max(1, ScaleOut(w->outerWidth) - frame.width()),
+                         std::max(1, ScaleOut(w->outerHeight) - frame.height()));
+    } else {
+        w->outer->setGeometry(ScaleOutRect(w->placed));
+    }
+    if (!w->isButton) LayoutWindow(w);
+    std::vector<PlatformWindow*> children = w->children;
+    for (PlatformWindow* child : children) Rescale(child);
+    std::vector<PlatformWindow*> owned = w->owned;
+    for (PlatformWindow* o : owned) Rescale(o);
+}
+
+} // namespace
+
+void SetProgramScale(int percent) {
+    double scale = std::clamp(percent, 100, 300) / 100.0;
+    if (scale == g_backend.scale) return;
+    g_backend.scale = scale;
+    if (!g_backend.application) return;
+    ApplyFontScale();
+    std::vector<PlatformWindow*> windows = g_backend.windows;
+    for (PlatformWindow* w : windows)
+        if (w->alive && w->topLevel && !w->owner) Rescale(w);
+}
+
+int GetProgramScale() { return (int)std::lround(g_backend.scale * 100); }
+
+namespace {
+// The settings file. Its path is worked out at each use, so that it follows
+// $XDG_CONFIG_HOME as it is now.
+QString SettingsPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/quillo/quillo.conf");
+}
+} // namespace
+
+int ReadSetting(const char* key, int fallback) {
+    if (!key) return fallback;
+    QSettings settings(SettingsPath(), QSettings::IniFormat);
+    bool ok = false;
+    int value = settings.value(QString::fromLatin1(key)).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+int WriteSetting(const char* key, int value) {
+    if (!key) return 0;
+    QSettings settings(SettingsPath(), QSettings::IniFormat);
+    settings.setValue(QString::fromLatin1(key), value);
+    settings.sync();
+    return settings.status() == QSettings::NoError ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
 // Start, loop, end
 // ---------------------------------------------------------------------------
 
@@ -695,6 +840,7 @@ int PlatformInit(int argc, char** argv) {
     g_backend.application->installEventFilter(new ScreenLimit());
     g_backend.dispatcher = new Dispatcher();
     g_backend.initialised = true;
+    if (g_backend.scale != 1.0) ApplyFontScale();
     return 0;
 }
 
@@ -791,7 +937,7 @@ PlatformWindow* MakeTopLevel(const char* className, PlatformWindow* owner, const
     w->client = new ClientWidget(w, top);
     if (c->procedure) c->procedure(w, MSG_CREATE, 0, createParam);
     if (!w->alive) return nullptr;
-    top->resize(outerWidth, outerHeight);
+    top->resize(ScaleOut(outerWidth), ScaleOut(outerHeight));
     LayoutWindow(w);
     return w;
 }
@@ -903,7 +1049,7 @@ void ShowWindow(WindowHandle w) {
     // Where the platform draws a frame, the asked size is the outer size.
     QSize frame = w->outer->frameGeometry().size() - w->outer->geometry().size();
     if (!frame.isEmpty() && (frame.width() > 0 || frame.height() > 0))
-        w->outer->resize(w->outerWidth - frame.width(), w->outerHeight - frame.height());
+        w->outer->resize(ScaleOut(w->outerWidth) - frame.width(), ScaleOut(w->outerHeight) - frame.height());
     if (!PlatformCannotRaise()) {
         w->outer->raise();
         w->outer->activateWindow();
@@ -920,10 +1066,11 @@ void MoveWindow(WindowHandle w, int x, int y, int width, int height, int repaint
         w->outerWidth = width;
         w->outerHeight = height;
         QSize frame = w->outer->frameGeometry().size() - w->outer->geometry().size();
-        w->outer->move(x, y);
-        w->outer->resize(std::max(1, width - frame.width()), std::max(1, height - frame.height()));
+        w->outer->move(ScaleOut(x), ScaleOut(y));
+        w->outer->resize(std::max(1, ScaleOut(width) - frame.width()), std::max(1, ScaleOut(height) - frame.height()));
     } else {
-        w->outer->setGeometry(x, y, width, height);
+        w->placed = QRect(x, y, width, height);
+        w->outer->setGeometry(ScaleOutRect(w->placed));
     }
     if (!w->isButton) LayoutWindow(w);
     if (repaint) w->outer->update();
@@ -963,15 +1110,15 @@ void SetWindowCaption(WindowHandle w, const char* text) {
 
 Rect GetWindowRect(WindowHandle w) {
     if (!w || !w->alive || !w->outer) return Rect{0, 0, 0, 0};
-    QRect r = w->topLevel ? w->outer->frameGeometry()
-                          : QRect(w->outer->mapToGlobal(QPoint(0, 0)), w->outer->size());
+    QRect r = ScaleInRect(w->topLevel ? w->outer->frameGeometry()
+                                      : QRect(w->outer->mapToGlobal(QPoint(0, 0)), w->outer->size()));
     return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 Rect GetWorkArea(WindowHandle w) {
     QScreen* screen = (w && w->alive && w->outer) ? w->outer->screen() : QGuiApplication::primaryScreen();
     if (!screen) return Rect{0, 0, 0, 0};
-    QRect r = screen->availableGeometry();
+    QRect r = ScaleInRect(screen->availableGeometry());
     return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
@@ -983,8 +1130,8 @@ Point ClientToScreen(WindowHandle w, Point p) {
     if (!w || !w->alive) return p;
     QWidget* widget = w->client ? w->client.data() : w->outer.data();
     if (!widget) return p;
-    QPoint s = widget->mapToGlobal(QPoint(p.x, p.y));
-    return Point{s.x(), s.y()};
+    QPoint s = widget->mapToGlobal(QPoint(ScaleOut(p.x), ScaleOut(p.y)));
+    return Point{ScaleIn(s.x()), ScaleIn(s.y())};
 }
 
 MsgResult SendMessage(WindowHandle w, unsigned message, WParam wParam, LParam lParam) {
@@ -1051,7 +1198,9 @@ namespace {
 void UpdateCaretArea() {
     PlatformWindow* w = g_backend.caretWindow;
     if (w && w->alive && w->client)
-        w->client->update(g_backend.caretX, g_backend.caretY, g_backend.caretWidth, g_backend.caretHeight);
+        w->client->update(
+            ScaleOutRect(QRect(g_backend.caretX, g_backend.caretY, g_backend.caretWidth, g_backend.caretHeight))
+                .adjusted(-1, -1, 1, 1));
 }
 } // namespace
 
@@ -1144,9 +1293,9 @@ void SetCursor(CursorHandle cursor) {
 
 void InvalidateRect(WindowHandle w, const Rect* rect, int erase) {
     if (!w || !w->alive || !w->client || w->isButton) return;
-    QRect area = rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)
-                      : QRect(0, 0, w->client->width(), w->client->height());
-    area &= QRect(0, 0, w->client->width(), w->client->height());
+    QRect whole(QPoint(0, 0), w->clientSize);
+    QRect area = rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top) : whole;
+    area &= whole;
     if (area.isEmpty()) return;
     w->invalid += area;
     if (erase) w->eraseWanted = true;

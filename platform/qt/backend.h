@@ -44,8 +44,11 @@ struct PlatformWindow {
     QPointer<QScrollBar> scrollBar; // STYLE_VSCROLL
     QPointer<QMenuBar> menuBar;     // top-level with a class menu
     QPointer<QAbstractButton> button;
-    QImage image;                   // backing image of the client area, at most the largest screen's size
-    QSize clientSize;               // the client size the window was last laid out for
+    QImage image;                   // backing image of the client area, at most the largest screen's size,
+                                    // in pixels of the screen (ImageRatio of them to a client pixel)
+    QSize clientSize;               // the client size the window was last laid out for, in client pixels
+    double imageRatio;              // the image's screen pixels per client pixel when it was made
+    QRect placed;                   // where MoveWindow put a child, in its parent's client pixels
     QRegion invalid;                // what awaits a paint
     bool eraseWanted;               // the invalid region is to be erased first
     bool paintQueued;               // a deferred paint event is on its way
@@ -118,6 +121,12 @@ struct BackendState {
     // (lead - 0x81) * 190 + (trail - 0x41).
     std::vector<char32_t> doubleByteTable;
     PlatformProgress* progress = nullptr;  // the open progress window, if any
+    // The program's own scale: one pixel of the program's coordinates (client
+    // pixels, screen points, window sizes) is `scale` logical pixels of the
+    // toolkit, which are in turn the screen's device pixel ratio of real
+    // pixels. 1 to 3.
+    double scale = 1.0;
+    double baseFontPoints = 0;             // the toolkit's own font size at scale 1, once read
     TestHooks* test = nullptr;             // null in the program
     ~BackendState();                       // frees the window and class records at exit
 };
@@ -177,6 +186,21 @@ std::string QStringToPath(const QString& path);
 QColor ColourToQColor(Colour colour);
 QColor BrushColour(StockBrush brush);
 QColor ClassBrushColour(PlatformWindow* w); // the class background (white for BRUSH_NULL)
+
+// The program's coordinates and the toolkit's logical pixels (see
+// BackendState::scale). Rectangles go edge by edge, so that rectangles that
+// touch in the program's coordinates touch in the toolkit's.
+int ScaleOut(int v);              // program -> toolkit, rounded to the nearest
+int ScaleIn(double v);            // toolkit -> program, rounded down
+QRect ScaleOutRect(const QRect& r);
+QRect ScaleInRect(const QRect& r);
+// The toolkit pixels of a child's border (STYLE_BORDER) on each side: the
+// program's one pixel, in whole pixels, so that a fractional scale neither
+// blurs it nor takes a pixel of the client area.
+int BorderWidth();
+// Screen pixels per client pixel for a widget: its device pixel ratio times
+// the program's scale.
+double ImageRatio(QWidget* widget);
 
 // Painting and input helpers shared between files.
 void PaintClientWidget(PlatformWindow* w, QWidget* widget);

@@ -141,7 +141,7 @@ void TrackPopupMenu(MenuHandle menu, WindowHandle owner, int screenX, int screen
         QMenu popup(OwnerWidget(owner));
         BuildMenu(&popup, menu->rows.data(), (int)menu->rows.size(), 0, [&chosen](int command) { chosen = command; });
         g_backend.modalDepth++;
-        popup.exec(QPoint(screenX, screenY));
+        popup.exec(QPoint(ScaleOut(screenX), ScaleOut(screenY)));
         g_backend.modalDepth--;
     }
     // The system's pop-up returns first; the command arrives afterwards.
@@ -179,7 +179,7 @@ void ShowHelp(WindowHandle owner, const char* html) {
             }
         };
         QObject::connect(search, &QLineEdit::returnPressed, find);
-        help->resize(640, 560);
+        help->resize(ScaleOut(640), ScaleOut(560));
         g_backend.help = help;
     }
     QTextBrowser* browser = g_backend.help->findChild<QTextBrowser*>(QStringLiteral("text"));

@@ -249,7 +249,7 @@ struct Painter {
 
 // Shows the changed area on the screen.
 void Touched(DrawContext dc, const QRect& area) {
-    if (dc->window->client) dc->window->client->update(area.adjusted(-1, -1, 1, 1));
+    if (dc->window->client) dc->window->client->update(ScaleOutRect(area.adjusted(-1, -1, 1, 1)));
 }
 
 // The part of an area that a drawing call of the context reaches.
@@ -287,7 +287,7 @@ DrawContext BeginPaint(WindowHandle w, Rect* paintRect) {
 }
 
 void EndPaint(WindowHandle w, DrawContext dc) {
-    if (w && w->alive && w->client && dc) w->client->update(dc->clip.boundingRect());
+    if (w && w->alive && w->client && dc) w->client->update(ScaleOutRect(dc->clip.boundingRect()));
     delete dc;
 }
 
@@ -401,13 +401,23 @@ void LineTo(DrawContext dc, int x, int y) {
     if (!CanDraw(dc) || (from.x == x && from.y == y)) return;
     Painter painter(dc);
     QPainter& p = painter.p;
-    p.setPen(QPen(dc->now.pen == PEN_WHITE ? Qt::white : Qt::black, 0));
+    QColor colour = dc->now.pen == PEN_WHITE ? Qt::white : Qt::black;
     // The end point is left out: stop one pixel short along the longer axis.
     int dx = x - from.x, dy = y - from.y;
     int steps = std::max(std::abs(dx), std::abs(dy));
     QPoint end(from.x + (int)std::lround((double)dx * (steps - 1) / steps),
                from.y + (int)std::lround((double)dy * (steps - 1) / steps));
-    p.drawLine(QPoint(from.x, from.y), end);
+    if (dc->window->imageRatio == 1.0) {
+        p.setPen(QPen(colour, 0));
+        p.drawLine(QPoint(from.x, from.y), end);
+    } else if (dx == 0 || dy == 0) {
+        // On a screen of more pixels a line of one pixel is a filled band of
+        // whole screen pixels: no smoothing, and bands that meet leave no gap.
+        p.fillRect(QRect(QPoint(from.x, from.y), end).normalized(), colour);
+    } else {
+        p.setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap));
+        p.drawLine(QPoint(from.x, from.y), end);
+    }
     Touched(dc, QRect(QPoint(from.x, from.y), QPoint(x, y)).normalized());
 }
 
@@ -433,13 +443,15 @@ void InvertRect(DrawContext dc, const Rect* rect) {
 
 struct PlatformBitmap {
     QImage image;
+    QImage scaled; // the picture grown by a whole factor, for the last factor asked
+    int factor;    // that factor, 0 before the first
 };
 
 BitmapHandle CreateBitmap(int width, int height, const uint32_t* pixels) {
     if (width <= 0 || height <= 0 || !pixels) return nullptr;
     QImage image((const uchar*)pixels, width, height, width * 4, QImage::Format_ARGB32);
     if (!g_backend.bitmaps) g_backend.bitmaps = new std::vector<PlatformBitmap*>();
-    g_backend.bitmaps->push_back(new PlatformBitmap{image.copy()});
+    g_backend.bitmaps->push_back(new PlatformBitmap{image.copy(), QImage(), 0});
     return g_backend.bitmaps->back();
 }
 
@@ -447,7 +459,30 @@ void DrawBitmap(DrawContext dc, BitmapHandle bitmap, int x, int y) {
     if (!CanDraw(dc) || !bitmap) return;
     ReportDrawnOver(dc, QRect(QPoint(x, y), bitmap->image.size()));
     Painter painter(dc);
-    painter.p.drawImage(x, y, bitmap->image);
+    double ratio = dc->window->imageRatio;
+    if (ratio == 1.0) {
+        painter.p.drawImage(x, y, bitmap->image);
+    } else {
+        // Each picture pixel becomes a square of whole screen pixels, never
+        // smoothed: at a scale of 2 the picture fills its place exactly, at
+        // 1.5 it is grown by 1 and centred in the place it takes.
+        int factor = std::max(1, (int)std::floor(ratio + 1e-6));
+        if (bitmap->factor != factor) {
+            bitmap->scaled = bitmap->image.scaled(bitmap->image.size() * factor, Qt::IgnoreAspectRatio,
+                                                  Qt::FastTransformation);
+            bitmap->factor = factor;
+        }
+        QRect place(QPoint(x, y), bitmap->image.size());
+        QRect device((int)std::lround(place.left() * ratio), (int)std::lround(place.top() * ratio),
+                     (int)std::lround((place.left() + place.width()) * ratio) - (int)std::lround(place.left() * ratio),
+                     (int)std::lround((place.top() + place.height()) * ratio) - (int)std::lround(place.top() * ratio));
+        QPoint at = device.topLeft() + QPoint((device.width() - bitmap->scaled.width()) / 2,
+                                              (device.height() - bitmap->scaled.height()) / 2);
+        // Drawn in the screen's pixels: the image's own scaling undone.
+        painter.p.scale(1.0 / ratio, 1.0 / ratio);
+        painter.p.drawImage(QRectF(at.x(), at.y(), bitmap->scaled.width(), bitmap->scaled.height()),
+                            bitmap->scaled, QRectF(bitmap->scaled.rect()));
+    }
     Touched(dc, QRect(QPoint(x, y), bitmap->image.size()));
 }
 
@@ -474,8 +509,8 @@ int GetDeviceCaps(DrawContext, DeviceCap cap) {
     switch (cap) {
     case CAP_LOGPIXELSX: return (int)std::lround(s->logicalDotsPerInchX());
     case CAP_LOGPIXELSY: return (int)std::lround(s->logicalDotsPerInchY());
-    case CAP_HORZRES: return s->geometry().width();
-    case CAP_VERTRES: return s->geometry().height();
+    case CAP_HORZRES: return ScaleIn(s->geometry().width());
+    case CAP_VERTRES: return ScaleIn(s->geometry().height());
     case CAP_HORZSIZE: return (int)std::lround(s->physicalSize().width());
     case CAP_VERTSIZE: return (int)std::lround(s->physicalSize().height());
     }

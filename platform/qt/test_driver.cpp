@@ -27,6 +27,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -158,6 +159,11 @@ QWidget* ClientOf(WindowHandle w) {
     return w->client ? w->client.data() : w->outer.data();
 }
 
+// The toolkit pixel at which a client pixel of the program begins.
+QPoint ToolkitPoint(int x, int y) {
+    return QPoint((int)std::ceil(x * g_backend.scale - 1e-9), (int)std::ceil(y * g_backend.scale - 1e-9));
+}
+
 // Sends one mouse event at a client point of `window` to its top-level
 // window, shown first if needed.
 void SendMouse(WindowHandle window, QEvent::Type type, Qt::MouseButton button, int x, int y) {
@@ -166,7 +172,9 @@ void SendMouse(WindowHandle window, QEvent::Type type, Qt::MouseButton button, i
     QWidget* top = widget->window();
     if (!top->windowHandle()) top->winId();
     QWindow* handle = top->windowHandle();
-    QPoint local = widget->mapTo(top, QPoint(x, y));
+    // The first of the toolkit's pixels inside the program's pixel (the
+    // toolkit hands whole pixels on to the widget).
+    QPoint local = widget->mapTo(top, ToolkitPoint(x, y));
     QPoint global = top->mapToGlobal(local);
     qt_handleMouseEvent(handle, QPointF(local), QPointF(global), g_driver.held, button, type, HeldModifiers(),
                         (int)QDateTime::currentMSecsSinceEpoch());
@@ -201,7 +209,8 @@ Qt::Key QtKey(int key) {
         {KEY_NEXT, Qt::Key_PageDown},  {KEY_END, Qt::Key_End},       {KEY_HOME, Qt::Key_Home},
         {KEY_LEFT, Qt::Key_Left},      {KEY_UP, Qt::Key_Up},         {KEY_RIGHT, Qt::Key_Right},
         {KEY_DOWN, Qt::Key_Down},      {KEY_INSERT, Qt::Key_Insert}, {KEY_DELETE, Qt::Key_Delete},
-        {KEY_F1, Qt::Key_F1},
+        {KEY_F1, Qt::Key_F1},          {KEY_F6, Qt::Key_F6},         {KEY_F10, Qt::Key_F10},
+        {KEY_APPS, Qt::Key_Menu},      {KEY_PLUS, Qt::Key_Plus},     {KEY_MINUS, Qt::Key_Minus},
     };
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return (Qt::Key)key;
     for (const Row& r : rows)
@@ -268,9 +277,9 @@ int GetWindowId(WindowHandle w) { return (w && w->alive) ? w->id : 0; }
 
 Rect GetClientRect(WindowHandle w) {
     if (!w || !w->alive) return Rect{0, 0, 0, 0};
-    if (w->isButton) return Rect{0, 0, w->outer ? w->outer->width() : 0, w->outer ? w->outer->height() : 0};
+    if (w->isButton) return Rect{0, 0, w->placed.width(), w->placed.height()};
     if (!w->client) return Rect{0, 0, 0, 0};
-    return Rect{0, 0, w->client->width(), w->client->height()};
+    return Rect{0, 0, w->clientSize.width(), w->clientSize.height()};
 }
 
 int GetButtonCheck(WindowHandle button) {
@@ -310,15 +319,15 @@ void TestMouseDrag(WindowHandle from, int button, int x0, int y0, WindowHandle t
     QWidget* a = ClientOf(from);
     QWidget* b = ClientOf(to);
     if (!a || !b) return;
-    QPoint start = a->mapToGlobal(QPoint(x0, y0));
-    QPoint end = b->mapToGlobal(QPoint(x1, y1));
+    // The way in the program's pixels of `from`, the window that has the press.
+    QPointF offset = QPointF(b->mapToGlobal(QPoint(0, 0)) - a->mapToGlobal(QPoint(0, 0))) / g_backend.scale;
+    QPoint start(x0, y0);
+    QPoint end(x1 + (int)std::lround(offset.x()), y1 + (int)std::lround(offset.y()));
     for (int i = 1; i <= 4; i++) {
         QPoint p = start + (end - start) * i / 4;
-        QPoint local = a->mapFromGlobal(p);
-        TestMouseMove(from, local.x(), local.y());
+        TestMouseMove(from, p.x(), p.y());
     }
-    QPoint local = a->mapFromGlobal(end);
-    TestMouseRelease(from, button, local.x(), local.y());
+    TestMouseRelease(from, button, end.x(), end.y());
 }
 
 void TestKey(int key, int modifiers, const char* text) {
@@ -447,9 +456,25 @@ int TestBeepCount() { return g_backend.beeps; }
 unsigned TestPixel(WindowHandle window, int x, int y) {
     QWidget* widget = ClientOf(window);
     if (!widget) return 0;
-    QImage image = widget->grab(QRect(x, y, 1, 1)).toImage();
+    QImage image = widget->grab(QRect(ToolkitPoint(x, y), QSize(1, 1))).toImage();
     if (image.isNull()) return 0;
     return image.pixel(0, 0) & 0xFFFFFFu;
+}
+
+std::vector<unsigned> TestScreenPixels(WindowHandle window, Rect rect, int* width, int* height) {
+    *width = *height = 0;
+    QWidget* widget = ClientOf(window);
+    if (!widget) return {};
+    QImage image = widget->grab(ScaleOutRect(QRect(rect.left, rect.top, rect.right - rect.left,
+                                                   rect.bottom - rect.top)))
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32);
+    std::vector<unsigned> pixels;
+    for (int y = 0; y < image.height(); y++)
+        for (int x = 0; x < image.width(); x++) pixels.push_back(image.pixel(x, y) & 0xFFFFFFu);
+    *width = image.width();
+    *height = image.height();
+    return pixels;
 }
 
 int TestSavePng(WindowHandle window, const char* path) {
@@ -469,7 +494,7 @@ std::vector<TestText> TestTextsShown(WindowHandle window) {
 
 Rect TestWindowRect(WindowHandle window) {
     if (!window || !window->alive || !window->outer) return Rect{0, 0, 0, 0};
-    QRect r = window->topLevel ? window->outer->frameGeometry() : window->outer->geometry();
+    QRect r = ScaleInRect(window->topLevel ? window->outer->frameGeometry() : window->outer->geometry());
     return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
@@ -489,7 +514,7 @@ void TestSystemResize(WindowHandle window, int width, int height) {
     if (!window || !window->alive || !window->topLevel || !window->outer) return;
     QWidget* top = window->outer;
     if (!top->windowHandle()) top->winId();
-    top->windowHandle()->resize(width, height);
+    top->windowHandle()->resize(ScaleOut(width), ScaleOut(height));
     QCoreApplication::processEvents();
 }
 

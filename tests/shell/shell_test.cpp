@@ -391,6 +391,11 @@ TEST(MenuTest, RowsReadAsTheStudentSeesThem)
         {MENU_ITEM, "찾은 토이우주로 바꾸기 (&K)", 24},
         {MENU_ITEM, "원래 토이우주로 돌아가기 (&B)", 25},
         {MENU_END, "", 0},
+        {MENU_POPUP, "보기 (&V)", 0},
+        {MENU_ITEM, "확대 (&I)\tCtrl++", 41},
+        {MENU_ITEM, "축소 (&O)\tCtrl+-", 42},
+        {MENU_ITEM, "원래 크기 (&R)\tCtrl+0", 43},
+        {MENU_END, "", 0},
         {MENU_POPUP, "도움말 (&H)", 0},
         {MENU_ITEM, "목차 / 찾기 (F1)", 31},
         {MENU_ITEM, "Quillo은... (&A)\tCtrl+A", 33},
@@ -476,7 +481,6 @@ static const KeyPressCase KeyPressCases[] = {
     {"Alt+Backspace",    KEY_BACK,   ACCEL_ALT,                     "\b",    "ab", 1, 0, nullptr, 0, 1},
     {"Alt+Enter",        KEY_RETURN, ACCEL_ALT,                     "\r",    "ab", 1, 0, nullptr, 0, 1},
     {"Ctrl+1",           '1',        ACCEL_CONTROL,                 "1",     "ab", 1, 0, nullptr, 0, 1},
-    {"Ctrl+=",           '=',        ACCEL_CONTROL,                 "=",     "ab", 1, 0, nullptr, 0, 1},
     {"Ctrl+Space",       KEY_SPACE,  ACCEL_CONTROL,                 " ",     "ab", 1, 0, nullptr, 0, 1},
     {"Ctrl+Shift+0",     '0',        ACCEL_CONTROL | ACCEL_SHIFT,   ")",     "ab", 1, 0, nullptr, 0, 1},
     {"Ctrl+H",           'H',        ACCEL_CONTROL,                 "\x08",  "ab", 1, 0, nullptr, 0, 1},
@@ -494,6 +498,7 @@ static const KeyPressCase KeyPressCases[] = {
     {"Alt+F",            'F',        ACCEL_ALT,                     "f",     "ab", 1, 0, "문서 (&F)", 0, 1},
     {"Alt+H",            'H',        ACCEL_ALT,                     "h",     "ab", 1, 0, "도움말 (&H)", 0, 1},
     {"Alt+X",            'X',        ACCEL_ALT,                     "x",     "ab", 1, 0, nullptr, 0, 0},
+    {"Ctrl+= (확대)",    '=',        ACCEL_CONTROL,                 "=",     "ab", 1, 0, nullptr, 0, 1},
     // Plain and Shift presses type, and so do AltGr and the keypad.
     {"A",                'A',        0,                             "a",     "aab", 2, 1, nullptr, 0, 1},
     {"Space",            KEY_SPACE,  0,                             " ",     "a b", 2, 1, nullptr, 0, 1},
@@ -511,7 +516,12 @@ static const KeyPressCase KeyPressCases[] = {
 
 TEST_F(ShellTest, OnlyPlainAndShiftPressesType)
 {
+    // 확대 remembers its scale: in a folder of this test's own.
+    ScratchFolder config("quillo-config");
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     for (const KeyPressCase& c : KeyPressCases) {
+        SetProgramScale(100);
+        std::filesystem::remove_all(config.path / "quillo");
         Start();
         SetFocus(FormulaWindow);
         TestType("ab");
@@ -540,6 +550,7 @@ TEST_F(ShellTest, OnlyPlainAndShiftPressesType)
         }
         StopProgram();
     }
+    SetProgramScale(100);
 }
 
 TEST(HelpTextTest, ExplainsEverySymbolWithAnExample)

@@ -130,5 +130,9 @@ inline std::string AcceleratorLabel(const Accelerator& a)
         return prefix + "F" + std::to_string(a.key - KEY_F1 + 1);
     if ((a.key >= 'A' && a.key <= 'Z') || (a.key >= '0' && a.key <= '9'))
         return prefix + (char)a.key;
+    if (a.key == KEY_PLUS)
+        return prefix + "+";
+    if (a.key == KEY_MINUS)
+        return prefix + "-";
     return "";
 }
