@@ -5,10 +5,15 @@
 // and the longest answer of each set, and how the answers ended. Sentences
 // of 4 quantifiers run under a watch that stops a search at 10 s.
 //
-//   bench_worlds [EXAMPLE.sem]
+//   bench_worlds [--slowest N] [--answers] [EXAMPLE.sem]
+//
+// --slowest N lists the lines (cp949) of the N longest answers of each set;
+// --answers prints each answer's outcome and number of changes, so that two
+// builds of the engine can be compared answer by answer.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,10 +103,13 @@ std::vector<const char*> RandomBoard(Random* random)
 void DropReport(int, const char*) {}
 
 double StopAfterMs = 0;
+int AnswersShown = 0;    // --answers: each answer's outcome and changes, to compare two builds
+size_t SlowestShown = 0; // --slowest N: the lines of the N longest answers of each set, in cp949
 int PollLimit(int elapsedMs) { return elapsedMs >= StopAfterMs; }
 
 struct Tally {
     std::vector<double> seconds;
+    std::vector<std::pair<double, std::string>> timed; // each answer's time and its line
     int found = 0, none = 0, stopped = 0, other = 0, changes = 0;
 };
 
@@ -116,7 +124,12 @@ void Turn(const char* line, const EvaluationWatch* watch, Tally* tally)
     static WorldSearchResult result;
     auto start = std::chrono::steady_clock::now();
     WorldSearchOutcome outcome = FindNearestWorld(given, &goal, 1, watch, &result);
-    tally->seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    tally->seconds.push_back(seconds);
+    tally->timed.emplace_back(seconds, line);
+    if (AnswersShown)
+        printf("answer %zu: outcome %d, %d changes\n", tally->seconds.size(), outcome,
+               outcome == WORLD_FOUND ? result.changes : 0);
     switch (outcome) {
     case WORLD_FOUND: tally->found++; tally->changes += result.changes; break;
     case WORLD_NONE: tally->none++; break;
@@ -134,6 +147,9 @@ void Print(const char* name, Tally tally)
     printf("%-34s %4zu answers: median %.3f s, 90%% %.3f s, longest %.3f s; %d found (%d changes), %d none, "
            "%d stopped, %d other\n",
            name, n, median, p90, longest, tally.found, tally.changes, tally.none, tally.stopped, tally.other);
+    std::sort(tally.timed.begin(), tally.timed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < tally.timed.size() && i < SlowestShown; i++)
+        printf("    %.3f s  %s\n", tally.timed[i].first, tally.timed[i].second.c_str());
 }
 
 } // namespace
@@ -141,12 +157,24 @@ void Print(const char* name, Tally tally)
 int main(int argc, char** argv)
 {
     SetReportSink(DropReport);
+    const char* example = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--slowest") == 0 && i + 1 < argc)
+            SlowestShown = (size_t)atoi(argv[++i]);
+        else if (strcmp(argv[i], "--answers") == 0)
+            AnswersShown = 1;
+        else if (argv[i][0] == '-') {
+            fprintf(stderr, "usage: bench_worlds [--slowest N] [--answers] [EXAMPLE.sem]\n");
+            return 2;
+        } else
+            example = argv[i];
+    }
     printf("solver: %s\n", WorldSolverVersion());
-    if (argc > 1) {
+    if (example != nullptr) {
         Tally tally;
         ClearGrid();
-        if (!LoadSemFile(argv[1]) || LastSemLoadOutcome() != SEM_LOADED) {
-            fprintf(stderr, "bench_worlds: cannot read %s\n", argv[1]);
+        if (!LoadSemFile(example) || LastSemLoadOutcome() != SEM_LOADED) {
+            fprintf(stderr, "bench_worlds: cannot read %s\n", example);
             return 2;
         }
         Cell board[GRID_CELLS];
