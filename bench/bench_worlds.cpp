@@ -128,8 +128,8 @@ void Turn(const char* line, const EvaluationWatch* watch, Tally* tally)
     tally->seconds.push_back(seconds);
     tally->timed.emplace_back(seconds, line);
     if (AnswersShown)
-        printf("answer %zu: outcome %d, %d changes\n", tally->seconds.size(), outcome,
-               outcome == WORLD_FOUND ? result.changes : 0);
+        printf("answer %zu: outcome %d, %d changes: %s\n", tally->seconds.size(), outcome,
+               outcome == WORLD_FOUND ? result.changes : 0, line);
     switch (outcome) {
     case WORLD_FOUND: tally->found++; tally->changes += result.changes; break;
     case WORLD_NONE: tally->none++; break;

@@ -7,17 +7,33 @@
 // that bore it keeps it). A quantifier is unrolled over the 64 squares,
 // guarded by their occupancy, and every atom becomes a formula over those
 // Booleans; an atom about two squares' places is a constant. Each subformula
-// is built once for each value of the variables free in it. The optimiser
-// then keeps as many squares as it can unchanged (one soft constraint each).
+// is built once for each value of the variables free in it. Each square has
+// a literal for "as it was"; the fewest changes are found by the descent in
+// Solve, whose last step is a proof that no board has fewer.
+//
+// Before it is unrolled each sentence is rewritten into an equivalent form
+// (Parts below): negations pushed down to the atoms, ∧ and ∨ flattened, and
+// each quantifier pushed down to the parts of its body that use its variable
+// (∀x (P ∧ Q(x)) is (∀x P) ∧ ∀x Q(x), ∀x (P ∨ Q(x)) is P ∨ ∀x Q(x), and the
+// duals for ∃), so that no subformula is unrolled over a variable it does
+// not use. A quantifier over a body without its variable still depends on
+// whether the board has an object at all: ∀x P is "no object, or P". A ↔
+// with one side free of the variable is split into the junctions the
+// quantifier goes through, and a junction inside one is distributed when
+// that frees a part of the variable; equal parts are one part.
 #include "worlds/find_world.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -35,9 +51,248 @@ namespace {
 // Subformula instances the engine builds at most before it gives up on a
 // sentence as too large (each costs the solver memory and time).
 constexpr long INSTANCE_BUDGET = 3000000;
+// Parts of the rewritten sentences past which no more junctions are
+// distributed to move a quantifier inwards (each copy costs parts).
+constexpr size_t DISTRIBUTION_BUDGET = 20000;
 
 struct SearchStopped {};
 struct SearchTooLarge {};
+
+// A sentence as the encoder reads it: a tree of parts, in which ∼ stands only
+// before an atom, → is gone, ∧ and ∨ take any number of parts and have no
+// part of their own kind, and a quantifier's body uses its variable and is
+// no junction it could be pushed through.
+enum PartOp : int {
+    PART_ATOM,   // the predicate at atom, or its negation
+    PART_SOME,   // the board holds an object, or (negated) holds none
+    PART_AND,    // every child holds
+    PART_OR,     // some child holds
+    PART_IFF,    // the two children have the same value
+    PART_FORALL, // the child holds for every object as variable
+    PART_EXISTS, // the child holds for some object as variable
+};
+
+struct Part {
+    PartOp op;
+    bool negated = false;               // PART_ATOM, PART_SOME: the negation is meant;
+                                        // PART_IFF: the right side is meant negated
+    const FormulaNode* atom = nullptr;  // PART_ATOM: the predicate's node; PART_IFF: the ↔'s
+    int variable = -1;                  // PART_FORALL, PART_EXISTS: the variable bound
+    std::vector<int> children;          // indexes of the child parts
+    unsigned freeMask = 0;              // the variables free in the part, bit per variable
+};
+
+// The parts of all the goals, in one table so that a part is an index.
+class Parts {
+public:
+    // The part that holds exactly when the formula at node has the value
+    // `positive` (a sentence's tree, or a subtree of it).
+    int Build(const FormulaNode* node, bool positive);
+    const Part& operator[](int index) const { return parts_[(size_t)index]; }
+    int Count() const { return (int)parts_.size(); }
+
+private:
+    int Add(Part part)
+    {
+        parts_.push_back(std::move(part));
+        return (int)parts_.size() - 1;
+    }
+    int BuildNew(const FormulaNode* node, bool positive);
+    int Junction(PartOp op, const std::vector<int>& children);
+    int Quantify(PartOp op, int variable, int body);
+    int QuantifyNew(PartOp op, int variable, int body);
+
+    std::vector<Part> parts_;
+    // The answers given so far, so that an equal part is one part, unrolled once.
+    std::map<std::pair<const FormulaNode*, bool>, int> built_;      // Build's
+    std::map<std::pair<int, std::vector<int>>, int> junctions_;     // Junction's, by kind and children
+    std::map<std::tuple<int, int, int>, int> quantified_;           // Quantify's, by kind, variable and body
+};
+
+// ∧ or ∨ of the children, those of the same kind taken apart into theirs;
+// a single child stands for itself.
+int Parts::Junction(PartOp op, const std::vector<int>& children)
+{
+    Part part;
+    part.op = op;
+    for (int child : children) {
+        const Part& c = parts_[(size_t)child];
+        if (c.op == op)
+            part.children.insert(part.children.end(), c.children.begin(), c.children.end());
+        else
+            part.children.push_back(child);
+        part.freeMask |= c.freeMask;
+    }
+    std::sort(part.children.begin(), part.children.end());
+    part.children.erase(std::unique(part.children.begin(), part.children.end()), part.children.end());
+    if (part.children.size() == 1)
+        return part.children[0];
+    auto key = std::make_pair((int)op, part.children);
+    auto known = junctions_.find(key);
+    if (known != junctions_.end())
+        return known->second;
+    int index = Add(std::move(part));
+    junctions_.emplace(std::move(key), index);
+    return index;
+}
+
+// The quantifier op over variable with the body, pushed down as far as it
+// goes. ∀ spreads over ∧ and leaves out of an ∨ the parts without its
+// variable; ∃ spreads over ∨ and leaves out of an ∧ the parts without it.
+// A body without the variable holds for every object (∀), or for some (∃),
+// exactly when it holds and the board has an object or, for ∀, has none.
+int Parts::Quantify(PartOp op, int variable, int body)
+{
+    auto key = std::make_tuple((int)op, variable, body);
+    auto known = quantified_.find(key);
+    if (known != quantified_.end())
+        return known->second;
+    int part = QuantifyNew(op, variable, body);
+    quantified_.emplace(key, part);
+    return part;
+}
+
+int Parts::QuantifyNew(PartOp op, int variable, int body)
+{
+    unsigned bit = 1u << variable;
+    bool forall = op == PART_FORALL;
+    if (!(parts_[(size_t)body].freeMask & bit)) {
+        Part some;
+        some.op = PART_SOME;
+        some.negated = forall;
+        int board = Add(some);
+        return Junction(forall ? PART_OR : PART_AND, {board, body});
+    }
+    PartOp spread = forall ? PART_AND : PART_OR;
+    PartOp other = forall ? PART_OR : PART_AND;
+    PartOp bodyOp = parts_[(size_t)body].op;
+    std::vector<int> children = parts_[(size_t)body].children; // a copy: Add moves the table
+    if (bodyOp == spread) {
+        std::vector<int> spreadOver, without;
+        for (int child : children)
+            (parts_[(size_t)child].freeMask & bit ? spreadOver : without).push_back(child);
+        std::vector<int> parts;
+        for (int child : spreadOver)
+            parts.push_back(Quantify(op, variable, child));
+        if (!without.empty())
+            parts.push_back(Quantify(op, variable, Junction(spread, without)));
+        return Junction(spread, parts);
+    }
+    if (bodyOp == PART_IFF) {
+        // A side without the variable splits the ↔ into the junctions that
+        // the quantifier spreads over: ∀x (A(x) ↔ B) is (∼B ∨ ∀x A(x)) ∧
+        // (B ∨ ∀x ∼A(x)), and ∃x (A(x) ↔ B) is (B ∧ ∃x A(x)) ∨ (∼B ∧ ∃x ∼A(x)).
+        const Part& iff = parts_[(size_t)body];
+        const FormulaNode* left = iff.atom->firstChild;
+        const FormulaNode* right = left->nextSibling;
+        bool rightSide = !iff.negated;
+        if (((parts_[(size_t)children[0]].freeMask & bit) == 0) != ((parts_[(size_t)children[1]].freeMask & bit) == 0)) {
+            int a = Build(left, true), notA = Build(left, false);
+            int b = Build(right, rightSide), notB = Build(right, !rightSide);
+            int split = forall ? Junction(PART_AND, {Junction(PART_OR, {notA, b}), Junction(PART_OR, {a, notB})})
+                               : Junction(PART_OR, {Junction(PART_AND, {a, b}), Junction(PART_AND, {notA, notB})});
+            return Quantify(op, variable, split);
+        }
+    }
+    if (bodyOp == other) {
+        std::vector<int> with, without;
+        for (int child : children)
+            (parts_[(size_t)child].freeMask & bit ? with : without).push_back(child);
+        if (!without.empty()) {
+            int inner = with.size() == 1 ? Quantify(op, variable, with[0]) : Quantify(op, variable, Junction(other, with));
+            without.push_back(inner);
+            return Junction(other, without);
+        }
+        // A part of the kind spread over, one of whose own parts lacks the
+        // variable, is distributed: ∃x ((P ∨ Q(x)) ∧ R(x)) is
+        // ∃x (P ∧ R(x)) ∨ ∃x (Q(x) ∧ R(x)), and then P leaves the quantifier.
+        // The copies share their parts; past DISTRIBUTION_BUDGET parts the
+        // sentence stays as it is (it is equivalent either way).
+        if (parts_.size() < DISTRIBUTION_BUDGET) {
+            for (size_t i = 0; i < with.size(); i++) {
+                const Part& candidate = parts_[(size_t)with[i]];
+                if (candidate.op != spread)
+                    continue;
+                bool separates = false;
+                for (int grandchild : candidate.children)
+                    separates = separates || !(parts_[(size_t)grandchild].freeMask & bit);
+                if (!separates)
+                    continue;
+                std::vector<int> alternatives = candidate.children; // a copy: Add moves the table
+                std::vector<int> rest = with;
+                rest.erase(rest.begin() + (long)i);
+                std::vector<int> spreadParts;
+                for (int alternative : alternatives) {
+                    std::vector<int> one = rest;
+                    one.push_back(alternative);
+                    spreadParts.push_back(Quantify(op, variable, Junction(other, one)));
+                }
+                return Junction(spread, spreadParts);
+            }
+        }
+    }
+    Part part;
+    part.op = op;
+    part.variable = variable;
+    part.children = {body};
+    part.freeMask = parts_[(size_t)body].freeMask & ~bit;
+    return Add(std::move(part));
+}
+
+int Parts::Build(const FormulaNode* node, bool positive)
+{
+    auto known = built_.find({node, positive});
+    if (known != built_.end())
+        return known->second;
+    int part = BuildNew(node, positive);
+    built_.emplace(std::make_pair(node, positive), part);
+    return part;
+}
+
+int Parts::BuildNew(const FormulaNode* node, bool positive)
+{
+    const FormulaNode* left = node->firstChild;
+    switch (SymbolTable[node->symbol].symbolClass) {
+    case SC_PREDICATE: {
+        Part part;
+        part.op = PART_ATOM;
+        part.negated = !positive;
+        part.atom = node;
+        for (const FormulaNode* leaf = left; leaf; leaf = leaf->nextSibling)
+            if (SymbolTable[leaf->symbol].symbolClass == SC_VARIABLE)
+                part.freeMask |= 1u << leaf->symbol;
+        return Add(std::move(part));
+    }
+    case SC_QUANTIFIER: {
+        bool forall = (node->symbol == SYM_FORALL) == positive;
+        int body = Build(left->firstChild, positive);
+        return Quantify(forall ? PART_FORALL : PART_EXISTS, left->symbol, body);
+    }
+    default: {
+        switch (node->symbol) {
+        case SYM_NOT: return Build(left, !positive);
+        case SYM_AND:
+            return Junction(positive ? PART_AND : PART_OR, {Build(left, positive), Build(left->nextSibling, positive)});
+        case SYM_OR:
+            return Junction(positive ? PART_OR : PART_AND, {Build(left, positive), Build(left->nextSibling, positive)});
+        case SYM_IMPLIES:
+            return Junction(positive ? PART_OR : PART_AND, {Build(left, !positive), Build(left->nextSibling, positive)});
+        case SYM_IFF: {
+            // ∼(A ↔ B) is A ↔ ∼B: each side stays whole, once.
+            Part part;
+            part.op = PART_IFF;
+            part.negated = !positive;
+            part.atom = node;
+            part.children = {Build(left, true), Build(left->nextSibling, positive)};
+            part.freeMask = parts_[(size_t)part.children[0]].freeMask | parts_[(size_t)part.children[1]].freeMask;
+            return Add(std::move(part));
+        }
+        }
+    }
+    }
+    // The parser builds no other node.
+    return Add(Part{PART_ATOM, false, node, -1, {}, 0});
+}
 
 // One parsed goal.
 struct ParsedGoal {
@@ -56,17 +311,18 @@ struct TermView {
 
 class Encoder {
 public:
-    Encoder(z3::context& ctx, const Cell* given, const std::atomic<int>& stop)
-        : ctx_(ctx), given_(given), stop_(stop), true_(ctx.bool_val(true)), false_(ctx.bool_val(false))
+    Encoder(z3::context& ctx, const Cell* given, const Parts& parts, const std::atomic<int>& stop)
+        : ctx_(ctx), given_(given), parts_(parts), stop_(stop), true_(ctx.bool_val(true)), false_(ctx.bool_val(false)),
+          some_(ctx.bool_val(false))
     {
     }
 
     // Builds the board's variables and rules for the names in usedNames.
-    void Board(const std::vector<int>& usedNames, z3::optimize& opt);
-    // The formula at node under the squares chosen for the variables.
-    z3::expr Formula(const FormulaNode* node, const int* chosen);
-    // The soft constraints: each square as it was.
-    void Nearness(z3::optimize& opt);
+    void Board(const std::vector<int>& usedNames, z3::expr_vector& rules);
+    // The part's value under the squares chosen for the variables.
+    z3::expr Formula(int part, const int* chosen);
+    // For each square, the literal that holds when it is as it was.
+    void Nearness(z3::expr_vector& same);
     // The board the model describes.
     void ReadModel(const z3::model& model, Cell* out);
 
@@ -117,16 +373,17 @@ private:
         snprintf(name, sizeof name, "%s_%d_%d", stem, i, j);
         return ctx_.bool_const(name);
     }
-    void ExactlyOneWhen(const z3::expr& when, const std::vector<z3::expr>& options, z3::optimize& opt);
+    void ExactlyOneWhen(const z3::expr& when, const std::vector<z3::expr>& options, z3::expr_vector& rules);
     TermView Term(const FormulaNode* leaf, const int* chosen);
     z3::expr Atom(const FormulaNode* node, const int* chosen);
-    z3::expr Quantifier(const FormulaNode* node, const int* chosen);
-    unsigned FreeMask(const FormulaNode* node);
+    z3::expr Quantifier(const Part& part, const int* chosen);
 
     z3::context& ctx_;
     const Cell* given_;
+    const Parts& parts_;
     const std::atomic<int>& stop_;
     z3::expr true_, false_;
+    z3::expr some_; // the board holds an object
     std::vector<z3::expr> occupied_;
     std::vector<std::vector<z3::expr>> shape_, size_;
     // For each label 1..15 used by the sentences: its squares, columns, rows,
@@ -134,8 +391,6 @@ private:
     std::vector<std::vector<z3::expr>> at_[LABEL_MAX + 1];
     std::vector<z3::expr> keep_; // per square: keeps a name the sentences do not use
     std::vector<int> usedNames_;
-    std::unordered_map<const FormulaNode*, unsigned> freeMasks_;
-    std::unordered_map<const FormulaNode*, int> nodeIds_;
     std::unordered_map<uint64_t, z3::expr> memo_;
     long instances_ = 0;
 };
@@ -144,16 +399,16 @@ private:
 // [2] 8 row literals, [3] 3 shape literals, [4] 3 size literals.
 enum { AT_SQUARE = 0, AT_COLUMN, AT_ROW, AT_SHAPE, AT_SIZE };
 
-void Encoder::ExactlyOneWhen(const z3::expr& when, const std::vector<z3::expr>& options, z3::optimize& opt)
+void Encoder::ExactlyOneWhen(const z3::expr& when, const std::vector<z3::expr>& options, z3::expr_vector& rules)
 {
     z3::expr_vector all(ctx_);
     for (const z3::expr& e : options)
         all.push_back(e);
-    opt.add(z3::implies(when, z3::mk_or(all)));
-    opt.add(z3::atmost(all, 1));
+    rules.push_back(z3::implies(when, z3::mk_or(all)));
+    rules.push_back(z3::atmost(all, 1));
 }
 
-void Encoder::Board(const std::vector<int>& usedNames, z3::optimize& opt)
+void Encoder::Board(const std::vector<int>& usedNames, z3::expr_vector& rules)
 {
     usedNames_ = usedNames;
     for (int c = 0; c < GRID_CELLS; c++) {
@@ -163,20 +418,24 @@ void Encoder::Board(const std::vector<int>& usedNames, z3::optimize& opt)
         for (int i = 0; i < 3; i++) {
             shape_[c].push_back(Bool("shape", c, i));
             size_[c].push_back(Bool("size", c, i));
-            opt.add(z3::implies(shape_[c][i], occupied_[c]));
-            opt.add(z3::implies(size_[c][i], occupied_[c]));
+            rules.push_back(z3::implies(shape_[c][i], occupied_[c]));
+            rules.push_back(z3::implies(size_[c][i], occupied_[c]));
         }
-        ExactlyOneWhen(occupied_[c], shape_[c], opt);
-        ExactlyOneWhen(occupied_[c], size_[c], opt);
+        ExactlyOneWhen(occupied_[c], shape_[c], rules);
+        ExactlyOneWhen(occupied_[c], size_[c], rules);
     }
+    z3::expr_vector occupied(ctx_);
+    for (const z3::expr& e : occupied_)
+        occupied.push_back(e);
+    some_ = z3::mk_or(occupied);
     for (int label : usedNames) {
         auto& at = at_[label];
         at.assign(5, {});
         for (int c = 0; c < GRID_CELLS; c++) {
             at[AT_SQUARE].push_back(Bool("name", label, c));
-            opt.add(z3::implies(at[AT_SQUARE][c], occupied_[c]));
+            rules.push_back(z3::implies(at[AT_SQUARE][c], occupied_[c]));
         }
-        ExactlyOneWhen(true_, at[AT_SQUARE], opt);
+        ExactlyOneWhen(true_, at[AT_SQUARE], rules);
         for (int i = 0; i < 8; i++) {
             at[AT_COLUMN].push_back(Bool("column", label, i));
             at[AT_ROW].push_back(Bool("row", label, i));
@@ -185,15 +444,15 @@ void Encoder::Board(const std::vector<int>& usedNames, z3::optimize& opt)
                 inColumn.push_back(at[AT_SQUARE][MakeCellIndex(i, k)]);
                 inRow.push_back(at[AT_SQUARE][MakeCellIndex(k, i)]);
             }
-            opt.add(at[AT_COLUMN][i] == z3::mk_or(inColumn));
-            opt.add(at[AT_ROW][i] == z3::mk_or(inRow));
+            rules.push_back(at[AT_COLUMN][i] == z3::mk_or(inColumn));
+            rules.push_back(at[AT_ROW][i] == z3::mk_or(inRow));
         }
         for (int i = 0; i < 3; i++) {
             at[AT_SHAPE].push_back(Bool("nameshape", label, i));
             at[AT_SIZE].push_back(Bool("namesize", label, i));
             for (int c = 0; c < GRID_CELLS; c++) {
-                opt.add(z3::implies(at[AT_SQUARE][c], at[AT_SHAPE][i] == shape_[c][i]));
-                opt.add(z3::implies(at[AT_SQUARE][c], at[AT_SIZE][i] == size_[c][i]));
+                rules.push_back(z3::implies(at[AT_SQUARE][c], at[AT_SHAPE][i] == shape_[c][i]));
+                rules.push_back(z3::implies(at[AT_SQUARE][c], at[AT_SIZE][i] == size_[c][i]));
             }
         }
     }
@@ -208,7 +467,7 @@ void Encoder::Board(const std::vector<int>& usedNames, z3::optimize& opt)
         bool keepable = given_[c].kind != KIND_EMPTY && label >= 1 && label <= LABEL_MAX && at_[label].empty();
         keep_.push_back(keepable ? Bool("keep", c) : false_);
         if (keepable) {
-            opt.add(z3::implies(keep_[c], occupied_[c]));
+            rules.push_back(z3::implies(keep_[c], occupied_[c]));
             names.push_back(keep_[c]);
             keepers[label].push_back(keep_[c]);
         }
@@ -216,7 +475,7 @@ void Encoder::Board(const std::vector<int>& usedNames, z3::optimize& opt)
             z3::expr_vector all(ctx_);
             for (const z3::expr& e : names)
                 all.push_back(e);
-            opt.add(z3::atmost(all, 1));
+            rules.push_back(z3::atmost(all, 1));
         }
     }
     for (auto& group : keepers)
@@ -224,16 +483,16 @@ void Encoder::Board(const std::vector<int>& usedNames, z3::optimize& opt)
             z3::expr_vector all(ctx_);
             for (const z3::expr& e : group)
                 all.push_back(e);
-            opt.add(z3::atmost(all, 1));
+            rules.push_back(z3::atmost(all, 1));
         }
 }
 
-void Encoder::Nearness(z3::optimize& opt)
+void Encoder::Nearness(z3::expr_vector& kept)
 {
     for (int c = 0; c < GRID_CELLS; c++) {
         const Cell& was = given_[c];
         if (was.kind == KIND_EMPTY) {
-            opt.add_soft(!occupied_[c], 1);
+            kept.push_back(!occupied_[c]);
             continue;
         }
         z3::expr same = occupied_[c] && shape_[c][KindShape(was.kind)] && size_[c][KindSize(was.kind)];
@@ -246,7 +505,7 @@ void Encoder::Nearness(z3::optimize& opt)
             if (label >= 1 && label <= LABEL_MAX)
                 same = same && keep_[c];
         }
-        opt.add_soft(same, 1);
+        kept.push_back(same);
     }
 }
 
@@ -273,26 +532,6 @@ void Encoder::ReadModel(const z3::model& model, Cell* out)
             if (holds(at_[label][AT_SQUARE][c]))
                 out[c].label = (int16_t)label;
     }
-}
-
-unsigned Encoder::FreeMask(const FormulaNode* node)
-{
-    auto found = freeMasks_.find(node);
-    if (found != freeMasks_.end())
-        return found->second;
-    unsigned mask = 0;
-    int symbolClass = SymbolTable[node->symbol].symbolClass;
-    if (symbolClass == SC_VARIABLE) {
-        mask = 1u << node->symbol;
-    } else if (symbolClass == SC_QUANTIFIER) {
-        mask = FreeMask(node->firstChild->firstChild) & ~(1u << node->firstChild->symbol);
-    } else {
-        for (const FormulaNode* child = node->firstChild; child; child = child->nextSibling)
-            mask |= FreeMask(child);
-    }
-    nodeIds_.emplace(node, (int)nodeIds_.size());
-    freeMasks_.emplace(node, mask);
-    return mask;
 }
 
 TermView Encoder::Term(const FormulaNode* leaf, const int* chosen)
@@ -429,23 +668,21 @@ z3::expr Encoder::Atom(const FormulaNode* node, const int* chosen)
     return false_;
 }
 
-z3::expr Encoder::Quantifier(const FormulaNode* node, const int* chosen)
+z3::expr Encoder::Quantifier(const Part& part, const int* chosen)
 {
-    int variable = node->firstChild->symbol;
-    const FormulaNode* body = node->firstChild->firstChild;
-    bool forall = node->symbol == SYM_FORALL;
+    bool forall = part.op == PART_FORALL;
     int inner[VARIABLE_COUNT];
     memcpy(inner, chosen, sizeof inner);
     z3::expr_vector parts(ctx_);
     for (int c = 0; c < GRID_CELLS; c++) {
-        inner[variable] = c;
-        z3::expr value = Formula(body, inner);
+        inner[part.variable] = c;
+        z3::expr value = Formula(part.children[0], inner);
         // ∀: every occupied square satisfies the body; ∃: some occupied square does.
-        z3::expr part = forall ? Or(Not(occupied_[c]), value) : And(occupied_[c], value);
-        if (forall ? part.is_false() : part.is_true())
-            return part;
-        if (!(forall ? part.is_true() : part.is_false()))
-            parts.push_back(part);
+        z3::expr one = forall ? Or(Not(occupied_[c]), value) : And(occupied_[c], value);
+        if (forall ? one.is_false() : one.is_true())
+            return one;
+        if (!(forall ? one.is_true() : one.is_false()))
+            parts.push_back(one);
     }
     if (parts.empty())
         return forall ? true_ : false_;
@@ -454,12 +691,12 @@ z3::expr Encoder::Quantifier(const FormulaNode* node, const int* chosen)
     return forall ? z3::mk_and(parts) : z3::mk_or(parts);
 }
 
-z3::expr Encoder::Formula(const FormulaNode* node, const int* chosen)
+z3::expr Encoder::Formula(int index, const int* chosen)
 {
-    unsigned mask = FreeMask(node);
-    uint64_t key = (uint64_t)nodeIds_[node];
+    const Part& part = parts_[index];
+    uint64_t key = (uint64_t)index;
     for (int v = 0; v < VARIABLE_COUNT; v++)
-        key = key * 65 + ((mask & (1u << v)) ? (unsigned)chosen[v] : 64u);
+        key = key * 65 + ((part.freeMask & (1u << v)) ? (unsigned)chosen[v] : 64u);
     auto found = memo_.find(key);
     if (found != memo_.end())
         return found->second;
@@ -468,24 +705,48 @@ z3::expr Encoder::Formula(const FormulaNode* node, const int* chosen)
     if ((instances_ & 1023) == 0 && stop_.load())
         throw SearchStopped();
     z3::expr value = false_;
-    const FormulaNode* left = node->firstChild;
-    switch (SymbolTable[node->symbol].symbolClass) {
-    case SC_PREDICATE: {
-        value = Atom(node, chosen);
+    switch (part.op) {
+    case PART_ATOM: {
+        value = Atom(part.atom, chosen);
+        if (part.negated)
+            value = Not(value);
         break;
     }
-    case SC_QUANTIFIER: {
-        value = Quantifier(node, chosen);
+    case PART_SOME: {
+        value = part.negated ? Not(some_) : some_;
         break;
     }
-    default: {
-        switch (node->symbol) {
-        case SYM_NOT: value = Not(Formula(left, chosen)); break;
-        case SYM_AND: value = And(Formula(left, chosen), Formula(left->nextSibling, chosen)); break;
-        case SYM_OR: value = Or(Formula(left, chosen), Formula(left->nextSibling, chosen)); break;
-        case SYM_IMPLIES: value = Or(Not(Formula(left, chosen)), Formula(left->nextSibling, chosen)); break;
-        case SYM_IFF: value = Iff(Formula(left, chosen), Formula(left->nextSibling, chosen)); break;
+    case PART_AND:
+    case PART_OR: {
+        // The children folded with the constants left out; one that decides
+        // the junction ends it.
+        bool both = part.op == PART_AND;
+        z3::expr_vector kept(ctx_);
+        value = both ? true_ : false_;
+        for (int child : part.children) {
+            z3::expr e = Formula(child, chosen);
+            if (both ? e.is_false() : e.is_true()) {
+                value = e;
+                kept.resize(0);
+                break;
+            }
+            if (!(both ? e.is_true() : e.is_false()))
+                kept.push_back(e);
         }
+        if (kept.size() == 1)
+            value = kept[0];
+        else if (kept.size() > 1)
+            value = both ? z3::mk_and(kept) : z3::mk_or(kept);
+        break;
+    }
+    case PART_IFF: {
+        value = Iff(Formula(part.children[0], chosen), Formula(part.children[1], chosen));
+        break;
+    }
+    case PART_FORALL:
+    case PART_EXISTS: {
+        value = Quantifier(part, chosen);
+        break;
     }
     }
     memo_.emplace(key, value);
@@ -519,43 +780,72 @@ struct SolverAnswer {
     char detail[200] = "";
 };
 
+// The nearest board is found by descent, with a proof at the end: the SAT
+// solver gives a board with k changed squares; then it is asked for one with
+// at most k - 1, and so on until it answers that none exists, which proves
+// that the last board found is a nearest. No board at all is the same kind of
+// proof. (Z3's optimiser is not used: on some of these problems Z3 4.8.12's
+// optimiser returns a board with more changes than the least.)
 void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& goals,
            const std::vector<int>& usedNames, const std::atomic<int>& stop, SolverAnswer* answer)
 {
     try {
-        z3::optimize opt(ctx);
-        Encoder encoder(ctx, given, stop);
-        encoder.Board(usedNames, opt);
+        Parts parts;
+        std::vector<int> roots;
+        for (const ParsedGoal& goal : goals)
+            roots.push_back(parts.Build(goal.tree, goal.wanted != 0));
+        Encoder encoder(ctx, given, parts, stop);
+        z3::expr_vector rules(ctx), kept(ctx);
+        encoder.Board(usedNames, rules);
         int unassigned[VARIABLE_COUNT] = {NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL};
-        for (const ParsedGoal& goal : goals) {
-            z3::expr value = encoder.Formula(goal.tree, unassigned);
-            opt.add(goal.wanted ? value : !value);
-        }
-        encoder.Nearness(opt);
+        for (int root : roots)
+            rules.push_back(encoder.Formula(root, unassigned));
+        encoder.Nearness(kept);
         if (stop.load()) {
             answer->outcome = WORLD_STOPPED;
             return;
         }
-        switch (opt.check()) {
-        case z3::unsat: {
+        // QF_FD: Z3's SAT solver, which keeps the at-most constraints as
+        // cardinality constraints instead of unrolling them. Each square has
+        // a Boolean of its own for "changed", and the solver tries false
+        // first, so that its first boards are already near the given one.
+        z3::solver solver(ctx, "QF_FD");
+        z3::params params(ctx);
+        params.set("phase", ctx.str_symbol("always_false"));
+        solver.set(params);
+        for (unsigned i = 0; i < rules.size(); i++)
+            solver.add(rules[i]);
+        z3::expr_vector changed(ctx);
+        for (unsigned i = 0; i < kept.size(); i++) {
+            changed.push_back(ctx.bool_const(("changed_" + std::to_string(i)).c_str()));
+            solver.add(changed[i] == !kept[i]);
+        }
+        z3::check_result verdict = solver.check();
+        if (verdict == z3::unsat) {
             answer->outcome = WORLD_NONE;
             return;
         }
-        case z3::sat: {
-            encoder.ReadModel(opt.get_model(), answer->cells);
+        while (verdict == z3::sat) {
+            z3::model model = solver.get_model();
+            encoder.ReadModel(model, answer->cells);
             answer->outcome = WORLD_FOUND;
-            return;
-        }
-        default: {
-            if (stop.load()) {
-                answer->outcome = WORLD_STOPPED;
+            int changes = 0;
+            for (unsigned i = 0; i < changed.size(); i++)
+                changes += model.eval(changed[i], true).is_true();
+            if (changes == 0)
                 return;
-            }
-            snprintf(answer->detail, sizeof answer->detail, "the solver gave no answer");
-            answer->outcome = WORLD_FAULT;
+            solver.add(z3::atmost(changed, (unsigned)changes - 1));
+            verdict = solver.check();
+        }
+        if (verdict == z3::unsat)
+            return; // the last board found is a nearest
+        if (stop.load()) {
+            answer->outcome = WORLD_STOPPED;
             return;
         }
-        }
+        snprintf(answer->detail, sizeof answer->detail, "the solver gave no answer (%s)",
+                 solver.reason_unknown().c_str());
+        answer->outcome = WORLD_FAULT;
     } catch (const SearchStopped&) {
         answer->outcome = WORLD_STOPPED;
     } catch (const SearchTooLarge&) {

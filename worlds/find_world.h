@@ -8,9 +8,10 @@
 // found world no name is borne by two objects and every name the sentences
 // use is borne by exactly one, so that every line can be inspected.
 //
-// The search is handed to the Z3 solver (its optimiser counts the changed
-// squares); every world it proposes is inspected with the evaluator before
-// it is returned, and one that fails that check is a fault, never a result.
+// The search is handed to the Z3 solver's SAT core: a board, then one with
+// fewer changes, until the solver proves that none has fewer. Every world it
+// proposes is inspected with the evaluator before it is returned, and one
+// that fails that check is a fault, never a result.
 // No window code here: a caller that wants to show progress or offer to
 // stop installs a watch, as for a long inspection.
 #pragma once

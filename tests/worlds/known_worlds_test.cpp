@@ -81,6 +81,12 @@ const KnownCase CASES[] = {
     {"ConflictingQuantifiers", {}, {{"∀x 원(x)", 1}, {"∃x 사각형(x)", 1}}, NONE},
     {"ConflictingOrder", {}, {{"왼쪽(a, b)", 1}, {"왼쪽(b, c)", 1}, {"왼쪽(c, a)", 1}}, NONE},
     {"ThreeNamesInARow", {}, {{"왼쪽(a, b)", 1}, {"왼쪽(b, c)", 1}}, 3},
+    // Four of the five objects are not large: four sizes change (emptying the
+    // board would change five squares). The second quantifier is idle.
+    {"EveryObjectMadeLarge",
+     {{0, 7, MID_TRIANGLE, NAME_NONE}, {2, 4, MID_SQUARE, NAME_NONE}, {3, 6, MID_TRIANGLE, NAME_NONE},
+      {5, 2, BIG_SQUARE, NAME_NONE}, {7, 6, MID_SQUARE, NAME_A}},
+     {{"∀x ∀v 크다(x)", 1}}, 4},
     {"EveryCircleLeftOfASquare",
      {{7, 0, BIG_CIRCLE, NAME_NONE}, {0, 0, BIG_SQUARE, NAME_NONE}, {3, 3, SMALL_CIRCLE, NAME_NONE}},
      {{"∀x (원(x) → ∃y (사각형(y) ∧ 왼쪽(x, y)))", 1}}, 1},
