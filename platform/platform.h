@@ -384,3 +384,21 @@ typedef struct PlatformProgress* ProgressHandle;
 ProgressHandle OpenProgressWindow(WindowHandle owner, const char* text, const char* buttonText);
 int ProgressCancelled(ProgressHandle progress);
 void CloseProgressWindow(ProgressHandle progress);
+
+// ---------------------------------------------------------------------------
+// Clipboard
+// ---------------------------------------------------------------------------
+
+// One character of the clipboard's text.
+struct ClipboardChar {
+    uint32_t codePoint; // the character, in Unicode
+    char bytes[2];      // its code-page-949 bytes
+    int length;         // 1 or 2; 0 when code page 949 has no such character
+};
+// The system clipboard's text, one entry per character into out (at most
+// capacity of them). Returns how many characters the clipboard holds, more
+// than capacity when they did not all fit; 0 when it holds no text.
+int GetClipboardText(ClipboardChar* out, int capacity);
+// Puts `length` bytes of cp949 text on the system clipboard as Unicode text,
+// each character as the panels draw it. 1 when done.
+int SetClipboardText(const char* text, int length);

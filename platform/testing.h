@@ -169,3 +169,8 @@ void TestWhenProgressShown(int afterMs, void (*action)());
 int TestProgressWindow(std::string* text, std::string* buttonText);
 // Clicks the progress window's button through the toolkit's event path.
 void TestPressProgressButton();
+
+// The system clipboard's text, as another program puts it there or reads it
+// (UTF-8).
+void TestSetClipboard(const std::string& utf8);
+std::string TestClipboard();

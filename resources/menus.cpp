@@ -15,6 +15,10 @@ const MenuRow QuilloMenuRows[] = {
     {MENU_POPUP,     "\xC6\xED\xC1\xFD (&E)" /* 편집 */,                                0},
     {MENU_ITEM,      "\xB5\xC7\xB5\xB9\xB8\xAE\xB1\xE2 (&U)\tCtrl+Z" /* 되돌리기 */,       CMD_UNDO},
     {MENU_ITEM,      "\xB4\xD9\xBD\xC3 \xC7\xCF\xB1\xE2 (&R)\tCtrl+Y" /* 다시 하기 */,     CMD_REDO},
+    {MENU_SEPARATOR, "",                                                              0},
+    {MENU_ITEM,      "\xC1\xD9 \xC0\xDF\xB6\xF3\xB3\xBB\xB1\xE2 (&T)\tCtrl+X" /* 줄 잘라내기 */, CMD_CUT},
+    {MENU_ITEM,      "\xC1\xD9 \xBA\xB9\xBB\xE7 (&C)\tCtrl+C" /* 줄 복사 */,               CMD_COPY},
+    {MENU_ITEM,      "\xBA\xD9\xBF\xA9\xB3\xD6\xB1\xE2 (&P)\tCtrl+V" /* 붙여넣기 */,       CMD_PASTE},
     {MENU_END,       "",                                                              0},
     {MENU_POPUP,     "\xB0\xD4\xC0\xD3 (&G)" /* 게임 */,                                0},
     {MENU_ITEM,      "\xC6\xF2\xB0\xA1 \xB0\xD4\xC0\xD3 \xBD\xC3\xC0\xDB (&G)\tCtrl+G" /* 평가 게임 시작 */, CMD_GAME},
@@ -45,6 +49,9 @@ const Accelerator QuilloAccelerators[] = {
     {'Z',       ACCEL_CONTROL, CMD_UNDO},  /* Ctrl+Z */
     {'Y',       ACCEL_CONTROL, CMD_REDO},  /* Ctrl+Y */
     {'Z',       ACCEL_CONTROL | ACCEL_SHIFT, CMD_REDO}, /* Ctrl+Shift+Z, as other programs redo */
+    {'X',       ACCEL_CONTROL, CMD_CUT},   /* Ctrl+X (Alt+X is Exit) */
+    {'C',       ACCEL_CONTROL, CMD_COPY},  /* Ctrl+C */
+    {'V',       ACCEL_CONTROL, CMD_PASTE}, /* Ctrl+V */
     {1,         ACCEL_CHAR,    CMD_ABOUT}, /* Ctrl+A, the character code 1 */
     {KEY_PLUS,  ACCEL_CONTROL, CMD_ZOOM_IN},    /* Ctrl++ (and Ctrl+=, Ctrl+Shift+=, the keypad's +) */
     {KEY_MINUS, ACCEL_CONTROL, CMD_ZOOM_OUT},   /* Ctrl+- (and the keypad's -) */

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QClipboard>
 #include <QDialog>
 #include <QFileInfo>
 #include <QInputMethodEvent>
@@ -585,3 +586,9 @@ void TestPressProgressButton() {
     PlatformProgress* progress = g_backend.progress;
     if (progress && progress->button) QTest::mouseClick(progress->button, Qt::LeftButton);
 }
+
+void TestSetClipboard(const std::string& utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), (qsizetype)utf8.size()));
+}
+
+std::string TestClipboard() { return QGuiApplication::clipboard()->text().toStdString(); }

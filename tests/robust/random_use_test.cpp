@@ -1,8 +1,9 @@
 // The whole program under random use: a seeded stream of what a student's
 // hands can do (clicks and drags anywhere in every panel, keys and characters
 // of every kind, text from an input method, the symbol keyboard, the answer
-// buttons and 확인, menu commands and accelerators (undo and redo among them),
-// the close box, resizing the window), with every message box, file dialog, pop-up menu and
+// buttons and 확인, menu commands and accelerators (undo, redo, cut, copy and
+// paste among them), text put on the clipboard by another program, the close
+// box, resizing the window), with every message box, file dialog, pop-up menu and
 // inspection progress window answered at random; the files offered live in
 // a scratch folder only. After every event the program's invariants must
 // hold (robust_support.h), no box may be left open, and no report meant for
@@ -392,7 +393,8 @@ struct Session {
     void MenuCommand()
     {
         static const int COMMANDS[] = {CMD_NEW, CMD_OPEN, CMD_OPEN, CMD_SAVE, CMD_SAVE, CMD_SAVE_AS, CMD_SAVE_AS,
-                                       CMD_EXIT, CMD_ABOUT, CMD_NEW, CMD_OPEN, CMD_SAVE_AS, CMD_UNDO, CMD_REDO};
+                                       CMD_EXIT, CMD_ABOUT, CMD_NEW, CMD_OPEN, CMD_SAVE_AS, CMD_UNDO, CMD_REDO,
+                                       CMD_CUT, CMD_COPY, CMD_PASTE};
         int command = dice.Chance(3) ? CMD_HELP : dice.Pick(COMMANDS);
         what = "menu command " + std::to_string(command);
         commands++;
@@ -401,7 +403,7 @@ struct Session {
     void Accelerator()
     {
         // The keys of every accelerator; the 편집 menu's come most often, so
-        // that undo and redo run over long stretches of edits.
+        // that undo, redo, cut and paste run over long stretches of edits.
         struct Chord {
             int key, modifiers;
         };
@@ -409,10 +411,30 @@ struct Session {
             {KEY_F1, 0}, {'X', ACCEL_ALT}, {'X', ACCEL_ALT}, {'A', ACCEL_CONTROL},
             {'Z', ACCEL_CONTROL}, {'Z', ACCEL_CONTROL}, {'Z', ACCEL_CONTROL}, {'Z', ACCEL_CONTROL},
             {'Y', ACCEL_CONTROL}, {'Y', ACCEL_CONTROL}, {'Z', ACCEL_CONTROL | ACCEL_SHIFT},
+            {'X', ACCEL_CONTROL}, {'C', ACCEL_CONTROL}, {'V', ACCEL_CONTROL}, {'V', ACCEL_CONTROL},
         };
         const Chord& chord = dice.Pick(CHORDS);
         what = "accelerator " + std::to_string(chord.key) + " modifiers " + std::to_string(chord.modifiers);
         TestKey(chord.key, chord.modifiers, "");
+    }
+    void ClipboardText()
+    {
+        // What another program may have put on the clipboard: pieces of the
+        // language, look-alikes, characters it lacks, line breaks of every
+        // kind, now and then more than a line or the document can hold.
+        static const char* const PIECES[] = {
+            "a", "x", "(", ")", ",", " ", "c0", "\xEC\x9B\x90",                   // 원
+            "\xEC\x82\xAC\xEA\xB0\x81\xED\x98\x95", "\xE2\x88\x80",            // 사각형 ∀
+            "=", "~", "&", "|", "\xC2\xAC", "\xE2\x87\x92", "\xEF\xBD\x81",          // ¬ ⇒ ａ
+            "P", "\xED\x95\x9C", "\xF0\x9F\x98\x80", "\x07", "\t",                  // 한, an emoji
+            "\n", "\r\n", "\r", "\n\n",
+        };
+        std::string text;
+        int pieces = dice.Chance(5) ? dice.Between(200, 800) : dice.Between(0, 30);
+        for (int i = 0; i < pieces; i++)
+            text += dice.Pick(PIECES);
+        what = "clipboard text of " + std::to_string(text.size()) + " bytes";
+        TestSetClipboard(text);
     }
     void Move()
     {
@@ -480,6 +502,7 @@ struct Session {
         {&Session::InspectorButton,      8},
         {&Session::MenuCommand,          3},
         {&Session::Accelerator,          5},
+        {&Session::ClipboardText,        1},
         {&Session::Move,                 3},
         {&Session::StrayRelease,         1},
         {&Session::StrayPress,           1},
