@@ -65,7 +65,10 @@ static int ScrollMaximum() {
     return max > 0 ? max : 0;
 }
 
+// Puts the caret bar at the caret, and tells a screen reader the current
+// line and where the caret is in it.
 static void PlaceCaretBar() {
+    SetAccessibleText(Editor.window, CurrentLine, CaretColumn);
     if (!Editor.hasCaret) return;
     SetCaretPosition((CaretColumn + TEXT_CELL) * Editor.cellWidth, LineTop(CaretRow) + Editor.rowHeight);
 }
@@ -220,6 +223,7 @@ static void ShowResult(EditResult result) {
 
 static void OnCreate(WindowHandle window) {
     Editor.window = window;
+    SetAccessibleName(window, "\xBD\xC4 \xC6\xED\xC1\xFD\xB1\xE2" /* 식 편집기 */);
     DrawContext dc = GetDrawContext(window);
     FontHandle font = TakeFont(dc);
     TextMetrics metrics;
@@ -233,6 +237,7 @@ static void OnCreate(WindowHandle window) {
     Editor.scrollMax = 0;
     Editor.hasCaret = 0;
     SetUpFormulaLines();
+    PlaceCaretBar();
 }
 
 static void OnSize(LParam lParam) {

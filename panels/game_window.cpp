@@ -496,6 +496,21 @@ static int TakeBackOffered()
     return Game.stage == STAGE_PLAY && g.CanTakeBack() && !(g.Over() && g.Winner() == GAME_STUDENT);
 }
 
+// What a screen reader says of the game now: what is to be done (or how it
+// ended), then the boxes to choose from, the selected one first marked.
+static void ReportStep()
+{
+    std::string report;
+    for (const ShownLine& line : Game.nowLines)
+        report += (report.empty() ? "" : " ") + line.text;
+    for (size_t i = 0; i < Game.boxes.size(); i++) {
+        report += std::string(" ") + (i == 0 ? "1" : "2") + ((int)i == Game.selected ? "*: " : ": ");
+        for (const std::string& line : Game.boxes[i].lines)
+            report += line + " ";
+    }
+    SetAccessibleDescription(Game.window, report.c_str());
+}
+
 // Brings everything shown up to date with the game: the lines and boxes of
 // now, the history, the board's marks, the buttons.
 static void Refresh()
@@ -517,6 +532,7 @@ static void Refresh()
     else
         ShowHistory(Introduction(), 0);
     MarkBoard();
+    ReportStep();
     EnableWindow(Game.takeBack, TakeBackOffered());
     EnableWindow(Game.restart, Game.stage == STAGE_PLAY);
     InvalidateRect(Game.window, nullptr, 1);
@@ -634,6 +650,7 @@ static void MoveSelection(int step)
     if (next < 0 || next >= (int)Game.boxes.size())
         return;
     Game.selected = next;
+    ReportStep();
     InvalidateRect(Game.window, nullptr, 1);
     UpdateWindow(Game.window);
 }
@@ -689,6 +706,7 @@ static void OnCreate(WindowHandle window, LParam lParam)
 {
     const GameStart* start = (const GameStart*)lParam;
     Game.window = window;
+    SetAccessibleName(window, "\xC6\xF2\xB0\xA1 \xB0\xD4\xC0\xD3" /* 평가 게임 */);
     Game.line = start->line;
     Game.answer = start->answer;
     Game.stage = STAGE_CLAIM;

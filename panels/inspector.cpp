@@ -136,6 +136,35 @@ static int InspectCurrentLine(int verdicts[QUESTIONS], const int answers[QUESTIO
     return 1;
 }
 
+// What a screen reader says of the panel: the line, then each question with
+// the answer ticked and its mark, "1번째 행을 조사중입니다. 문법: Yes, 맞음. 문장:
+// No, 틀림. 참: No, 확인 전."
+static void ReportQuestions(WindowHandle window) {
+    static const char* const MARK_WORDS[3] = {
+        "\xC6\xB2\xB8\xB2",         /* VERDICT_DIFFERS: 틀림 */
+        "\xB8\xC2\xC0\xBD",         /* VERDICT_MATCHES: 맞음 */
+        "\xC8\xAE\xC0\xCE \xC0\xFC", /* VERDICT_NONE: 확인 전 */
+    };
+    char report[256];
+    int used = std::snprintf(report, sizeof report, "%s", InspectorState.headerText);
+    for (int q = 0; q < QUESTIONS && used > 0 && used < (int)sizeof report; q++)
+        used += std::snprintf(report + used, sizeof report - (size_t)used, " %.*s: %s, %s.", RowLabels[q].length,
+                              RowLabels[q].text, InspectorState.answers[q] ? "Yes" : "No",
+                              MARK_WORDS[InspectorState.verdicts[q]]);
+    SetAccessibleDescription(window, report);
+}
+
+// Each answer button's name for a screen reader: its question and its
+// column, "문법 Yes" (its own text never shows).
+static void NameAnswerButtons() {
+    for (int id = 0; id < ANSWER_BUTTONS; id++) {
+        char name[32];
+        const RowLabel& label = RowLabels[id / 2];
+        std::snprintf(name, sizeof name, "%.*s %s", label.length, label.text, id % 2 == 0 ? "Yes" : "No");
+        SetAccessibleName(InspectorState.answerButtons[id], name);
+    }
+}
+
 static void WithdrawVerdicts() {
     for (int i = 0; i < QUESTIONS; i++) InspectorState.verdicts[i] = VERDICT_NONE;
 }
@@ -165,6 +194,8 @@ static void OnCreate(WindowHandle window) {
     for (int id = 0; id < ANSWER_BUTTONS; id++)
         InspectorState.answerButtons[id] = CreateButton(window, id, BUTTON_RADIO, "1");
     InspectorState.confirmButton = CreateButton(window, CONFIRM_ID, BUTTON_PUSH, CONFIRM_TEXT);
+    NameAnswerButtons();
+    SetAccessibleName(window, "\xB0\xCB\xBB\xE7\xB1\xE2" /* 검사기 */);
     SelectFont(dc, nullptr);
     DeleteFont(font);
     ReleaseDrawContext(window, dc);
@@ -172,7 +203,7 @@ static void OnCreate(WindowHandle window) {
 
 // Centres the block in the new width and moves the buttons there, restoring
 // the check marks from the answers.
-static void OnSize(LParam lParam) {
+static void OnSize(WindowHandle window, LParam lParam) {
     const int cw = InspectorState.cellWidth, ch = InspectorState.cellHeight;
     InspectorState.clientWidth = LowWord((uintptr_t)lParam);
     int headerLength = FormatHeader();
@@ -186,6 +217,7 @@ static void OnSize(LParam lParam) {
     }
     MoveWindow(InspectorState.confirmButton, x0 + (headerLength + 2) * cw, (15 * ch) / 2,
                CONFIRM_CELLS * cw, (11 * ch) / 4, 1);
+    ReportQuestions(window);
 }
 
 // Draws the header opaque, then the rule, heads, labels and marks transparent.
@@ -219,6 +251,7 @@ static void OnPaint(WindowHandle window) {
 static void OnCurrentLine(WindowHandle window, WParam wParam) {
     InspectorState.lineNumber = (int)wParam;
     FormatHeader();
+    ReportQuestions(window);
     const int ch = InspectorState.cellHeight;
     Rect header = {0, HEADER_ROW * ch, InspectorState.clientWidth, HEADS_ROW * ch};
     InvalidateRect(window, &header, 1);
@@ -256,18 +289,34 @@ static void OnCommand(WindowHandle window, WParam wParam) {
     if (id == CONFIRM_ID) OnConfirm();
     else if (id >= 0 && id < ANSWER_BUTTONS) OnAnswer(id);
     // The panel finishes even when a fatal report has destroyed it meanwhile.
-    if (IsWindow(window)) RepaintVerdicts(window);
+    if (IsWindow(window)) {
+        RepaintVerdicts(window);
+        ReportQuestions(window);
+    }
+}
+
+// The focus given to the panel goes on to its first answer button.
+static void OnSetFocus() {
+    if (InspectorState.answerButtons[0]) SetFocus(InspectorState.answerButtons[0]);
 }
 
 MsgResult InspectorWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
     case MSG_CREATE: OnCreate(window); return 0;
-    case MSG_SIZE: OnSize(lParam); return 0;
+    case MSG_SIZE: OnSize(window, lParam); return 0;
+    case MSG_SETFOCUS: OnSetFocus(); return 0;
     case MSG_PAINT: OnPaint(window); return 0;
     case MSG_COMMAND: OnCommand(window, wParam); return 0;
     case MSG_CURRENT_LINE: OnCurrentLine(window, wParam); return 0;
     default: return DefaultWindowProc(window, message, wParam, lParam);
     }
+}
+
+int InspectorHoldsFocus(WindowHandle focus) {
+    if (!focus) return 0;
+    for (WindowHandle button : InspectorState.answerButtons)
+        if (button == focus) return 1;
+    return focus == InspectorState.confirmButton;
 }
 
 int InspectorVerdict(int question) {

@@ -16,6 +16,9 @@ enum : int {
 // read-only view for tests. VERDICT_NONE for any other question number.
 int InspectorVerdict(int question);
 
+// 1 when the window with the focus is one of the inspector's buttons.
+int InspectorHoldsFocus(WindowHandle focus);
+
 // 1 when the latest 확인 marked the 참 answer of this very line text
 // (NUL-terminated cp949) in the world as it is now, and no answer has been
 // changed since; *answer then holds the student's 참 answer (1 Yes, 0 No).

@@ -118,6 +118,7 @@ static void OnLeftButtonDown(WindowHandle window, LParam lParam) {
 
 MsgResult KeyboardWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
+    case MSG_CREATE: SetAccessibleName(window, "\xB1\xE2\xC8\xA3 \xB1\xDB\xBC\xE8\xC6\xC7" /* 기호 글쇠판 */); return 0;
     case MSG_PAINT: OnPaint(window); return 0;
     case MSG_LBUTTONDOWN: OnLeftButtonDown(window, lParam); return 0;
     default: return DefaultWindowProc(window, message, wParam, lParam);

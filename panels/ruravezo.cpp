@@ -19,6 +19,7 @@
 // in the grid, and the board takes no edits meanwhile.
 #include "panels/ruravezo.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/world.h"
@@ -51,6 +52,10 @@ constexpr int MARK_PADDING = 2;               // pixels between the box's frame 
 constexpr int MARK_CAPACITY = 16;             // bytes of one object's marks, "x,y,z,u,v,w" and the NUL
 constexpr int FRAME_WIDTH = 2;                // pixels of a proposal's frame, inside the square
 constexpr int FRAME_LENGTH = CELL_PITCH - 1;  // the frame runs along the square's 33 inside pixels
+constexpr int FOCUS_INSET = 3;                // the keyboard's frame stands 3 pixels inside, within a proposal's
+constexpr int FOCUS_WIDTH = 2;
+constexpr int FOCUS_LENGTH = FRAME_LENGTH - 2 * (FOCUS_INSET - 1); // 29
+constexpr unsigned FOCUS_FRAME_COLOUR = 0x0040E0u;                 // 0x00RRGGBB, blue against grey, white and purple
 
 enum Zone : int { ZONE_NONE = 0, ZONE_BOARD = 1, ZONE_PALETTE = 2 };
 
@@ -104,6 +109,14 @@ struct ProposalRecord {
 };
 static ProposalRecord Proposal;
 
+// The keyboard's square: a frame the arrow keys move over the board while it
+// has the focus, and on which the keys act as the mouse would.
+struct KeySquareRecord {
+    int column, row; // the square in focus, (0, 0) at start
+    int focused;     // the board has the keyboard focus: the frame is shown
+};
+static KeySquareRecord KeySquare;
+
 // Resources of the panel. The pictures and cursors are made once and kept for
 // the whole run; the menu lives as long as the window.
 static MenuHandle PopupMenu;                       // the "RurAvezo" pop-up menu
@@ -111,6 +124,8 @@ static BitmapHandle ObjectBitmaps[KIND_MAX + 1];   // by kind; entry 0 unused
 static CursorHandle DragCursors[SHAPE_COUNT];      // by Shape
 static BitmapHandle FrameAcross;                   // a proposal frame's top or bottom side
 static BitmapHandle FrameDown;                     // its left or right side
+static BitmapHandle FocusAcross;                   // the keyboard's frame, top or bottom side
+static BitmapHandle FocusDown;                     // its left or right side
 
 // ---------------------------------------------------------------------------
 // Geometry helpers
@@ -238,6 +253,19 @@ static void DrawChangeFrame(DrawContext dc, int c, int r)
     DrawBitmap(dc, FrameDown, left + FRAME_LENGTH - FRAME_WIDTH, top);
 }
 
+// The keyboard's frame on the square in focus, while the board has the focus.
+static void DrawKeySquare(DrawContext dc)
+{
+    if (!KeySquare.focused)
+        return;
+    Rect square = SquareRect({KeySquare.column, KeySquare.row});
+    int left = square.left + FOCUS_INSET, top = square.top + FOCUS_INSET;
+    DrawBitmap(dc, FocusAcross, left, top);
+    DrawBitmap(dc, FocusAcross, left, top + FOCUS_LENGTH - FOCUS_WIDTH);
+    DrawBitmap(dc, FocusDown, left, top);
+    DrawBitmap(dc, FocusDown, left + FOCUS_LENGTH - FOCUS_WIDTH, top);
+}
+
 // Fills the inside of a board square (its 33 x 33 pixels within the grid
 // lines): white when lit, light grey when not. Straight onto the window.
 static void HighlightSquare(WindowHandle window, Square s, int lit)
@@ -246,6 +274,8 @@ static void HighlightSquare(WindowHandle window, Square s, int lit)
     Rect inside = {r.left + 1, r.top + 1, r.right, r.bottom};
     DrawContext dc = GetDrawContext(window);
     FillRect(dc, &inside, lit ? BRUSH_WHITE : BRUSH_LIGHTGRAY);
+    if (s.column == KeySquare.column && s.row == KeySquare.row)
+        DrawKeySquare(dc);
     ReleaseDrawContext(window, dc);
 }
 
@@ -261,7 +291,51 @@ static void PlaceObject(WindowHandle window, Square s, ObjectKind kind, int labe
     HighlightSquare(window, s, 0);
     DrawContext dc = GetDrawContext(window);
     DrawObject(dc, kind, label, s.column, s.row);
+    if (s.column == KeySquare.column && s.row == KeySquare.row)
+        DrawKeySquare(dc);
     ReleaseDrawContext(window, dc);
+}
+
+// Words for an object, cp949: "큰 원, 이름 a", "중간 사각형".
+static void DescribeObject(ObjectKind kind, int label, char* out, size_t capacity)
+{
+    static const char* const SIZE_WORDS[SIZE_COUNT] = {
+        "\xC5\xAB",         /* SIZE_LARGE: 큰 */
+        "\xC1\xDF\xB0\xA3", /* SIZE_MEDIUM: 중간 */
+        "\xC0\xDB\xC0\xBA", /* SIZE_SMALL: 작은 */
+    };
+    static const char* const SHAPE_WORDS[SHAPE_COUNT] = {
+        "\xBF\xF8",                 /* SHAPE_CIRCLE: 원 */
+        "\xBB\xE7\xB0\xA2\xC7\xFC", /* SHAPE_SQUARE: 사각형 */
+        "\xBB\xEF\xB0\xA2\xC7\xFC", /* SHAPE_TRIANGLE: 삼각형 */
+    };
+    const char* name = LabelText(label);
+    if (name[0] != '\0')
+        snprintf(out, capacity, "%s %s, \xC0\xCC\xB8\xA7 %s" /* , 이름 */, SIZE_WORDS[KindSize(kind)],
+                 SHAPE_WORDS[KindShape(kind)], name);
+    else
+        snprintf(out, capacity, "%s %s", SIZE_WORDS[KindSize(kind)], SHAPE_WORDS[KindShape(kind)]);
+}
+
+// Tells a screen reader the square in focus and its object, "3열 5행: 큰 원,
+// 이름 a" or "3열 5행: 빈 칸" (columns from the left, rows from the top, from
+// 1), and what the keys are carrying: ", 옮기는 중: 중간 원".
+static void ReportKeySquare(WindowHandle window)
+{
+    char object[64], carried[96] = "", report[192];
+    const Cell& cell = ShownWorld()[MakeCellIndex(KeySquare.column, KeySquare.row)];
+    if (cell.kind == KIND_EMPTY)
+        snprintf(object, sizeof object, "\xBA\xF3 \xC4\xAD" /* 빈 칸 */);
+    else
+        DescribeObject(cell.kind, cell.label, object, sizeof object);
+    if (DragInProgress()) {
+        char what[64];
+        DescribeObject(DragState.kind, DragState.label, what, sizeof what);
+        snprintf(carried, sizeof carried, ", \xBF\xC5\xB1\xE2\xB4\xC2 \xC1\xDF: %s" /* , 옮기는 중: */, what);
+    }
+    snprintf(report, sizeof report, "%d\xBF\xAD %d\xC7\xE0: %s%s" /* 열, 행: */, KeySquare.column + 1,
+             KeySquare.row + 1, object, carried);
+    SetAccessibleDescription(window, report);
 }
 
 // The whole panel: grid, palette outline, palette shapes, objects. No square
@@ -308,8 +382,10 @@ static void PaintPanel(WindowHandle window)
             if (Proposal.shown && Proposal.changed[MakeCellIndex(c, r)])
                 DrawChangeFrame(dc, c, r);
         }
+    DrawKeySquare(dc);
 
     EndPaint(window, dc);
+    ReportKeySquare(window);
 }
 
 // ---------------------------------------------------------------------------
@@ -318,8 +394,9 @@ static void PaintPanel(WindowHandle window)
 
 // Loads the menu (for this window) and, once per run, the pictures and the
 // cursors; the panel starts idle.
-static void OnCreate()
+static void OnCreate(WindowHandle window)
 {
+    SetAccessibleName(window, "\xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6 \xC6\xC7" /* 토이우주 판 */);
     PopupMenu = CreatePopupMenu(RurAvezoMenuRows, RurAvezoMenuRowCount);
     if (!ObjectBitmaps[1]) {
         for (int kind = 1; kind <= KIND_MAX; kind++)
@@ -332,7 +409,13 @@ static void OnCreate()
             p = 0xFF000000u | PROPOSAL_FRAME_COLOUR;
         FrameAcross = CreateBitmap(FRAME_LENGTH, FRAME_WIDTH, pixels);
         FrameDown = CreateBitmap(FRAME_WIDTH, FRAME_LENGTH, pixels);
+        uint32_t focus[FOCUS_LENGTH * FOCUS_WIDTH];
+        for (uint32_t& p : focus)
+            p = 0xFF000000u | FOCUS_FRAME_COLOUR;
+        FocusAcross = CreateBitmap(FOCUS_LENGTH, FOCUS_WIDTH, focus);
+        FocusDown = CreateBitmap(FOCUS_WIDTH, FOCUS_LENGTH, focus);
     }
+    KeySquare = KeySquareRecord{};
     DragState = DragStateRecord{};
     DragState.cursor = ArrowCursor;
     DragState.litColumn = NOWHERE.column;
@@ -510,6 +593,205 @@ void CallOffBoardDrag(WindowHandle window)
     HoldBoardForEdits(nullptr);
 }
 
+
+// ---------------------------------------------------------------------------
+// The keyboard
+// ---------------------------------------------------------------------------
+//
+// Each key does what the mouse does, through the same handlers, with the
+// points a mouse would give them: a shape is a drag from its palette slot
+// to the square in focus, a removal a drag from the square off the board,
+// a size or a name the pop-up's command on the square. So each is one step
+// of the edit history, as its mouse action is.
+
+// A mouse message's point: x in the low word, y in the high word.
+static LParam PointParam(int x, int y) { return (LParam)(((uintptr_t)(y & 0xFFFF) << 16) | (uintptr_t)(x & 0xFFFF)); }
+
+// The middle of a board square or palette slot.
+static LParam SquarePoint(Square s)
+{
+    int left = s.column == PALETTE_COLUMN ? PALETTE_LEFT : BOARD_ORIGIN + CELL_PITCH * s.column;
+    int top = BOARD_ORIGIN + CELL_PITCH * s.row;
+    return PointParam(left + CELL_PITCH / 2, top + CELL_PITCH / 2);
+}
+
+// A point beside the board, between it and the palette: off the board.
+static LParam BesideTheBoard() { return PointParam(BOARD_END + 6, BOARD_ORIGIN + CELL_PITCH / 2); }
+
+static Square FocusedSquare() { return {KeySquare.column, KeySquare.row}; }
+
+static void RepaintSquare(WindowHandle window, Square s)
+{
+    Rect r = SquareRect(s);
+    InvalidateRect(window, &r, 1);
+    UpdateWindow(window);
+}
+
+// A whole drag as the mouse makes it: press, a move to the drop's point, release.
+static void DragFromTo(WindowHandle window, LParam from, LParam to)
+{
+    OnPress(window, from);
+    OnMove(window, MOUSE_LBUTTON, to);
+    OnRelease(window, to);
+}
+
+// The arrows: the frame one square on, the lit square with it while
+// something is carried. The board's edge beeps.
+static void MoveKeySquare(WindowHandle window, int dc, int dr)
+{
+    int c = KeySquare.column + dc, r = KeySquare.row + dr;
+    if (c < 0 || c >= GRID_COLUMNS || r < 0 || r >= GRID_ROWS) {
+        Beep();
+        return;
+    }
+    Square old = FocusedSquare();
+    KeySquare.column = c;
+    KeySquare.row = r;
+    RepaintSquare(window, old);
+    RepaintSquare(window, FocusedSquare());
+    if (DragInProgress()) {
+        OnMove(window, MOUSE_LBUTTON, SquarePoint(FocusedSquare()));
+        DrawContext dcx = GetDrawContext(window);
+        DrawKeySquare(dcx);
+        ReleaseDrawContext(window, dcx);
+    }
+    ReportKeySquare(window);
+}
+
+// 1, 2, 3: a medium circle, square or triangle from the palette onto the
+// square in focus (refused with a beep on an object, as a drop is).
+static void KeyPlaceShape(WindowHandle window, int slot)
+{
+    DragFromTo(window, SquarePoint({PALETTE_COLUMN, slot}), SquarePoint(FocusedSquare()));
+}
+
+// Delete: the object dragged off the board.
+static void KeyRemove(WindowHandle window)
+{
+    if (SquareCell(FocusedSquare())->kind == KIND_EMPTY) {
+        Beep();
+        return;
+    }
+    DragFromTo(window, SquarePoint(FocusedSquare()), BesideTheBoard());
+}
+
+// A command of the pop-up menu on the object in focus, as if the menu had
+// been opened there; an empty square has no menu and beeps.
+static void KeyMenuCommand(WindowHandle window, int command)
+{
+    if (SquareCell(FocusedSquare())->kind == KIND_EMPTY) {
+        Beep();
+        return;
+    }
+    DragState.popupPoint = SquarePoint(FocusedSquare());
+    OnCommand(window, command);
+    UpdateWindow(window);
+}
+
+// + and -: the next size up or down within the shape; none beyond beeps.
+static void KeyResize(WindowHandle window, int larger)
+{
+    const Cell* cell = SquareCell(FocusedSquare());
+    if (cell->kind == KIND_EMPTY) {
+        Beep();
+        return;
+    }
+    int size = KindSize(cell->kind) + (larger ? -1 : 1); // SIZE_LARGE is 0
+    if (size < SIZE_LARGE || size > SIZE_SMALL) {
+        Beep();
+        return;
+    }
+    KeyMenuCommand(window, CMD_SIZE_LARGE + size);
+}
+
+// Space or Enter: picks the object in focus up, or puts what is carried
+// down on the square in focus (never onto an object: refused, it goes back).
+static void KeyCarry(WindowHandle window)
+{
+    Square s = FocusedSquare();
+    if (!DragInProgress()) {
+        if (SquareCell(s)->kind == KIND_EMPTY) {
+            Beep();
+            return;
+        }
+        OnPress(window, SquarePoint(s));
+        DrawContext dc = GetDrawContext(window);
+        DrawKeySquare(dc);
+        ReleaseDrawContext(window, dc);
+    } else {
+        OnRelease(window, SquarePoint(s));
+    }
+}
+
+// The Menu key or Shift+F10: the pop-up menu on the object in focus.
+static void KeyPopupMenu(WindowHandle window)
+{
+    if (SquareCell(FocusedSquare())->kind == KIND_EMPTY) {
+        Beep();
+        return;
+    }
+    Rect r = SquareRect(FocusedSquare());
+    OpenPopupMenu(window, PointParam(r.left + CELL_PITCH / 2, r.top + CELL_PITCH / 2));
+}
+
+// Which way an arrow moves the frame; 0 for a key that is no arrow.
+static int ArrowStep(int key, int* dc, int* dr)
+{
+    *dc = key == KEY_LEFT ? -1 : key == KEY_RIGHT ? 1 : 0;
+    *dr = key == KEY_UP ? -1 : key == KEY_DOWN ? 1 : 0;
+    return *dc != 0 || *dr != 0;
+}
+
+// The board's keys (see the help's table): while something is carried only
+// the arrows, Space, Enter and Escape act; every other key beeps then.
+static void OnKeyDown(WindowHandle window, int key)
+{
+    int dc, dr;
+    if (ArrowStep(key, &dc, &dr)) {
+        MoveKeySquare(window, dc, dr);
+        return;
+    }
+    if (key == KEY_SPACE || key == KEY_RETURN) {
+        KeyCarry(window);
+    } else if (key == KEY_ESCAPE) {
+        if (DragInProgress())
+            CallOffBoardDrag(window);
+    } else if (DragInProgress()) {
+        Beep();
+    } else if (key >= '1' && key <= '0' + PALETTE_SLOTS) {
+        KeyPlaceShape(window, key - '1');
+    } else if (key == KEY_DELETE) {
+        KeyRemove(window);
+    } else if (key == KEY_PLUS || key == KEY_MINUS) {
+        KeyResize(window, key == KEY_PLUS);
+    } else if (key >= 'A' && key <= 'E') {
+        KeyMenuCommand(window, CMD_LABEL_FIRST + (key - 'A'));
+    } else if (key == 'N') {
+        KeyMenuCommand(window, CMD_LABEL_ERASE);
+    } else if (key == KEY_APPS || (key == KEY_F10 && IsShiftDown())) {
+        KeyPopupMenu(window);
+    } else {
+        return;
+    }
+    ReportKeySquare(window);
+}
+
+// The focus comes: the frame shows on its square. It goes: what the keys
+// carry goes back where it was, and the frame goes.
+static void OnSetFocus(WindowHandle window)
+{
+    KeySquare.focused = 1;
+    RepaintSquare(window, FocusedSquare());
+    ReportKeySquare(window);
+}
+
+static void OnKillFocus(WindowHandle window)
+{
+    CallOffBoardDrag(window);
+    KeySquare.focused = 0;
+    RepaintSquare(window, FocusedSquare());
+}
+
 // Game mode: a left press remembers its square, and the release on the same
 // board square chooses it.
 static void OnChoosePress(LParam point)
@@ -530,43 +812,78 @@ static void OnChooseRelease(LParam point)
     SendMessage(GameMode.chooser, MSG_OBJECT_CHOSEN, (WParam)MakeCellIndex(s.column, s.row), 0);
 }
 
-// The mouse while a game holds the board: clicks choose, nothing edits.
+static MsgResult EditingProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+// Game mode's keys: the arrows move the frame, and Space or Enter chooses the
+// square in focus as a click does; nothing edits.
+static void OnChooseKey(WindowHandle window, int key)
+{
+    int dc, dr;
+    if (ArrowStep(key, &dc, &dr)) {
+        MoveKeySquare(window, dc, dr);
+    } else if (key == KEY_SPACE || key == KEY_RETURN) {
+        OnChoosePress(SquarePoint(FocusedSquare()));
+        OnChooseRelease(SquarePoint(FocusedSquare()));
+    }
+}
+
+// The mouse and the keys while a game holds the board: clicks choose,
+// nothing edits.
 static MsgResult GameModeProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
     case MSG_LBUTTONDOWN: OnChoosePress(lParam); return 0;
     case MSG_LBUTTONUP:   OnChooseRelease(lParam); return 0;
+    case MSG_KEYDOWN:     OnChooseKey(window, (int)wParam); return 0;
     case MSG_RBUTTONDOWN:
     case MSG_RBUTTONUP:
     case MSG_MOUSEMOVE:
     case MSG_COMMAND:     return 0;
     }
-    return RurAvezoWindowProc(window, message, wParam, lParam);
+    return EditingProc(window, message, wParam, lParam);
 }
 
-// The mouse while a proposal is shown: a press is refused with a beep, and
-// nothing else happens.
+// While a proposal is shown: the arrows move the frame; every other key, as
+// every press, is refused with a beep.
+static void OnProposalKey(WindowHandle window, int key)
+{
+    int dc, dr;
+    if (ArrowStep(key, &dc, &dr))
+        MoveKeySquare(window, dc, dr);
+    else
+        Beep();
+}
+
+// The mouse and the keys while a proposal is shown: a press is refused with
+// a beep, and nothing else happens.
 static MsgResult ProposalProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
     case MSG_LBUTTONDOWN:
     case MSG_RBUTTONDOWN: Beep(); return 0;
+    case MSG_KEYDOWN:     OnProposalKey(window, (int)wParam); return 0;
     case MSG_LBUTTONUP:
     case MSG_RBUTTONUP:
     case MSG_MOUSEMOVE:
     case MSG_COMMAND:     return 0;
     }
-    return RurAvezoWindowProc(window, message, wParam, lParam);
+    return EditingProc(window, message, wParam, lParam);
 }
 
 MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
-    if (Proposal.shown && message != MSG_PAINT && message != MSG_CREATE && message != MSG_DESTROY)
+    if (Proposal.shown)
         return ProposalProc(window, message, wParam, lParam);
-    if (GameMode.chooser != nullptr && message != MSG_PAINT && message != MSG_CREATE && message != MSG_DESTROY)
+    if (GameMode.chooser != nullptr)
         return GameModeProc(window, message, wParam, lParam);
+    return EditingProc(window, message, wParam, lParam);
+}
+
+// The board when it takes edits, and every message the modes leave to it.
+static MsgResult EditingProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+{
     switch (message) {
-    case MSG_CREATE:      OnCreate(); return 0;
+    case MSG_CREATE:      OnCreate(window); return 0;
     case MSG_DESTROY:     OnDestroy(); return 0;
     case MSG_PAINT:       PaintPanel(window); return 0;
     case MSG_LBUTTONDOWN:
@@ -580,6 +897,9 @@ MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wPara
         return 0;
     }
     case MSG_COMMAND:     OnCommand(window, LowWord(wParam)); return 0;
+    case MSG_KEYDOWN:     OnKeyDown(window, (int)wParam); return 0;
+    case MSG_SETFOCUS:    OnSetFocus(window); return 0;
+    case MSG_KILLFOCUS:   OnKillFocus(window); return 0;
     }
     return DefaultWindowProc(window, message, wParam, lParam);
 }

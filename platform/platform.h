@@ -122,6 +122,22 @@ void SleepMilliseconds(int ms);
 void Beep();
 
 // ---------------------------------------------------------------------------
+// Accessibility
+// ---------------------------------------------------------------------------
+
+// What a screen reader learns of a window, through the toolkit's
+// accessibility interface (AT-SPI on Linux). All text is cp949. The name says
+// what the window is ("식 편집기"); for a button it replaces the button's
+// text. The description says what it shows now (the board's square in focus
+// and its object, the inspector's questions and marks); a change is announced.
+void SetAccessibleName(WindowHandle window, const char* name);
+void SetAccessibleDescription(WindowHandle window, const char* description);
+// The window's text for a screen reader's text interface, with the caret at
+// byte `caret` of it (the editor's current line); a change of the text or
+// of the caret is announced. The window then counts as editable text.
+void SetAccessibleText(WindowHandle window, const char* text, int caret);
+
+// ---------------------------------------------------------------------------
 // Scale and settings
 // ---------------------------------------------------------------------------
 
@@ -227,6 +243,8 @@ void SetScrollPosition(WindowHandle window, int position, int redraw);
 // Moves the keyboard focus: MSG_KILLFOCUS to the window losing it, then
 // MSG_SETFOCUS to the window gaining it.
 void SetFocus(WindowHandle window);
+// The window with our keyboard focus, or null.
+WindowHandle FocusWindow();
 int IsShiftDown(); // the Shift key as of the input being handled
 
 void CreateCaret(WindowHandle window, int width, int height); // a solid block, hidden

@@ -33,6 +33,9 @@ const MenuRow QuilloMenuRows[] = {
     {MENU_ITEM,      "\xC8\xAE\xB4\xEB (&I)\tCtrl++" /* 확대 */,                       CMD_ZOOM_IN},
     {MENU_ITEM,      "\xC3\xE0\xBC\xD2 (&O)\tCtrl+-" /* 축소 */,                       CMD_ZOOM_OUT},
     {MENU_ITEM,      "\xBF\xF8\xB7\xA1 \xC5\xA9\xB1\xE2 (&R)\tCtrl+0" /* 원래 크기 */,  CMD_ZOOM_RESET},
+    {MENU_SEPARATOR, "",                                                              0},
+    {MENU_ITEM,      "\xB4\xD9\xC0\xBD \xC4\xAD (&N)\tF6" /* 다음 칸 */,                CMD_NEXT_PANEL},
+    {MENU_ITEM,      "\xC0\xCC\xC0\xFC \xC4\xAD (&P)\tShift+F6" /* 이전 칸 */,          CMD_PREVIOUS_PANEL},
     {MENU_END,       "",                                                              0},
     {MENU_POPUP,     "\xB5\xB5\xBF\xF2\xB8\xBB (&H)" /* 도움말 */,                      0},
     {MENU_ITEM,      "\xB8\xF1\xC2\xF7 / \xC3\xA3\xB1\xE2 (F1)" /* 목차 / 찾기 */,      CMD_HELP},
@@ -56,5 +59,7 @@ const Accelerator QuilloAccelerators[] = {
     {KEY_PLUS,  ACCEL_CONTROL, CMD_ZOOM_IN},    /* Ctrl++ (and Ctrl+=, Ctrl+Shift+=, the keypad's +) */
     {KEY_MINUS, ACCEL_CONTROL, CMD_ZOOM_OUT},   /* Ctrl+- (and the keypad's -) */
     {'0',       ACCEL_CONTROL, CMD_ZOOM_RESET}, /* Ctrl+0, a virtual key */
+    {KEY_F6,    0,             CMD_NEXT_PANEL},     /* F6 */
+    {KEY_F6,    ACCEL_SHIFT,   CMD_PREVIOUS_PANEL}, /* Shift+F6 */
 };
 const int QuilloAcceleratorCount = (int)(sizeof QuilloAccelerators / sizeof QuilloAccelerators[0]);

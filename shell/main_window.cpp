@@ -169,6 +169,25 @@ static void ShowAbout(WindowHandle window)
     MessageBox(window, text, "Quillo", BOX_OK | BOX_ICON_INFORMATION);
 }
 
+// F6 and Shift+F6: the focus to the next or the previous of the panels that
+// take keys, in the order editor, board, inspector (its buttons), and round.
+// The symbol keyboard never takes the focus. The main window itself, or a
+// window of none of them, counts as the editor.
+static void MovePanelFocus(int step)
+{
+    WindowHandle order[] = {FormulaWindow, RurAvezoWindow, InspectorWindow};
+    constexpr int COUNT = (int)(sizeof order / sizeof order[0]);
+    WindowHandle focus = FocusWindow();
+    int at = 0;
+    if (focus == RurAvezoWindow)
+        at = 1;
+    else if (focus != nullptr && focus != FormulaWindow && focus != MainWindow && InspectorHoldsFocus(focus))
+        at = 2;
+    WindowHandle next = order[(at + step + COUNT) % COUNT];
+    if (next != nullptr && IsWindow(next))
+        SetFocus(next);
+}
+
 static void EndProposalIfShown()
 {
     if (ProposalShown())
@@ -206,6 +225,8 @@ static MsgResult OnCommand(WindowHandle window, int command)
     case CMD_ZOOM_IN:
     case CMD_ZOOM_OUT:
     case CMD_ZOOM_RESET: RunScaleCommand(command); return 0;
+    case CMD_NEXT_PANEL: MovePanelFocus(1); return 0;
+    case CMD_PREVIOUS_PANEL: MovePanelFocus(-1); return 0;
     case CMD_HELP: ShowHelp(window, QuilloHelpHtml); return 0;
     case CMD_ABOUT: ShowAbout(window); return 0;
     default: return 0;

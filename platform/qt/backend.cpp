@@ -308,6 +308,16 @@ bool ButtonEvent(PlatformWindow* w, QEvent* e) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
         return KeyEvent(e, false);
+    case QEvent::FocusIn: {
+        // Tab moves the toolkit's focus between buttons by itself: ours follows.
+        Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (w->alive && g_backend.focus != w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            PlatformWindow* old = g_backend.focus;
+            g_backend.focus = w;
+            if (old && old->alive) SendMessage(old, MSG_KILLFOCUS, (WParam)w, 0);
+        }
+        return false;
+    }
     default: return false;
     }
 }
@@ -839,6 +849,7 @@ int PlatformInit(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     g_backend.application->installEventFilter(new ScreenLimit());
     g_backend.dispatcher = new Dispatcher();
+    InstallAccessibility();
     g_backend.initialised = true;
     if (g_backend.scale != 1.0) ApplyFontScale();
     return 0;
@@ -1186,9 +1197,12 @@ void SetFocus(WindowHandle w) {
     if (w && g_backend.focus == w) {
         QWidget* widget = w->isButton ? (QWidget*)w->button.data() : w->client.data();
         if (widget) widget->setFocus(Qt::OtherFocusReason);
+        AnnounceFocus(w);
         SendMessage(w, MSG_SETFOCUS, (WParam)old, 0);
     }
 }
+
+WindowHandle FocusWindow() { return (g_backend.focus && g_backend.focus->alive) ? g_backend.focus : nullptr; }
 
 int IsShiftDown() {
     return (g_backend.modifiers & Qt::ShiftModifier) ? 1 : 0;

@@ -57,6 +57,11 @@ struct PlatformWindow {
     int scrollMin, scrollMax, scrollPos;
     int paintCount;                 // MSG_PAINT deliveries, for tests
     int outerWidth, outerHeight;    // asked outer size of a top-level window
+    QString accessibleName;         // what a screen reader calls the window
+    QString accessibleDescription;  // what it shows now, in words
+    QString accessibleText;         // its text interface's text, when hasAccessibleText
+    int accessibleCaret;            // the caret in that text, in characters
+    bool hasAccessibleText;
     std::vector<PlatformWindow*> children;
     std::vector<PlatformWindow*> owned; // the owned top-level windows still alive
 };
@@ -201,6 +206,12 @@ int BorderWidth();
 // Screen pixels per client pixel for a widget: its device pixel ratio times
 // the program's scale.
 double ImageRatio(QWidget* widget);
+
+// Makes the accessibility interfaces of our client widgets known to the
+// toolkit (accessible.cpp); once, at start-up.
+void InstallAccessibility();
+// Tells a screen reader that the focus is on this window now.
+void AnnounceFocus(PlatformWindow* w);
 
 // Painting and input helpers shared between files.
 void PaintClientWidget(PlatformWindow* w, QWidget* widget);

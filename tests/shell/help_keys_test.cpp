@@ -81,6 +81,11 @@ TEST_F(HelpKeys, EditingKeysAreThoseTheEditorActsOn)
     for (int i = 0; i < QuilloAcceleratorCount; i++)
         accelerators.insert(AcceleratorLabel(QuilloAccelerators[i]));
     std::set<int> named, namedWithShift;
+    // The board's keys have a table of their own, held against the board by
+    // tests/board/keyboard_test.cpp.
+    size_t board = page.find("<table class=\"boardkeys\"");
+    if (board != std::string::npos)
+        page.erase(board, page.find("</table>", board) - board);
     for (const std::string& key : MarkedTexts(page, "<kbd>")) {
         if (accelerators.count(key))
             continue;
