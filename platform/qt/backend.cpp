@@ -297,6 +297,25 @@ protected:
     bool event(QEvent* e) override;
 };
 
+// Tab and Shift+Tab on a button: the focus to the next or the previous
+// enabled button of the same window, round, as the system's dialog keys do.
+// The toolkit would ask the window (our client widget, which keeps Tab for
+// the program) and do nothing. True when the key was Tab.
+bool TabAmongButtons(PlatformWindow* w, QKeyEvent* e) {
+    bool back = e->key() == Qt::Key_Backtab || (e->key() == Qt::Key_Tab && (e->modifiers() & Qt::ShiftModifier));
+    if ((e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) ||
+        (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !w->parent)
+        return false;
+    std::vector<PlatformWindow*> buttons;
+    for (PlatformWindow* c : w->parent->children)
+        if (c->alive && c->isButton && c->button && c->button->isEnabled()) buttons.push_back(c);
+    auto at = std::find(buttons.begin(), buttons.end(), w);
+    if (at == buttons.end()) return true;
+    long n = (long)buttons.size(), i = at - buttons.begin();
+    SetFocus(buttons[(size_t)((i + (back ? n - 1 : 1)) % n)]);
+    return true;
+}
+
 // Shared by both button kinds: a press gives the focus to the button, as the
 // system does; accelerators still come first for keys.
 bool ButtonEvent(PlatformWindow* w, QEvent* e) {
@@ -305,19 +324,8 @@ bool ButtonEvent(PlatformWindow* w, QEvent* e) {
         g_backend.modifiers = static_cast<QMouseEvent*>(e)->modifiers();
         if (w->alive && g_backend.focus != w) SetFocus(w);
         return false;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-        return KeyEvent(e, false);
-    case QEvent::FocusIn: {
-        // Tab moves the toolkit's focus between buttons by itself: ours follows.
-        Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (w->alive && g_backend.focus != w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-            PlatformWindow* old = g_backend.focus;
-            g_backend.focus = w;
-            if (old && old->alive) SendMessage(old, MSG_KILLFOCUS, (WParam)w, 0);
-        }
-        return false;
-    }
+    case QEvent::ShortcutOverride: return KeyEvent(e, false);
+    case QEvent::KeyPress: return KeyEvent(e, false) || TabAmongButtons(w, static_cast<QKeyEvent*>(e));
     default: return false;
     }
 }
