@@ -149,6 +149,7 @@ TEST_F(Clipboard, CopyAndCutPutTheLineAsShown)
     std::string path = folder / "copy.sem";
     const char* line = "∀x (원(x) → ∼사각형(x)) ∧ a ＝ c0 ≠ b";
     ASSERT_TRUE(WriteSemDocument(path, {line, "크다(a)"}, {}));
+    StopProgram();
     Start(path.c_str());
     SetFocus(FormulaWindow);
 
@@ -187,6 +188,7 @@ TEST_F(Clipboard, CutAndPasteWaitWhileAFoundWorldIsShown)
     ScratchFolder folder("quillo-clipboard");
     std::string path = folder / "held.sem";
     ASSERT_TRUE(WriteSemDocument(path, {"원(a)"}, {{0, 0, MakeKind(SHAPE_CIRCLE, SIZE_LARGE), 1}}));
+    StopProgram();
     Start(path.c_str());
     SendMessage(MainWindow, MSG_COMMAND, CMD_FIND_OTHER_VALUE, 0);
     ProcessPendingEvents();

@@ -169,6 +169,7 @@ TEST_F(EditHistory, EachEditUndoesAndRedoesWithTheCaretAndTheFlag)
 {
     for (const EditCase& c : EDIT_CASES) {
         SCOPED_TRACE(c.name);
+        StopProgram();
         StartOnDocument();
         c.prepare();
         TestTakeBoxes();
