@@ -506,6 +506,14 @@ static const KeyPressCase KeyPressCases[] = {
     {"Alt+H",            'H',        ACCEL_ALT,                     "h",     "ab", 1, 0, "도움말 (&H)", 0, 1},
     {"Alt+X",            'X',        ACCEL_ALT,                     "x",     "ab", 1, 0, nullptr, 0, 0},
     {"Ctrl+= (확대)",    '=',        ACCEL_CONTROL,                 "=",     "ab", 1, 0, nullptr, 0, 1},
+    {"Alt+E",            'E',        ACCEL_ALT,                     "e",     "ab", 1, 0, "편집 (&E)", 0, 1},
+    {"Ctrl+Z",           'Z',        ACCEL_CONTROL,                 "\x1a",  "",   0, 0, nullptr, 0, 1},
+    {"Ctrl+Y",           'Y',        ACCEL_CONTROL,                 "\x19",  "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+Shift+Z",     'Z',        ACCEL_CONTROL | ACCEL_SHIFT,   "\x1a",  "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+C",           'C',        ACCEL_CONTROL,                 "\x03",  "ab", 1, 0, nullptr, 0, 1},
+    {"Ctrl+X",           'X',        ACCEL_CONTROL,                 "\x18",  "",   0, 1, nullptr, 0, 1},
+    // (the clipboard holds the "ab" that Ctrl+X cut)
+    {"Ctrl+V",           'V',        ACCEL_CONTROL,                 "\x16",  "aabb", 3, 1, nullptr, 0, 1},
     // Plain and Shift presses type, and so do AltGr and the keypad.
     {"A",                'A',        0,                             "a",     "aab", 2, 1, nullptr, 0, 1},
     {"Space",            KEY_SPACE,  0,                             " ",     "a b", 2, 1, nullptr, 0, 1},
