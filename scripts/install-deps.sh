@@ -18,11 +18,13 @@ BUILD_RUN=(
   fonts-nanum-coding
 )
 # GoogleTest and Google Benchmark, the X server and key presser of the smoke
-# test, clang's libFuzzer for the fuzzers, NLTK for the evaluator benchmark's
-# comparison.
+# test, the D-Bus session, the accessibility bus and its Python reader of the
+# accessibility test, clang's libFuzzer for the fuzzers, NLTK for the
+# evaluator benchmark's comparison.
 TEST=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool
+  dbus at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
   python3-nltk
 )

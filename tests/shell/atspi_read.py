@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+# Reads Quillo's accessibility tree through AT-SPI, the way a screen reader
+# does, while keys go to the program through the X server (xdotool): the
+# panels' Korean names, the board's report of the square in focus after the
+# frame moved and an object was placed, the editor's current line as text,
+# the inspector's questions with their answers and marks after 확인, and the
+# announcements (focus, a changed description) that came meanwhile.
+#
+# Usage: atspi_read.py WINDOW-ID    (the X window of Quillo's main window)
+# Exit status 0 when every check holds; 1 with the failures on standard output.
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+window = sys.argv[1]
+failures = []
+events = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def pump(seconds):
+    """Lets AT-SPI events in for a while."""
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def keys(*names):
+    for name in names:
+        subprocess.run(["xdotool", "key", name], check=True)
+        pump(0.15)
+
+
+def typed(text):
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
+    pump(0.3)
+
+
+def find_application():
+    for _ in range(100):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name and "quillo" in app.name.lower():
+                return app
+        time.sleep(0.1)
+    return None
+
+
+def walk(node, found):
+    try:
+        found.append(node)
+        for child in node:
+            if child is not None:
+                walk(child, found)
+    except Exception:
+        pass
+    return found
+
+
+def by_name(app, name):
+    for node in walk(app, []):
+        try:
+            if node.name == name:
+                return node
+        except Exception:
+            pass
+    return None
+
+
+def on_event(event):
+    try:
+        events.append((event.type, event.source.name if event.source else ""))
+    except Exception:
+        events.append((event.type, ""))
+
+
+pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
+                                       "object:property-change:accessible-description", "focus:")
+
+app = find_application()
+if app is None:
+    print("atspi: no application named quillo on the accessibility bus")
+    sys.exit(1)
+
+names = {"식 편집기": None, "검사기": None, "토이우주 판": None, "기호 글쇠판": None}
+for name in names:
+    names[name] = by_name(app, name)
+    check(names[name] is not None, "no panel named " + name)
+for button in ["문법 Yes", "문법 No", "문장 Yes", "문장 No", "참 Yes", "참 No", "확인"]:
+    check(by_name(app, button) is not None, "no button named " + button)
+board = names["토이우주 판"]
+editor = names["식 편집기"]
+inspector = names["검사기"]
+if failures:
+    print("\n".join("atspi: " + f for f in failures))
+    sys.exit(1)
+
+# F6 to the board: it is focused and reports its square; a medium circle by
+# 1, the name a by A, larger by +, then the frame two squares right and four down.
+keys("F6")
+check(board.getState().contains(pyatspi.STATE_FOCUSED), "the board is not focused after F6")
+check(board.description == "1열 1행: 빈 칸", "the board says %r on an empty square" % board.description)
+keys("1", "a", "plus")
+check(board.description == "1열 1행: 큰 원, 이름 a", "the board says %r after 1, A, +" % board.description)
+keys("Right", "Right", "Down", "Down", "Down", "Down")
+check(board.description == "3열 5행: 빈 칸", "the board says %r after the arrows" % board.description)
+keys("3")
+check(board.description == "3열 5행: 중간 삼각형", "the board says %r after 3" % board.description)
+
+# Shift+F6 to the editor: its line as text, in Unicode.
+keys("shift+F6")
+check(editor.getState().contains(pyatspi.STATE_FOCUSED), "the editor is not focused after Shift+F6")
+typed("a = a")
+text = editor.queryText()
+line = text.getText(0, -1)
+check(line == "a ＝ a", "the editor's text is %r" % line)
+check(text.caretOffset == 5, "the editor's caret is at %d" % text.caretOffset)
+
+# F6 twice to the inspector: Yes, Yes, Yes and 확인, all right.
+keys("F6", "F6", "space", "Tab", "Tab", "space", "Tab", "Tab", "space", "Tab", "Tab", "space")
+said = inspector.description
+for part in ["문법: Yes, 맞음.", "문장: Yes, 맞음.", "참: Yes, 맞음."]:
+    check(part in said, "the inspector says %r, without %r" % (said, part))
+check(editor.getState().contains(pyatspi.STATE_FOCUSED), "확인 did not give the focus back to the editor")
+
+# What was announced meanwhile.
+pump(0.5)
+check(any(t.startswith("object:property-change:accessible-description") and s == "토이우주 판" for t, s in events),
+      "no change of the board's description was announced")
+check(any(("focus" in t) and s == "토이우주 판" for t, s in events), "the board's focus was not announced")
+
+if failures:
+    print("\n".join("atspi: " + f for f in failures))
+    sys.exit(1)
+print("atspi: names, the board's report, the editor's line and the marks read through AT-SPI; %d events" % len(events))
+sys.exit(0)
