@@ -35,10 +35,28 @@ def pump(seconds):
         time.sleep(0.02)
 
 
+def until(condition, seconds=10):
+    """Waits, letting events in, until condition() holds; its last value."""
+    end = time.time() + seconds
+    while True:
+        try:
+            value = condition()
+        except Exception:
+            value = False
+        if value or time.time() > end:
+            return value
+        pump(0.05)
+
+
+def said(node, text):
+    """Waits until the node's description is text; whether it came."""
+    return until(lambda: node.description == text)
+
+
 def keys(*names):
     for name in names:
         subprocess.run(["xdotool", "key", name], check=True)
-        pump(0.15)
+        pump(0.1)
 
 
 def typed(text):
@@ -108,30 +126,29 @@ if failures:
 # F6 to the board: it is focused and reports its square; a medium circle by
 # 1, the name a by A, larger by +, then the frame two squares right and four down.
 keys("F6")
-check(board.getState().contains(pyatspi.STATE_FOCUSED), "the board is not focused after F6")
-check(board.description == "1열 1행: 빈 칸", "the board says %r on an empty square" % board.description)
+check(until(lambda: board.getState().contains(pyatspi.STATE_FOCUSED)), "the board is not focused after F6")
+check(said(board, "1열 1행: 빈 칸"), "the board says %r on an empty square" % board.description)
 keys("1", "a", "plus")
-check(board.description == "1열 1행: 큰 원, 이름 a", "the board says %r after 1, A, +" % board.description)
+check(said(board, "1열 1행: 큰 원, 이름 a"), "the board says %r after 1, A, +" % board.description)
 keys("Right", "Right", "Down", "Down", "Down", "Down")
-check(board.description == "3열 5행: 빈 칸", "the board says %r after the arrows" % board.description)
+check(said(board, "3열 5행: 빈 칸"), "the board says %r after the arrows" % board.description)
 keys("3")
-check(board.description == "3열 5행: 중간 삼각형", "the board says %r after 3" % board.description)
+check(said(board, "3열 5행: 중간 삼각형"), "the board says %r after 3" % board.description)
 
 # Shift+F6 to the editor: its line as text, in Unicode.
 keys("shift+F6")
-check(editor.getState().contains(pyatspi.STATE_FOCUSED), "the editor is not focused after Shift+F6")
+check(until(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED)), "the editor is not focused after Shift+F6")
 typed("a = a")
 text = editor.queryText()
-line = text.getText(0, -1)
-check(line == "a ＝ a", "the editor's text is %r" % line)
-check(text.caretOffset == 5, "the editor's caret is at %d" % text.caretOffset)
+check(until(lambda: text.getText(0, -1) == "a ＝ a"), "the editor's text is %r" % text.getText(0, -1))
+check(until(lambda: text.caretOffset == 5), "the editor's caret is at %d" % text.caretOffset)
 
 # F6 twice to the inspector: Yes, Yes, Yes and 확인, all right.
 keys("F6", "F6", "space", "Tab", "Tab", "space", "Tab", "Tab", "space", "Tab", "Tab", "space")
-said = inspector.description
-for part in ["문법: Yes, 맞음.", "문장: Yes, 맞음.", "참: Yes, 맞음."]:
-    check(part in said, "the inspector says %r, without %r" % (said, part))
-check(editor.getState().contains(pyatspi.STATE_FOCUSED), "확인 did not give the focus back to the editor")
+marks = ["문법: Yes, 맞음.", "문장: Yes, 맞음.", "참: Yes, 맞음."]
+check(until(lambda: all(m in inspector.description for m in marks)),
+      "the inspector says %r after 확인" % inspector.description)
+check(until(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED)), "확인 did not give the focus back to the editor")
 
 # What was announced meanwhile.
 pump(0.5)
