@@ -5,8 +5,11 @@
 // The history holds the steps that were done (steps[0 .. done)) and, after
 // an undo, those that can be redone (steps[done ..]). A new step drops the
 // ones that could be redone. `saved` is the value of `done` at which the
-// document equals what was last saved, opened or made new; -1 once that
-// state has left the history.
+// document equals what was last saved, opened or made new. When a new step
+// drops the way forward to that state, the state is remembered as lying
+// aside from step `saved` (the point where the ways parted), with
+// `savedAside` saying whether the dropped way held a step that counts; -1
+// once the oldest steps that led to it have gone.
 #include "panels/edit_history.h"
 
 #include <cstring>
@@ -35,7 +38,8 @@ struct EditStep {
 struct EditHistoryRecord {
     std::vector<EditStep> steps; // oldest first
     int done;                    // steps applied; steps[done ..] can be redone
-    int saved;                   // `done` at the state last saved; -1 when that state is gone
+    int saved;                   // `done` at the state last saved, or where the way to it parted; -1 when gone
+    int savedAside;              // 1 when the dropped way to the saved state held a step that counts
     int joinable;                // 1 while a further typing step may join steps[done - 1]
     DocumentSnapshot latest;     // the document as the history last saw it
     int depth;                   // nesting of BeginDocumentEdit
@@ -147,6 +151,7 @@ static void KeepWithinBounds()
 // Records the change from the latest state to `now`.
 static void AddStep(const DocumentSnapshot& now, int counted, int typing)
 {
+    // No run goes on over the saved state, nor over where the way to it parted.
     if (History.joinable && typing && History.done > 0 && History.saved != History.done) {
         EditStep& last = History.steps[(size_t)History.done - 1];
         if (last.typing && last.after.lines.size() == now.lines.size() && last.after.caretRow == now.caretRow &&
@@ -157,8 +162,11 @@ static void AddStep(const DocumentSnapshot& now, int counted, int typing)
             return;
         }
     }
-    if (History.saved > History.done)
-        History.saved = -1;
+    if (History.saved > History.done) {
+        for (int k = History.done; k < History.saved; k++)
+            History.savedAside |= History.steps[(size_t)k].counted;
+        History.saved = History.done;
+    }
     History.steps.resize((size_t)History.done);
     History.steps.push_back(EditStep{History.latest, now, counted, typing});
     History.done++;
@@ -176,6 +184,7 @@ void StartEditHistory()
     History.steps.clear();
     History.done = 0;
     History.saved = 0;
+    History.savedAside = 0;
     History.joinable = 0;
     History.holding = 0;
     History.latest = TakeSnapshot();
@@ -187,6 +196,7 @@ void MarkDocumentSaved()
     if (!SameDocument(now, History.latest))
         AddStep(now, 0, 0);
     History.saved = History.done;
+    History.savedAside = 0;
     History.joinable = 0;
 }
 
@@ -225,14 +235,23 @@ void HoldBoardForEdits(const Cell* world)
         std::memcpy(History.heldWorld, world, sizeof History.heldWorld);
 }
 
-// After a step was undone or redone: the flag is clear at the saved state,
-// set after a step that counts, else as it was.
+// After a step was undone or redone: the document counts as modified when a
+// step that counts lies between it and the state last saved. Once that state
+// has left the history, a step that counts sets the flag and another leaves
+// it as it was.
 static void FollowModifiedFlag(const EditStep& step)
 {
-    if (History.done == History.saved)
-        DocumentModified = 0;
-    else if (step.counted)
-        DocumentModified = 1;
+    if (History.saved < 0) {
+        if (step.counted)
+            DocumentModified = 1;
+        return;
+    }
+    int from = History.done < History.saved ? History.done : History.saved;
+    int to = History.done < History.saved ? History.saved : History.done;
+    int counted = History.savedAside;
+    for (int k = from; k < to; k++)
+        counted |= History.steps[(size_t)k].counted;
+    DocumentModified = counted;
 }
 
 int UndoDocumentEdit()

@@ -14,8 +14,9 @@
 // The modified flag follows the editor's own rules: a step counts when the
 // operation set DocumentModified (typing, a new line, a removed line, a
 // paste), and neither an edit of the board nor deleting characters does.
-// Undoing or redoing a step that counts sets the flag; arriving at the state
-// last saved (or opened, or made by New) clears it.
+// After an undo or a redo the flag is set when a step that counts lies
+// between the document and the state last saved (or opened, or made by
+// New), and clear when none does: back at that state it is always clear.
 #pragma once
 
 #include "core/world.h"
@@ -38,10 +39,11 @@ void MarkDocumentSaved();
 
 // Brackets an operation that may change the document. Begin notes the
 // caret, so that an undo puts it back where it stood before the edit; End
-// records a step when the lines, the caret's line or the board differ from
-// the latest state, and joins a typing step to the one before it when both
-// type on the same line and the caret has not moved between them. Calls may
-// nest; only the outermost pair counts.
+// records a step when the lines or the board differ from the latest state
+// (a caret that only moved is no step), and joins a typing step to the one
+// before it when both type on the same line and the caret has not moved
+// between them. Calls may nest; only the outermost pair counts. A change
+// made outside any pair is kept as a step of its own at the next Begin.
 void BeginDocumentEdit();
 void EndDocumentEdit(int kind);
 

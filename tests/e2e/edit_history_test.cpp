@@ -257,6 +257,35 @@ TEST_F(EditHistory, SaveKeepsTheHistoryAndUndoingBackToItClearsTheFlag)
     EXPECT_EQ(DocumentModified, 0);
 }
 
+// The flag after an undo or a redo says whether the text differs from the
+// saved one by the program's rules: a board edit or a deletion between them
+// does not count.
+TEST_F(EditHistory, TheFlagFollowsTheTextNotTheBoard)
+{
+    Key(KEY_END);
+    TestType("x");
+    mouse_world::Drag(RurAvezoWindow, MOUSE_LBUTTON, Square(0, 0), Square(1, 1));
+    SendMessage(MainWindow, MSG_COMMAND, CMD_SAVE, 0);
+    ProcessPendingEvents();
+    ASSERT_EQ(DocumentModified, 0);
+    const int flags[] = {0, 1};  // undo the move, then the typing
+    for (int flag : flags) {
+        Undo();
+        EXPECT_EQ(DocumentModified, flag);
+    }
+    Redo(); // the text is the saved one again; only the board differs
+    EXPECT_EQ(Now().lines[0], "원(a)x");
+    EXPECT_EQ(Now().board, START_BOARD);
+    EXPECT_EQ(DocumentModified, 0);
+    Key(KEY_BACK); // a deletion after the save: still unmodified
+    Undo();
+    Undo();
+    EXPECT_EQ(DocumentModified, 1);
+    Redo();
+    Redo();
+    EXPECT_EQ(DocumentModified, 0);
+}
+
 TEST_F(EditHistory, NewAndOpenStartAFreshHistory)
 {
     Key(KEY_END);
