@@ -334,3 +334,52 @@ TEST(OutOfMemory, LeavingALineKeepsItsText) {
     EXPECT_EQ(MoveDown().kind, EDIT_ROWS);
     EXPECT_STREQ(FormulaLines.lines[0], "abx");
 }
+
+// Paste in the model: where each line of the text goes, where the caret
+// ends, what is left out at the limits, and that a two-byte character is
+// never cut in half by them.
+struct PasteModelCase {
+    const char* name;
+    Lines lines;
+    int row, column;
+    std::string text; // lines apart by '\n'
+    Lines expectLines;
+    int expectRow, expectColumn;
+    int expectShortened, expectDropped, expectModified;
+};
+
+static const std::string FULL_LINE = Repeat('x', MAX_LINE_TEXT);
+
+static const PasteModelCase PasteModelCases[] = {
+    {"into the middle", {"ab", "cd"}, 0, 1, "x" AND "y", {"ax" AND "yb", "cd"}, 0, 5, 0, 0, 1},
+    {"a caret past the end appends", {"ab"}, 0, 9, "x", {"abx"}, 0, 3, 0, 0, 1},
+    {"lines go below, the rest of the line stays", {"ab", "cd"}, 0, 1, "x\ny\nz", {"axb", "y", "z", "cd"}, 2, 1, 0, 0, 1},
+    {"empty pieces make empty lines", {"ab"}, 0, 0, "\n\n", {"ab", "", ""}, 2, 0, 0, 0, 1},
+    {"a full line takes nothing more", {FULL_LINE}, 0, 3, "ab\ncd", {FULL_LINE, "cd"}, 1, 2, 1, 0, 1},
+    {"two-byte characters stay whole at the limit", {Repeat('x', MAX_LINE_TEXT - 3)}, 0, MAX_LINE_TEXT - 3,
+     CIRCLE CIRCLE CIRCLE, {Repeat('x', MAX_LINE_TEXT - 3) + CIRCLE}, 0, MAX_LINE_TEXT - 1, 1, 0, 1},
+    {"fifty lines at most", Numbered(48), 47, 2, "a\nb\nc\nd", [] {
+         Lines l = Numbered(48);
+         l[47] = "47a";
+         l.push_back("b");
+         l.push_back("c");
+         return l;
+     }(), 49, 1, 0, 1, 1},
+    {"nothing at all", {"ab"}, 0, 1, "", {"ab"}, 0, 1, 0, 0, 0},
+};
+
+TEST(PasteLines, PutsEachLineBelowTheOneBeforeWithinTheLimits) {
+    for (const PasteModelCase& c : PasteModelCases) {
+        SCOPED_TRACE(c.name);
+        SetDocument(c.lines, c.row, c.column);
+        int shortened = -1, dropped = -1;
+        PasteLines(c.text.data(), (int)c.text.size(), &shortened, &dropped);
+        EXPECT_EQ(Document(), c.expectLines);
+        EXPECT_EQ(CaretRow, c.expectRow);
+        EXPECT_EQ(CaretColumn, c.expectColumn);
+        EXPECT_EQ(shortened, c.expectShortened);
+        EXPECT_EQ(dropped, c.expectDropped);
+        EXPECT_EQ(DocumentModified, c.expectModified);
+        EXPECT_LE(strlen(CurrentLine), (size_t)MAX_LINE_TEXT);
+    }
+}
