@@ -504,9 +504,13 @@ static void ReportStep()
     for (const ShownLine& line : Game.nowLines)
         report += (report.empty() ? "" : " ") + line.text;
     for (size_t i = 0; i < Game.boxes.size(); i++) {
-        report += std::string(" ") + (i == 0 ? "1" : "2") + ((int)i == Game.selected ? "*: " : ": ");
-        for (const std::string& line : Game.boxes[i].lines)
-            report += line + " ";
+        // "1*: ..." for the box the keys have selected; its lines trimmed.
+        report += std::string(" ") + (i == 0 ? "1" : "2") + ((int)i == Game.selected ? "*:" : ":");
+        for (const std::string& line : Game.boxes[i].lines) {
+            size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+            if (first != std::string::npos)
+                report += " " + line.substr(first, last - first + 1);
+        }
     }
     SetAccessibleDescription(Game.window, report.c_str());
 }

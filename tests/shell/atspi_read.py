@@ -3,8 +3,9 @@
 # does, while keys go to the program through the X server (xdotool): the
 # panels' Korean names, the board's report of the square in focus after the
 # frame moved and an object was placed, the editor's current line as text,
-# the inspector's questions with their answers and marks after 확인, and the
-# announcements (focus, a changed description) that came meanwhile.
+# the inspector's questions with their answers and marks after 확인, the game
+# window's step, and the announcements (focus, a changed description) that
+# came meanwhile.
 #
 # Usage: atspi_read.py WINDOW-ID    (the X window of Quillo's main window)
 # Exit status 0 when every check holds; 1 with the failures on standard output.
@@ -149,6 +150,20 @@ marks = ["문법: Yes, 맞음.", "문장: Yes, 맞음.", "참: Yes, 맞음."]
 check(until(lambda: all(m in inspector.description for m in marks)),
       "the inspector says %r after 확인" % inspector.description)
 check(until(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED)), "확인 did not give the focus back to the editor")
+
+# Ctrl+G: the game window says what is to be done, the claim to choose
+# first; Enter takes the claim selected (true), and the step that follows is said.
+keys("ctrl+g")
+game = until(lambda: by_name(app, "평가 게임"))
+check(game is not None, "no window named 평가 게임 after Ctrl+G")
+if game is not None:
+    check(until(lambda: "1*:" in game.description and "이 문장은 참이다" in game.description
+                and "이 문장은 거짓이다" in game.description),
+          "the game says %r at its start" % game.description)
+    before = game.description
+    keys("Return")
+    check(until(lambda: game.description != before), "the game's step after Enter was not said")
+    keys("Escape")
 
 # What was announced meanwhile.
 pump(0.5)
