@@ -826,6 +826,10 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
             return;
         }
         while (verdict == z3::sat) {
+            if (stop.load()) {
+                answer->outcome = WORLD_STOPPED;
+                return;
+            }
             z3::model model = solver.get_model();
             encoder.ReadModel(model, answer->cells);
             answer->outcome = WORLD_FOUND;
@@ -896,6 +900,15 @@ int CheckWorld(const Cell* cells, const WorldGoal* goals, int count, char* detai
 }
 
 } // namespace
+
+static WorldProposalFilter ProposalFilter = nullptr; // SetWorldProposalFilter's
+
+WorldProposalFilter SetWorldProposalFilter(WorldProposalFilter filter)
+{
+    WorldProposalFilter previous = ProposalFilter;
+    ProposalFilter = filter;
+    return previous;
+}
 
 int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS])
 {
@@ -968,16 +981,25 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
             done = true;
             finished.notify_all();
         });
-        auto start = std::chrono::steady_clock::now();
+        // The watch's time is the evaluation's clock, so that a clock that
+        // a test installs drives a search as it drives an inspection.
+        EvaluationClock clock = SetEvaluationClock(nullptr);
+        SetEvaluationClock(clock);
+        auto now = [clock]() {
+            if (clock != nullptr)
+                return clock();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+        double start = now();
         std::unique_lock<std::mutex> lock(mutex);
         while (!finished.wait_for(lock, std::chrono::milliseconds(20), [&]() { return done; })) {
-            if (stop.load())
+            if (stop.load()) {
+                ctx.interrupt(); // again: the solver may have been between two checks
                 continue;
+            }
             lock.unlock();
-            int elapsed = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now() - start)
-                              .count();
-            if (watch->poll(elapsed)) {
+            if (watch->poll((int)(now() - start))) {
                 stop.store(1);
                 ctx.interrupt();
             }
@@ -995,6 +1017,8 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     if (answer.outcome != WORLD_FOUND)
         return result->outcome;
     memcpy(result->cells, answer.cells, sizeof result->cells);
+    if (ProposalFilter != nullptr)
+        ProposalFilter(result->cells);
     result->changes = CountChangedSquares(given, result->cells);
     if (!CheckWorld(result->cells, goals, count, result->detail, sizeof result->detail)) {
         memset(result->cells, 0, sizeof result->cells);

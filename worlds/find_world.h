@@ -46,12 +46,19 @@ struct WorldSearchResult {
 // wanted value. The global world (RurAvezo and the inspection's tables) is
 // the same on return as on entry. With a watch whose poll is set, the
 // search runs on a thread of its own while the calling thread calls poll
-// about every 20 ms with the milliseconds since the search began; poll
+// about every 20 ms with the milliseconds since the search began, read from
+// the evaluation's clock (SetEvaluationClock in core/fast_eval.h); poll
 // returning 1 stops the search (WORLD_STOPPED), and done is called at the
 // end if poll was called. The evaluator's check runs on the calling thread.
 // Returns result->outcome.
 WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoal* goals, int count,
                                     const EvaluationWatch* watch, WorldSearchResult* result);
+
+// What a test installs to spoil the solver's world before the evaluator's
+// check (to see that a world failing it is a fault, never shown); null for
+// none, as in the program. Returns the previous one.
+typedef void (*WorldProposalFilter)(Cell cells[GRID_CELLS]);
+WorldProposalFilter SetWorldProposalFilter(WorldProposalFilter filter);
 
 // The squares that differ between two boards, by the rule above.
 int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS]);

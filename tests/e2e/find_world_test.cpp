@@ -1,7 +1,9 @@
 // The commands of the 게임 menu that look for a world, through the real event
 // path: the menu opened with its mnemonic and an item taken with its own,
 // the proposal read from the board's pixels, the boxes from the record of
-// boxes, and the student's own world from the grid.
+// boxes, and the student's own world from the grid. Then the searches that
+// end without a proposal: 취소 in the progress window of a long one (timed by
+// the test's clock), a sentence too large, and a world that fails the check.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,9 +18,11 @@
 #include "panels/handles.h"
 #include "panels/ruravezo.h"
 #include "resources/menus.h"
+#include "worlds/find_world.h"
 #include "tests/board/mouse_world.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sem_document.h"
 #include "tests/support/test_output.h"
@@ -51,10 +55,12 @@ public:
     ScratchFolder folder{"quillo-find-world"};
     Cell before[GRID_CELLS] = {};
 
-    void SetUp() override
+    void SetUp() override { Open({std::begin(LINES), std::end(LINES)}); }
+
+    void Open(const std::vector<const char*>& lines)
     {
         std::string path = folder / "find.sem";
-        ASSERT_TRUE(WriteSemDocument(path, {std::begin(LINES), std::end(LINES)}, {std::begin(OBJECTS), std::end(OBJECTS)}));
+        ASSERT_TRUE(WriteSemDocument(path, lines, {std::begin(OBJECTS), std::end(OBJECTS)}));
         Start(path.c_str());
         ASSERT_TRUE(ProgramRunning());
         std::memcpy(before, RurAvezo, sizeof before);
@@ -213,6 +219,118 @@ TEST_F(FindWorld, BoxesWhenNoProposalCanBeShown)
         EXPECT_TRUE(TestTakeBoxes().empty());
         EXPECT_TRUE(WorldAsBefore());
     }
+}
+
+// Searches that end without a proposal, on the same board: one that takes
+// seconds (line 1), stopped with 취소; one whose sentence unrolls to more
+// than the engine takes on (line 2); and a quick one (line 3).
+const char* const LONG_LINES[] = {
+    "∃u ∀v ∀z ∃y (((((더크다(z, b) ∧ 오른쪽(y, u)) ∨ 더작다(v, z)) ∧ 작다(y)) ∧ 사각형(v)) ↔ 왼쪽(b, b))",
+    "∀x∀y∀z∀u∀v∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ "
+    "((가운데(y, w, x) ∨ 가운데(v, z, u)) ∨ (∼왼쪽(x, w) ∨ 왼쪽(x, w))))",
+    "원(a)",
+};
+
+class WorldSearchEnds : public FindWorld {
+public:
+    void SetUp() override { Open({std::begin(LONG_LINES), std::end(LONG_LINES)}); }
+
+    // The long lines take more than one row of the editor: a click on the
+    // first, then the arrow key down to the line.
+    void GoDownTo(int number)
+    {
+        TestMouseClick(FormulaWindow, MOUSE_LBUTTON, 60, 6);
+        ProcessPendingEvents();
+        for (int presses = 0; presses < 20 && CaretRow < number - 1; presses++) {
+            TestKey(KEY_DOWN, 0, "");
+            ProcessPendingEvents();
+        }
+        ASSERT_EQ(CaretRow, number - 1);
+    }
+};
+
+// What the test saw of the progress window when it pressed 취소.
+struct ProgressSeen {
+    int shown = 0;
+    std::string text, button;
+} Seen;
+
+void LookAndCancel()
+{
+    Seen.shown = TestProgressWindow(&Seen.text, &Seen.button);
+    TestPressProgressButton();
+}
+
+// The long search shows the progress window; 취소 ends it with no box and no
+// proposal, the line, the board and the document as they were, and the
+// program takes the next command. Every poll finds 100 ms more passed, so
+// the window comes at the fifth poll, a tenth of a second into the search.
+TEST_F(WorldSearchEnds, CancelStopsTheSearchAndLeavesEverythingAsItWas)
+{
+    FakeEvaluationClock clock(100);
+    GoDownTo(1);
+    std::string line = CurrentLine;
+    int modified = DocumentModified;
+    Seen = ProgressSeen();
+    TestWhenProgressShown(0, LookAndCancel);
+    Choose(CMD_FIND_OTHER_VALUE);
+    TestWhenProgressShown(0, nullptr);
+
+    EXPECT_EQ(Seen.shown, 1);
+    EXPECT_EQ(Utf8(Seen.text), "토이우주를 찾고 있습니다...");
+    EXPECT_EQ(Utf8(Seen.button), "취소");
+    EXPECT_EQ(TestProgressWindow(nullptr, nullptr), 0);
+    EXPECT_EQ(TestModalOpen(), 0);
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    EXPECT_TRUE(boxes.empty()) << Utf8(boxes.empty() ? "" : boxes[0].text);
+    EXPECT_FALSE(BoardProposalShown());
+    EXPECT_TRUE(WorldAsBefore());
+    EXPECT_EQ(std::string(CurrentLine), line);
+    EXPECT_EQ(DocumentModified, modified);
+    EXPECT_TRUE(ProgramRunning());
+
+    // The program goes on: line 3 turned shows its proposal.
+    GoDownTo(3);
+    Choose(CMD_FIND_OTHER_VALUE);
+    EXPECT_TRUE(BoardProposalShown());
+    EXPECT_NE(OneBox().find("칸 1개가"), std::string::npos);
+    EXPECT_EQ(FramePixel(CELL_A), PROPOSAL_FRAME_COLOUR);
+    Choose(CMD_DROP_PROPOSAL);
+    EXPECT_TRUE(WorldAsBefore());
+}
+
+// A sentence of six quantifiers tied together is too large: a box says so,
+// and nothing else changes.
+TEST_F(WorldSearchEnds, TooLargeSentenceGetsItsBox)
+{
+    GoDownTo(2);
+    Choose(CMD_FIND_OTHER_VALUE);
+    std::string box = OneBox();
+    EXPECT_EQ(box.rfind("문장이 너무 커서 토이우주를 찾을 수 없습니다.", 0), 0u) << box;
+    EXPECT_FALSE(BoardProposalShown());
+    EXPECT_TRUE(WorldAsBefore());
+    EXPECT_EQ(TestProgressWindow(nullptr, nullptr), 0);
+}
+
+// A world that fails the evaluator's check is never shown: here the test
+// empties the solver's world before the check, and the box tells of a fault.
+void EmptyTheBoard(Cell cells[GRID_CELLS])
+{
+    for (int c = 0; c < GRID_CELLS; c++)
+        cells[c] = Cell{KIND_EMPTY, LABEL_NONE};
+}
+
+TEST_F(WorldSearchEnds, WorldFailingTheCheckIsAFaultNeverShown)
+{
+    WorldProposalFilter previous = SetWorldProposalFilter(EmptyTheBoard);
+    GoDownTo(3);
+    Choose(CMD_FIND_OTHER_VALUE);
+    SetWorldProposalFilter(previous);
+    std::string box = OneBox();
+    EXPECT_EQ(box.rfind("토이우주를 찾다가 오류가 났습니다. 판은 그대로입니다.", 0), 0u) << box;
+    EXPECT_NE(box.find("fails the inspection of sentence 1"), std::string::npos) << box;
+    EXPECT_FALSE(BoardProposalShown());
+    EXPECT_TRUE(WorldAsBefore());
 }
 
 } // namespace
