@@ -1,0 +1,55 @@
+// Sentences that fit in a line but were once very slow to evaluate on a full
+// board, and their families: six nested quantifiers whose body ties the
+// variables together through identities (which the one-point rules and the
+// identity atoms between bound variables take apart), through a disjunction
+// of conjunctions (which distribution takes apart), a variable bound again
+// inside its own scope, and bodies that tie every variable through dense
+// relations (left to the search over object sets). True and false ones on
+// the board of FillSuiteBoard(64). Used by bench/bench_worst.cpp and by the
+// tests in tests/fasteval/. Readable UTF-8; the users turn them into cp949.
+#pragma once
+
+struct WorstSentence {
+    const char* name; // s<k> the three first found, f<k>_<what> their families
+    const char* line; // the formula line, UTF-8
+};
+
+const WorstSentence WORST_SUITE[] = {
+    {"s1_identity", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ ∼y ＝ x)))))))"},
+    {"s2_between_large", "∀x ∀y ∀z ∀u ∀v ∀w ((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ ((((x ≠ y ∨ 크다(x)) ∨ ∼크다(y)) ∧ ((z ≠ u ∨ 크다(z)) ∨ ∼크다(u))) ∧ ((v ≠ w ∨ 크다(v)) ∨ ∼크다(w))))"},
+    {"s3_rebound", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ ∼y ＝ x)))))))))"},
+    {"f1_permuted", "∀x ∀y ∀z ∀u ∀v ∀w (x ＝ w ∨ (u ＝ y ∨ (v ＝ z ∨ (v ≠ z ∧ (x ＝ w ∨ (u ＝ y ∨ (v ＝ z ∨ ∼v ＝ z)))))))"},
+    {"f1_left", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ 왼쪽(x, y)))))))"},
+    {"f1_apart", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ ((왼쪽(x, y) ∨ 오른쪽(x, y)) ∨ (앞(x, y) ∨ 뒤(x, y)))))))))"},
+    {"f1_sizes", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ (∼더크다(x, y) ∨ ∼더작다(x, y))))))))"},
+    {"f1_exists", "∃x ∃y ∃z ∃u ∃v ∃w (z ≠ u ∧ (v ≠ w ∧ (y ≠ x ∧ (y ＝ x ∨ (z ≠ u ∧ (v ≠ w ∧ (y ≠ x ∧ ∼y ≠ x)))))))"},
+    {"f1_exists_larger", "∃x ∃y ∃z ∃u ∃v ∃w (z ≠ u ∧ (v ≠ w ∧ (y ≠ x ∧ (y ＝ x ∨ (z ≠ u ∧ (v ≠ w ∧ 더크다(x, y)))))))"},
+    {"f1_implies", "∀x ∀y ∀z ∀u ∀v ∀w ((z ≠ u ∧ (v ≠ w ∧ y ≠ x)) → (y ≠ x ∧ (z ≠ u → (v ≠ w → (y ＝ x ∨ 더크다(x, y))))))"},
+    {"f1_alternating", "∀x ∃y ∀z ∃u ∀v ∃w (z ≠ u ∧ (v ＝ w ∧ (y ＝ x ∨ (y ≠ x ∧ 왼쪽(x, y)))))"},
+    {"f1_alternating_false", "∀x ∀y ∃z ∀u ∃v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ 뒤(x, y)))))"},
+    {"f1_point_chain", "∀x ∀y ∀z ∀u ∀v ∀w (y ≠ a ∨ (z ≠ y ∨ (u ≠ z ∨ (v ≠ u ∨ (w ≠ v ∨ (x ≠ w ∨ 가운데(x, y, z)))))))"},
+    {"f1_point_exists", "∃x ∃y ∃z ∃u ∃v ∃w (x ＝ a ∧ (y ＝ x ∧ (z ＝ b ∧ (u ＝ z ∧ (v ＝ c ∧ (w ＝ v ∧ (가운데(y, u, w) ∨ 왼쪽(y, w))))))))"},
+    {"f1_point_vars", "∀x ∀y ∀z ∀u ∀v ∀w ((x ≠ y ∨ y ≠ z) ∨ ((z ≠ u ∨ u ≠ v) ∨ (v ≠ w ∨ (더크다(x, w) ∨ ∼더작다(w, x)))))"},
+    {"f2_small", "∀x ∀y ∀z ∀u ∀v ∀w ((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ ((((x ≠ y ∨ 작다(x)) ∨ ∼작다(y)) ∧ ((z ≠ u ∨ 작다(z)) ∨ ∼작다(u))) ∧ ((v ≠ w ∨ 작다(v)) ∨ ∼작다(w))))"},
+    {"f2_left", "∀x ∀y ∀z ∀u ∀v ∀w ((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ ((((x ≠ y ∨ 크다(x)) ∨ 왼쪽(x, y)) ∧ ((z ≠ u ∨ 크다(z)) ∨ 왼쪽(z, u))) ∧ ((v ≠ w ∨ 크다(v)) ∨ 왼쪽(v, w))))"},
+    {"f2_front_back", "∀x ∀y ∀z ∀u ∀v ∀w ((앞(x, y) ∨ 뒤(u, w)) ∨ ((((x ≠ y ∨ 원(x)) ∨ ∼원(y)) ∧ ((z ≠ u ∨ 원(z)) ∨ ∼원(u))) ∧ ((v ≠ w ∨ 원(v)) ∨ ∼원(w))))"},
+    {"f2_four", "∀x ∀y ∀z ∀u ∀v ∀w ((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (((((x ≠ y ∨ 크다(x)) ∨ ∼크다(y)) ∧ ((z ≠ u ∨ 크다(z)) ∨ ∼크다(u))) ∧ ((v ≠ w ∨ 크다(v)) ∨ ∼크다(w))) ∧ ((w ≠ x ∨ 크다(w)) ∨ ∼크다(x))))"},
+    {"f2_exists_none", "∃x ∃y ∃z ∃u ∃v ∃w ((가운데(x, y, z) ∧ 가운데(u, v, w)) ∧ ((((x ＝ y ∧ 크다(x)) ∧ ∼크다(y)) ∨ ((z ＝ u ∧ 크다(z)) ∧ ∼크다(u))) ∨ ((v ＝ w ∧ 크다(v)) ∧ ∼크다(w))))"},
+    {"f2_exists_some", "∃x ∃y ∃z ∃u ∃v ∃w ((가운데(x, y, z) ∧ 가운데(u, v, w)) ∧ ((((x ＝ y ∨ 크다(x)) ∧ ∼작다(y)) ∨ ((z ＝ u ∨ 크다(z)) ∧ ∼작다(u))) ∨ ((v ＝ w ∨ 크다(v)) ∧ ∼작다(w))))"},
+    {"f2_larger", "∀x ∀y ∀z ∀u ∀v ∀w ((더크다(x, y) ∨ 가운데(u, v, w)) ∨ ((((x ≠ z ∨ 삼각형(x)) ∨ ∼삼각형(z)) ∧ ((y ≠ u ∨ 크다(y)) ∨ ∼크다(u))) ∧ ((v ≠ w ∨ 중간(v)) ∨ ∼중간(w))))"},
+    {"f3_twice", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ ∼y ＝ x)))))))))))"},
+    {"f3_three_times", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ ∼y ＝ x)))))))))))))"},
+    {"f3_left", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ 왼쪽(x, y)))))))))"},
+    {"f3_left_twice", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ (왼쪽(x, y) ∨ 오른쪽(x, y))))))))))))"},
+    {"f3_apart", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ ∀y (y ＝ x ∨ (y ≠ x ∧ (z ＝ u ∨ (v ＝ w ∨ ((왼쪽(x, y) ∨ 오른쪽(x, y)) ∨ (앞(x, y) ∨ 뒤(x, y)))))))))))))"},
+    {"f3_exists", "∃x ∃y ∃z ∃u ∃v ∃w (z ≠ u ∧ (v ≠ w ∧ (y ≠ x ∧ (y ＝ x ∨ ∃y (y ≠ x ∧ (y ＝ x ∨ (z ≠ u ∧ (v ≠ w ∧ 더크다(y, x)))))))))"},
+    {"f3_rebound_z", "∀x ∀y ∀z ∀u ∀v ∀w (z ＝ u ∨ (v ＝ w ∨ (y ＝ x ∨ (y ≠ x ∧ ∀z (z ＝ u ∨ (z ≠ u ∧ (v ＝ w ∨ (y ＝ x ∨ (더작다(z, y) ∨ ∼더작다(z, y))))))))))"},
+    {"f4_between_false", "∀x ∀y ∀z ∀u ∀v ∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ (가운데(y, w, x) ∨ 가운데(v, z, u)))"},
+    {"f4_between_tautology", "∀x ∀y ∀z ∀u ∀v ∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ ((가운데(y, w, x) ∨ 가운데(v, z, u)) ∨ (∼왼쪽(x, w) ∨ 왼쪽(x, w))))"},
+    {"f4_between_chain", "∃x ∃y ∃z ∃u ∃v ∃w (((가운데(x, y, z) ∧ 가운데(y, z, u)) ∧ (가운데(z, u, v) ∧ 가운데(u, v, w))) ∧ (더크다(w, x) ∧ 원(y)))"},
+    {"f4_staircase", "∃x ∃y ∃z ∃u ∃v ∃w (((왼쪽(x, y) ∧ 왼쪽(y, z)) ∧ (왼쪽(z, u) ∧ (왼쪽(u, v) ∧ 왼쪽(v, w)))) ∧ ((앞(x, y) ∧ 앞(y, z)) ∧ (앞(z, u) ∧ (앞(u, v) ∧ 앞(v, w)))))"},
+    {"f4_size_chain", "∃x ∃y ∃z ∃u ∃v ∃w (((왼쪽(x, y) ∧ 왼쪽(y, z)) ∧ (왼쪽(z, u) ∧ (왼쪽(u, v) ∧ 왼쪽(v, w)))) ∧ ((더크다(x, z) ∧ 더크다(z, v)) ∧ 더크다(u, w)))"},
+    {"f4_dense_forall", "∀x ∀y ∀z ∀u ∀v ∀w (((∼왼쪽(x, y) ∨ ∼왼쪽(y, z)) ∨ (∼왼쪽(z, u) ∨ ∼왼쪽(u, v))) ∨ ((∼왼쪽(v, w) ∨ ∼앞(x, w)) ∨ (∼더크다(x, u) ∨ ∼더작다(y, w))))"},
+    {"f4_alternating", "∀x ∀y ∀z ∃u ∃v ∃w (((가운데(x, u, y) ∨ 가운데(y, v, z)) ∨ (x ＝ y ∨ y ＝ z)) ∨ ((가운데(u, w, v) ∧ 왼쪽(w, x)) ∨ x ＝ z))"},
+};
+constexpr int WORST_SUITE_SIZE = (int)(sizeof WORST_SUITE / sizeof WORST_SUITE[0]);
