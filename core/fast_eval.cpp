@@ -10,7 +10,19 @@
 //    not mention its variable disappears. With at least one object in the
 //    world each of these steps keeps the truth value; an empty world goes to
 //    SemVal. Atoms that cannot depend on the objects (x ＝ x, 왼쪽(x, x), an
-//    atom of names only) become constants, which ∧ and ∨ absorb;
+//    atom of names only) become constants, which ∧ and ∨ absorb; so do an
+//    atom met twice in one ∧ or ∨, and an atom met with its negation;
+//  - on the way in, a quantifier whose body is an identity with it decides
+//    by the number of objects (∀y y ≠ x fails, ∃y y ＝ x holds); ∀y (y ≠ t ∨
+//    φ) and ∃y (y ＝ t ∧ φ) become φ with t for y (the one-point rules); ∨
+//    is distributed over ∧ under ∀ (∧ over ∨ under ∃), and a small ↔
+//    written out in ∧ and ∨, where that lets a part leave the scope. Each
+//    of these that copies formulas adds at most GROWTH_MOST nodes in all;
+//  - a block of quantifiers of one kind whose variables are all tied to each
+//    other (no remembered value can help) is evaluated as a search: the
+//    next variable's candidates are the AND of the masks that the objects
+//    already chosen give, the most constrained variable first, a long
+//    search shared out among threads;
 //  - a formula is evaluated for all objects at once over one of its free
 //    variables (its "vector" variable): the value is a 64-bit set of cells,
 //    bit c for cell c, built from per-predicate masks; ∀ and ∃ over another
@@ -27,8 +39,13 @@
 #include "core/fast_eval.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +54,11 @@
 #include "core/world.h"
 
 unsigned long long FastEvalSteps = 0;
+unsigned FastEvalRewrites = REWRITE_ALL;
+int FastEvalThreads = 0;
+unsigned long long FastEvalSearchAlone = 1u << 14;
+unsigned long long FastEvalSearches = 0;
+unsigned long long FastEvalSharedSearches = 0;
 
 // ---------------------------------------------------------------------------
 // The rewritten formula
@@ -56,6 +78,7 @@ enum FastOp : int {
 constexpr int MAX_FAST_VARIABLES = 64; // bits of a free-variable set
 constexpr int NO_VECTOR = -1;          // the node has one truth value, not a set
 constexpr int NO_MEMO = -1;
+constexpr int NO_SEARCH = -1;
 
 // A name among an atom's terms: the cell it denotes, below -1 so that it
 // never equals a variable id nor NO_VECTOR.
@@ -75,6 +98,8 @@ struct FastNode {
     int depth;         // quantifiers nested in it, at most
     int vector;        // the variable its value ranges over, or NO_VECTOR
     int memo;          // its entry in E.memos, or NO_MEMO
+    int planned;       // Unshare has met it
+    int search;        // quantifiers: its entry in E.searches, or NO_SEARCH (see MakeSearch)
 };
 
 constexpr int MAX_MEMO_KEYS = 4;
@@ -92,6 +117,26 @@ struct FastMemo {
 constexpr size_t MEMO_NODE_ENTRIES = 1u << 18;  // combinations one node may remember
 constexpr size_t MEMO_TOTAL_WORDS = 1u << 21;   // words all nodes together may use
 constexpr int PUSH_FUEL = 20000;                // rewriting steps for one sentence
+constexpr long GROWTH_MOST = 20000;             // nodes the rewritings that copy may add for one sentence
+constexpr size_t TREE_MOST = 1u << 18;          // nodes of the rewritten formula as a tree
+constexpr int IFF_MOST = 40;                    // nodes of a ↔ that is spread into ∧ and ∨
+constexpr int DISTRIBUTE_MOST = 16;             // operands of a ∧ (∨) that one distribution copies the rest to
+
+// A block of quantifiers of one kind over formulas without quantifiers,
+// evaluated as a search for objects (see MakeSearch): ∃ blocks look for
+// objects that make every constraint hold, ∀ blocks for objects that make
+// every constraint fail (a counterexample).
+constexpr int SEARCH_FEWEST = 4;  // variables of a block worth a search
+constexpr int SEARCH_MOST = 32;   // variables a search handles
+constexpr int SEARCH_WIDEST = 5;  // free variables of an inner quantifier that no memo can key
+struct FastSearch {
+    int exists;                     // 1 ∃, 0 ∀
+    int variableCount;
+    int widest;                     // the most free variables of a quantifier inside the block
+    int variables[SEARCH_MOST];     // the ids the block binds
+    std::vector<int> constraints;   // the nodes that must hold (∃) or fail (∀)
+    std::vector<uint32_t> uses;     // per constraint: bit i when it mentions variables[i]
+};
 
 // What the caller of an evaluation wants to know about the care cells.
 enum CareMode : int {
@@ -107,11 +152,14 @@ static struct {
     std::vector<FastNode> nodes;  // the rewritten formula, its nodes by index
     std::vector<int> operands;    // operand lists of the nodes
     std::vector<int> scratch;     // a stack of node lists while rewriting
+    std::vector<int> flat;        // NewJunction's operands before they are stored
     std::vector<FastMemo> memos;  // the remembering nodes
+    std::vector<FastSearch> searches; // the blocks evaluated as searches
     std::vector<uint64_t> words;  // their remembered values
     int scope[VARIABLE_COUNT];    // while compiling: the id each of x..w stands for, or -1
     int variables;                // ids given out so far
     int fuel;                     // rewriting steps left
+    long growth;                  // nodes that distribution, ↔ and substitution may still add
     CellIndex value[MAX_FAST_VARIABLES]; // while evaluating: the cell each bound id denotes
     uint64_t domain;              // the cells of OccupiedCells
     int count;                    // how many objects
@@ -255,7 +303,7 @@ static uint64_t BinaryMask(int predicate, int pos, CellIndex other)
 // The objects o for which the atom holds when every occurrence of variable
 // `vector` denotes o (vector may be NO_VECTOR: then the atom's one truth
 // value is reported through the bit of the first argument's cell).
-static uint64_t AtomMask(const FastNode& node, int vector)
+static uint64_t AtomMaskIn(const FastNode& node, int vector, const CellIndex* value)
 {
     int arity = SymbolTable[node.predicate].arity;
     CellIndex cells[3] = {0, 0, 0};
@@ -266,7 +314,7 @@ static uint64_t AtomMask(const FastNode& node, int vector)
             pos = i;
             occurrences++;
         } else {
-            cells[i] = t >= 0 ? E.value[t] : TermCell(t);
+            cells[i] = t >= 0 ? value[t] : TermCell(t);
         }
     }
     uint64_t mask;
@@ -288,6 +336,12 @@ static uint64_t AtomMask(const FastNode& node, int vector)
     if (occurrences == 0) // every argument is known: the first one's bit says it
         mask = (mask >> cells[0]) & 1 ? ~0ull : 0;
     return node.negated ? ~mask : mask;
+}
+
+// The same with the objects that the evaluation's variables denote.
+static inline uint64_t AtomMask(const FastNode& node, int vector)
+{
+    return AtomMaskIn(node, vector, E.value);
 }
 
 // ---------------------------------------------------------------------------
@@ -315,6 +369,8 @@ static FastNode BlankNode(FastOp op)
     n.depth = 0;
     n.vector = NO_VECTOR;
     n.memo = NO_MEMO;
+    n.planned = 0;
+    n.search = NO_SEARCH;
     return n;
 }
 
@@ -328,52 +384,146 @@ static int IsConstant(int node)
     return E.nodes[node].op == OP_TRUE || E.nodes[node].op == OP_FALSE;
 }
 
+// The atom in one spelling of each meaning, so that an atom and its
+// negation look alike but for the flag: ≠ is ＝ negated, 더크다(a, b) is
+// 더작다(b, a), 오른쪽(a, b) is 왼쪽(b, a), 뒤(a, b) is 앞(b, a), the two
+// sides of ＝ and the two ends of 가운데 in ascending order.
+static void SpellAtom(FastNode* n)
+{
+    switch (n->predicate) {
+    case SYM_NOT_EQUAL: {
+        n->predicate = SYM_EQUAL;
+        n->negated = !n->negated;
+        break;
+    }
+    case SYM_LARGER: {
+        n->predicate = SYM_SMALLER;
+        std::swap(n->terms[0], n->terms[1]);
+        break;
+    }
+    case SYM_RIGHT: {
+        n->predicate = SYM_LEFT;
+        std::swap(n->terms[0], n->terms[1]);
+        break;
+    }
+    case SYM_BACK: {
+        n->predicate = SYM_FRONT;
+        std::swap(n->terms[0], n->terms[1]);
+        break;
+    }
+    }
+    if (n->predicate == SYM_EQUAL && n->terms[0] > n->terms[1])
+        std::swap(n->terms[0], n->terms[1]);
+    if (n->predicate == SYM_BETWEEN && n->terms[0] > n->terms[2])
+        std::swap(n->terms[0], n->terms[2]);
+}
+
+// The node of an atom whose predicate, negation and terms are set: its free
+// variables from its terms. An atom of names only is decided now; so is one
+// that repeats a variable: x ＝ x always holds, ≠, the strict orders and
+// 가운데 never.
+static int FinishAtom(FastNode n)
+{
+    int arity = SymbolTable[n.predicate].arity;
+    n.freeVars = 0;
+    for (int i = 0; i < arity; i++)
+        if (n.terms[i] >= 0)
+            n.freeVars |= 1ull << n.terms[i];
+    if (FastEvalRewrites & REWRITE_ABSORB)
+        SpellAtom(&n);
+    if (n.freeVars == 0)
+        return NewConstant(AtomMask(n, NO_VECTOR) != 0);
+    int repeated = (arity >= 2 && n.terms[0] == n.terms[1] && n.terms[0] >= 0) ||
+                   (arity == 3 && n.terms[2] >= 0 && (n.terms[2] == n.terms[0] || n.terms[2] == n.terms[1]));
+    if (repeated)
+        return NewConstant((n.predicate == SYM_EQUAL) != (n.negated != 0));
+    return NewNode(n);
+}
+
+// 1 when a and b are atoms of one predicate over the same terms (either
+// may be negated).
+static int SameAtom(const FastNode& a, const FastNode& b)
+{
+    if (a.op != OP_ATOM || b.op != OP_ATOM || a.predicate != b.predicate)
+        return 0;
+    for (int i = 0; i < SymbolTable[a.predicate].arity; i++)
+        if (a.terms[i] != b.terms[i])
+            return 0;
+    return 1;
+}
+
 // A node with the given operands (op is OP_AND, OP_OR or OP_IFF); parts may
 // lie in E.scratch. An operand of the same ∧ or ∨ gives its own operands
 // instead; a true operand of ∧ and a false one of ∨ are left out, a false
-// operand of ∧ or a true one of ∨ decides it; a ∧ or ∨ of one operand is that
-// operand, of none the constant.
+// operand of ∧ or a true one of ∨ decides it; an operand met again is left
+// out, and an atom met with its negation decides it too (A ∧ ∼A fails,
+// A ∨ ∼A holds); a ∧ or ∨ of one operand is that operand, of none the
+// constant.
 static int NewJunction(FastOp op, const int* parts, int count, int negated)
 {
+    FastNode n = BlankNode(op);
+    n.negated = negated;
     if (op == OP_IFF) {
         if (IsConstant(parts[0]) && IsConstant(parts[1]))
             return NewConstant((E.nodes[parts[0]].op == E.nodes[parts[1]].op) != (negated != 0));
-    } else {
-        const FastOp neutral = op == OP_AND ? OP_TRUE : OP_FALSE;
-        int kept = 0, last = -1;
+        // A ↔ A holds and A ↔ ∼A fails.
+        const FastNode& a = E.nodes[parts[0]];
+        const FastNode& b = E.nodes[parts[1]];
+        if (parts[0] == parts[1])
+            return NewConstant(!negated);
+        if ((FastEvalRewrites & REWRITE_ABSORB) && SameAtom(a, b))
+            return NewConstant((a.negated == b.negated) != (negated != 0));
+        n.first = (int)E.operands.size();
         for (int i = 0; i < count; i++) {
-            FastOp partOp = E.nodes[parts[i]].op;
-            if (partOp == neutral)
-                continue;
-            if (partOp == OP_TRUE || partOp == OP_FALSE)
-                return NewConstant(partOp == OP_TRUE);
-            kept++;
-            last = parts[i];
-        }
-        if (kept == 0)
-            return NewConstant(neutral == OP_TRUE);
-        if (kept == 1)
-            return last;
-    }
-    FastNode n = BlankNode(op);
-    n.negated = negated;
-    n.first = (int)E.operands.size();
-    for (int i = 0; i < count; i++) {
-        const FastNode part = E.nodes[parts[i]];
-        if (op != OP_IFF && (part.op == OP_TRUE || part.op == OP_FALSE))
-            continue;
-        if (op != OP_IFF && part.op == op) {
-            for (int k = 0; k < part.count; k++) {
-                int inner = E.operands[part.first + k];
-                E.operands.push_back(inner);
-            }
-        } else {
             E.operands.push_back(parts[i]);
+            n.freeVars |= E.nodes[parts[i]].freeVars;
+            n.depth = std::max(n.depth, E.nodes[parts[i]].depth);
         }
+        n.count = count;
+        return NewNode(n);
+    }
+    const FastOp neutral = op == OP_AND ? OP_TRUE : OP_FALSE;
+    const int absorb = (FastEvalRewrites & REWRITE_ABSORB) != 0;
+    E.flat.clear();
+    for (int i = 0; i < count; i++) {
+        const FastNode& part = E.nodes[parts[i]];
+        if (part.op == neutral)
+            continue;
+        if (part.op == OP_TRUE || part.op == OP_FALSE)
+            return NewConstant(part.op == OP_TRUE);
+        if (part.op == op)
+            E.flat.insert(E.flat.end(), E.operands.begin() + part.first, E.operands.begin() + part.first + part.count);
+        else
+            E.flat.push_back(parts[i]);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < E.flat.size(); i++) {
+        int part = E.flat[i], again = 0;
+        for (size_t k = 0; k < kept && !again; k++) {
+            int other = E.flat[k];
+            if (other == part) {
+                again = 1;
+            } else if (absorb && SameAtom(E.nodes[other], E.nodes[part])) {
+                if (E.nodes[other].negated != E.nodes[part].negated)
+                    return NewConstant(neutral != OP_TRUE);
+                again = 1;
+            }
+        }
+        if (!again)
+            E.flat[kept++] = part;
+    }
+    if (kept == 0)
+        return NewConstant(neutral == OP_TRUE);
+    if (kept == 1)
+        return E.flat[0];
+    n.first = (int)E.operands.size();
+    for (size_t i = 0; i < kept; i++) {
+        const FastNode& part = E.nodes[E.flat[i]];
+        E.operands.push_back(E.flat[i]);
         n.freeVars |= part.freeVars;
         n.depth = std::max(n.depth, part.depth);
     }
-    n.count = (int)E.operands.size() - n.first;
+    n.count = (int)kept;
     return NewNode(n);
 }
 
@@ -394,10 +544,200 @@ static int Mentions(int node, int variable)
     return (int)((E.nodes[node].freeVars >> variable) & 1);
 }
 
+static int PushQuantifier(FastOp op, int variable, int body, int* moved);
+
+// Whether the node is an identity between variable and another term:
+// 1 variable ＝ term, 0 variable ≠ term, -1 neither; *term is then set.
+static int IdentityWith(int node, int variable, int* term)
+{
+    const FastNode& n = E.nodes[node];
+    if (n.op != OP_ATOM || (n.predicate != SYM_EQUAL && n.predicate != SYM_NOT_EQUAL))
+        return -1;
+    if (n.terms[0] == variable && n.terms[1] != variable)
+        *term = n.terms[1];
+    else if (n.terms[1] == variable && n.terms[0] != variable)
+        *term = n.terms[0];
+    else
+        return -1;
+    return (n.predicate == SYM_EQUAL) != (n.negated != 0);
+}
+
+// The formula at index with term (a variable id or a name's ConstantTerm) in
+// place of every free occurrence of variable, rewritten again where that
+// decides atoms or lets quantifiers move. Every quantifier has a variable of
+// its own, so term is never captured. done maps the nodes already done.
+static int Substitute(int index, int variable, int term, std::unordered_map<int, int>* done)
+{
+    if (!Mentions(index, variable))
+        return index;
+    auto found = done->find(index);
+    if (found != done->end())
+        return found->second;
+    const FastNode n = E.nodes[index]; // a copy: the node list grows below
+    int result;
+    if (n.op == OP_ATOM) {
+        FastNode atom = n;
+        for (int i = 0; i < 3; i++)
+            if (atom.terms[i] == variable)
+                atom.terms[i] = term;
+        result = FinishAtom(atom);
+    } else if (n.op == OP_FORALL || n.op == OP_EXISTS) {
+        int m = 0;
+        int body = Substitute(E.operands[n.first], variable, term, done);
+        result = PushQuantifier(n.op, n.variable, body, &m);
+    } else {
+        std::vector<int> parts;
+        for (int i = 0; i < n.count; i++)
+            parts.push_back(Substitute(E.operands[n.first + i], variable, term, done));
+        result = NewJunction(n.op, parts.data(), n.count, n.negated);
+    }
+    done->emplace(index, result);
+    return result;
+}
+
+// The negation of the formula at index, negations pushed to the atoms. A
+// quantifier keeps its variable: the copy stands beside the original, never
+// inside it.
+static int Negate(int index)
+{
+    const FastNode n = E.nodes[index]; // a copy: the node list grows below
+    switch (n.op) {
+    case OP_ATOM: {
+        FastNode atom = n;
+        atom.negated = !n.negated;
+        atom.planned = 0;
+        return NewNode(atom);
+    }
+    case OP_TRUE:
+    case OP_FALSE: {
+        return NewConstant(n.op == OP_FALSE);
+    }
+    case OP_IFF: {
+        const int parts[2] = {E.operands[n.first], E.operands[n.first + 1]};
+        return NewJunction(OP_IFF, parts, 2, !n.negated);
+    }
+    case OP_FORALL:
+    case OP_EXISTS: {
+        return NewQuantifier(n.op == OP_FORALL ? OP_EXISTS : OP_FORALL, n.variable, Negate(E.operands[n.first]));
+    }
+    default: {
+        std::vector<int> parts;
+        for (int i = 0; i < n.count; i++)
+            parts.push_back(Negate(E.operands[n.first + i]));
+        return NewJunction(n.op == OP_AND ? OP_OR : OP_AND, parts.data(), n.count, 0);
+    }
+    }
+}
+
+// Nodes in the formula at index read as a tree, counted up to `most`.
+static int TreeSize(int index, int most)
+{
+    const FastNode& n = E.nodes[index];
+    int size = 1;
+    for (int i = 0; i < n.count && size <= most; i++)
+        size += TreeSize(E.operands[n.first + i], most - size);
+    return size;
+}
+
+// A ↔ B as the junction that the quantifier `op` spreads over: (∼A ∨ B) ∧
+// (A ∨ ∼B) under ∀, (A ∧ B) ∨ (∼A ∧ ∼B) under ∃ (with ∼B for B when the ↔ is
+// negated); -1 when the ↔ is no small formula without quantifiers, whose
+// copies stay few (IFF_MOST nodes).
+static int SpreadIff(FastOp op, int index)
+{
+    const FastNode n = E.nodes[index];
+    if (n.op != OP_IFF || n.depth > 0 || !(FastEvalRewrites & REWRITE_DISTRIBUTE) || E.growth <= 0 ||
+        TreeSize(index, IFF_MOST) > IFF_MOST)
+        return -1;
+    const size_t before = E.nodes.size();
+    int a = E.operands[n.first];
+    int b = n.negated ? Negate(E.operands[n.first + 1]) : E.operands[n.first + 1];
+    int notA = Negate(a), notB = Negate(b);
+    const FastOp inner = op == OP_FORALL ? OP_OR : OP_AND;
+    const int first[2] = {op == OP_FORALL ? notA : a, b};
+    const int second[2] = {a, op == OP_FORALL ? notB : notA};
+    int both[2] = {NewJunction(inner, first, 2, 0), 0};
+    if (op == OP_EXISTS) {
+        const int neither[2] = {notA, notB};
+        both[1] = NewJunction(inner, neither, 2, 0);
+    } else {
+        both[1] = NewJunction(inner, second, 2, 0);
+    }
+    int result = NewJunction(op == OP_FORALL ? OP_AND : OP_OR, both, 2, 0);
+    E.growth -= (long)(E.nodes.size() - before);
+    return result;
+}
+
+// 1 when, under a quantifier of variable whose body is the node, something
+// leaves the quantifier's scope or the body is decided: it is a constant,
+// does not mention variable, or is a `split` junction with an operand that
+// does not mention it.
+static int SomethingLeaves(int node, int variable, FastOp split)
+{
+    const FastNode& n = E.nodes[node];
+    if (IsConstant(node) || !Mentions(node, variable))
+        return 1;
+    if (n.op != split)
+        return 0;
+    for (int i = 0; i < n.count; i++)
+        if (!Mentions(E.operands[n.first + i], variable))
+            return 1;
+    return 0;
+}
+
+// ∀y (R ∨ (C1 ∧ … ∧ Ck)) as ∀y (R ∨ C1) ∧ … ∧ ∀y (R ∨ Ck), and ∃y (R ∧ (C1 ∨
+// … ∨ Ck)) likewise with ∧ and ∨ exchanged, for the first operand C of
+// `parts` (all of which mention y) with which that lets some part of some
+// R ∨ Ci leave y's scope; -1 when none does. C has at most DISTRIBUTE_MOST
+// operands, so that R is not copied without bound.
+static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
+{
+    if (E.growth <= 0)
+        return -1;
+    const size_t before = E.nodes.size();
+    const FastOp spread = op == OP_FORALL ? OP_AND : OP_OR;
+    const FastOp split = op == OP_FORALL ? OP_OR : OP_AND;
+    for (size_t d = 0; d < parts.size(); d++) {
+        const FastNode c = E.nodes[parts[d]];
+        if (c.op != spread || c.count > DISTRIBUTE_MOST)
+            continue;
+        std::vector<int> clauses, clause;
+        int leaves = 0;
+        for (int i = 0; i < c.count; i++) {
+            clause.clear();
+            for (size_t k = 0; k < parts.size(); k++)
+                if (k != d)
+                    clause.push_back(parts[k]);
+            clause.push_back(E.operands[c.first + i]);
+            clauses.push_back(NewJunction(split, clause.data(), (int)clause.size(), 0));
+            leaves |= SomethingLeaves(clauses.back(), variable, split);
+        }
+        if (!leaves)
+            continue;
+        for (int& each : clauses) {
+            int m = 0;
+            each = PushQuantifier(op, variable, each, &m);
+        }
+        int result = NewJunction(spread, clauses.data(), (int)clauses.size(), 0);
+        E.growth -= (long)(E.nodes.size() - before);
+        return result;
+    }
+    E.growth -= (long)(E.nodes.size() - before);
+    return -1;
+}
+
 // A formula that says what `op variable body` says, with the quantifier
 // pushed as far into the body as it goes. *moved is set to 1 when anything
 // left the quantifier's scope (else the result is the quantifier over the
-// body as it stands). Every step holds in a world with at least one object.
+// body as it stands). Every step holds in a world with at least one object:
+//  - ∀ spreads over ∧ and ∃ over ∨; operands of ∨ under ∀ (of ∧ under ∃)
+//    that do not mention the variable leave its scope;
+//  - ∀y y ≠ t fails and ∃y y ＝ t holds (t is one of the objects); ∀y y ＝ t
+//    holds with one object only, ∃y y ≠ t with two or more;
+//  - ∀y (y ≠ t ∨ φ) is φ[t/y] and ∃y (y ＝ t ∧ φ) is φ[t/y]: only y = t can
+//    make a difference;
+//  - ∨ is distributed over a ∧ under ∀ (∧ over ∨ under ∃) where that lets a
+//    part leave the scope (see Distribute).
 // Uses E.scratch above its present size as a stack, and leaves it as found.
 static int PushQuantifier(FastOp op, int variable, int body, int* moved)
 {
@@ -411,6 +751,42 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
     const FastOp spread = op == OP_FORALL ? OP_AND : OP_OR; // ∀ over ∧, ∃ over ∨
     const FastOp split = op == OP_FORALL ? OP_OR : OP_AND;  // operands without x leave
     const FastNode b = E.nodes[body]; // a copy: the node list grows below
+    int term = 0;
+    if (FastEvalRewrites & REWRITE_IDENTITY) {
+        int sense = IdentityWith(body, variable, &term);
+        if (sense >= 0) {
+            *moved = 1;
+            if (op == OP_FORALL)
+                return NewConstant(sense == 1 && E.count == 1);
+            return NewConstant(sense == 1 || E.count >= 2);
+        }
+    }
+    if (b.op == split && (FastEvalRewrites & REWRITE_ONE_POINT) && E.growth > 0) {
+        const int point = op == OP_FORALL ? 0 : 1; // the identity that φ needs only at y = t
+        for (int i = 0; i < b.count; i++)
+            if (IdentityWith(E.operands[b.first + i], variable, &term) == point) {
+                std::vector<int> rest;
+                for (int k = 0; k < b.count; k++)
+                    if (k != i)
+                        rest.push_back(E.operands[b.first + k]);
+                int joined = NewJunction(split, rest.data(), (int)rest.size(), 0);
+                std::unordered_map<int, int> done;
+                const size_t before = E.nodes.size();
+                *moved = 1;
+                int result = Substitute(joined, variable, term, &done);
+                E.growth -= (long)(E.nodes.size() - before);
+                return result;
+            }
+    }
+    if (b.op == OP_IFF) {
+        int spreadForm = SpreadIff(op, body);
+        if (spreadForm >= 0) {
+            int m = 0;
+            int result = PushQuantifier(op, variable, spreadForm, &m);
+            *moved |= m;
+            return result;
+        }
+    }
     const size_t base = E.scratch.size();
     int result;
     if (b.op == spread) {
@@ -433,7 +809,22 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
             if (Mentions(E.operands[b.first + i], variable))
                 E.scratch.push_back(E.operands[b.first + i]);
         int inside = b.count - outside;
-        if (outside == 0) {
+        int distributed = -1;
+        if (inside >= 2 && (FastEvalRewrites & REWRITE_DISTRIBUTE)) {
+            std::vector<int> parts(E.scratch.begin() + (long)(base + outside), E.scratch.end());
+            for (int& part : parts) {
+                int spreadForm = SpreadIff(op, part);
+                if (spreadForm >= 0 && E.nodes[spreadForm].op == spread)
+                    part = spreadForm;
+            }
+            distributed = Distribute(op, variable, parts);
+        }
+        if (distributed >= 0) {
+            E.scratch.resize(base + outside);
+            E.scratch.push_back(distributed);
+            *moved = 1;
+            result = NewJunction(split, &E.scratch[base], outside + 1, 0);
+        } else if (outside == 0) {
             result = NewQuantifier(op, variable, body);
         } else {
             int m = 0, rest;
@@ -500,15 +891,7 @@ static int Compile(const FormulaNode* node, int positive)
         }
         if (leaf != nullptr || symbol.arity < 1 || symbol.arity > 3)
             return -1;
-        // An atom of names only is decided now; so is one that repeats a
-        // variable: x ＝ x always holds, ≠, the strict orders and 가운데 never.
-        if (n.freeVars == 0)
-            return NewConstant(AtomMask(n, NO_VECTOR) != 0);
-        int repeated = (symbol.arity >= 2 && n.terms[0] == n.terms[1] && n.terms[0] >= 0) ||
-                       (symbol.arity == 3 && n.terms[2] >= 0 && (n.terms[2] == n.terms[0] || n.terms[2] == n.terms[1]));
-        if (repeated)
-            return NewConstant((n.predicate == SYM_EQUAL) != (n.negated != 0));
-        return NewNode(n);
+        return FinishAtom(n);
     }
     case SC_CONNECTIVE: {
         if (first == nullptr)
@@ -633,13 +1016,111 @@ static void OrderOperands(const FastNode& node)
             std::swap(operand[k - 1], operand[k]);
 }
 
+// The rewriting shares a node among several formulas where that is the same
+// formula; the plan gives each place its own vector variable and its own
+// remembered values, so that before it each place gets a node of its own:
+// the formula at index as a tree. -1 when the tree would pass TREE_MOST
+// nodes (the sentence is then compiled again without the rewritings that
+// share).
+static int Unshare(int index)
+{
+    const FastNode n = E.nodes[index]; // a copy: the node list grows below
+    if (n.op == OP_TRUE || n.op == OP_FALSE)
+        return index;
+    if (E.nodes.size() >= TREE_MOST)
+        return -1;
+    if (n.planned) { // met before: a copy with an operand list of its own
+        FastNode copy = n;
+        copy.first = (int)E.operands.size();
+        for (int i = 0; i < n.count; i++) {
+            int operand = E.operands[n.first + i];
+            E.operands.push_back(operand);
+        }
+        index = NewNode(copy);
+    }
+    E.nodes[index].planned = 1;
+    const int first = E.nodes[index].first;
+    for (int i = 0; i < n.count; i++) {
+        int operand = Unshare(E.operands[first + i]);
+        if (operand < 0)
+            return -1;
+        E.operands[first + i] = operand;
+    }
+    return index;
+}
+
+// Gathers the block under a quantifier node: the variables of the
+// quantifiers of kind q met through q and `join` nodes (∧ under ∃, ∨ under
+// ∀), and the formulas below them as constraints. 0 when something below has
+// quantifiers of its own or the block is too large. Every quantifier has a
+// variable of its own, so ∃x (A ∧ ∃y B) is ∃x ∃y (A ∧ B) as the world has
+// objects.
+static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
+{
+    const FastNode& n = E.nodes[index];
+    if (n.op == q) {
+        if (search->variableCount == SEARCH_MOST || n.filter >= 0)
+            return 0;
+        for (int i = 0; i < search->variableCount; i++)
+            if (search->variables[i] == n.variable) // bound again beside: a copy made by the rewriting
+                return 0;
+        if (search->variableCount > 0)
+            search->widest = std::max(search->widest, CountBits(n.freeVars));
+        search->variables[search->variableCount++] = n.variable;
+        return GatherBlock(E.operands[n.first], q, join, search);
+    }
+    if (n.op == join) {
+        for (int i = 0; i < n.count; i++)
+            if (!GatherBlock(E.operands[n.first + i], q, join, search))
+                return 0;
+        return 1;
+    }
+    if (n.depth > 0)
+        return 0;
+    search->constraints.push_back(index);
+    return 1;
+}
+
+// A block of at least SEARCH_FEWEST quantifiers of one kind at index, over
+// formulas without quantifiers that the miniscoping could not take apart,
+// with a quantifier inside whose scope mentions SEARCH_WIDEST variables or
+// more: its variables are so tied to each other that no remembered value
+// helps, and trying the objects quantifier by quantifier in the order
+// written goes through up to n^(k-1) sets. Such a block is evaluated as a
+// search instead (SearchTruth): 1 when it is, with the block in E.searches.
+// Where the ties are fewer (chains, say), the quantifier-by-quantifier
+// evaluation remembers what it found and is the faster one.
+static int MakeSearch(int index)
+{
+    if (!(FastEvalRewrites & REWRITE_SEARCH))
+        return 0;
+    const FastNode& n = E.nodes[index];
+    FastSearch search;
+    search.exists = n.op == OP_EXISTS;
+    search.variableCount = 0;
+    search.widest = 0;
+    if (!GatherBlock(index, n.op, search.exists ? OP_AND : OP_OR, &search) || search.variableCount < SEARCH_FEWEST ||
+        search.widest < SEARCH_WIDEST)
+        return 0;
+    for (int c : search.constraints) {
+        uint32_t uses = 0;
+        for (int i = 0; i < search.variableCount; i++)
+            if (Mentions(c, search.variables[i]))
+                uses |= 1u << i;
+        search.uses.push_back(uses);
+    }
+    E.nodes[index].search = (int)E.searches.size();
+    E.searches.push_back(std::move(search));
+    return 1;
+}
+
 // Gives node and everything below it its vector variable (the caller's, when
 // the node mentions it; else the node has one truth value and a quantifier
 // there ranges its body over its own variable), adds the quantifiers'
 // filters, puts cheap operands first, and chooses the quantified formulas to
 // remember: those whose free variables are fewer than the variables bound
 // around them, so that the same question comes again. bound: the ids bound
-// by the enclosing quantifiers.
+// by the enclosing quantifiers. The formula is a tree (see Unshare).
 static void Plan(int index, int vector, uint64_t bound)
 {
     if (vector != NO_VECTOR && !Mentions(index, vector))
@@ -674,6 +1155,8 @@ static void Plan(int index, int vector, uint64_t bound)
         }
     }
     int first = node.first, count = node.count, variable = node.variable, filter = node.filter;
+    if (vector == NO_VECTOR && (op == OP_FORALL || op == OP_EXISTS) && MakeSearch(index))
+        return; // the search reads the constraints as they stand
     if (op == OP_FORALL || op == OP_EXISTS) {
         uint64_t inner = bound | (1ull << variable);
         Plan(E.operands[first], vector != NO_VECTOR ? vector : variable, inner);
@@ -895,6 +1378,251 @@ static int QuantifierTruth(const FastNode& node)
     return StopsSomewhere(body, E.domain, StopSet(STOP)) ? STOP : !STOP;
 }
 
+// ---------------------------------------------------------------------------
+// The search over object sets
+// ---------------------------------------------------------------------------
+
+constexpr int SEARCH_WAIT_MS = 2;                     // between two polls while the threads search
+constexpr int SEARCH_MOST_THREADS = 64;
+
+// One thread's search: its own objects for the variables, and what it
+// counts. The block and the world are only read while threads search.
+struct SearchState {
+    const FastSearch* search;
+    CellIndex value[MAX_FAST_VARIABLES];
+    unsigned long long steps;     // nodes tried
+    unsigned long long budget;    // give up after this many (0: never)
+    int alone;                    // on the evaluation's own thread: ticks and polls
+    int gaveUp;                   // the budget ran out
+    std::atomic<int>* over;       // shared: a thread found objects, or the watch said stop
+};
+
+// The objects o for which the formula without quantifiers holds when
+// variable `vector` denotes o and the others what value says.
+static uint64_t FreeMask(int index, int vector, const CellIndex* value)
+{
+    const FastNode& n = E.nodes[index];
+    const int* operand = E.operands.data() + n.first;
+    switch (n.op) {
+    case OP_ATOM: {
+        return AtomMaskIn(n, vector, value);
+    }
+    case OP_AND: {
+        uint64_t m = ~0ull;
+        for (int i = 0; i < n.count && m != 0; i++)
+            m &= FreeMask(operand[i], vector, value);
+        return m;
+    }
+    case OP_OR: {
+        uint64_t m = 0;
+        for (int i = 0; i < n.count && m != ~0ull; i++)
+            m |= FreeMask(operand[i], vector, value);
+        return m;
+    }
+    case OP_IFF: {
+        uint64_t a = FreeMask(operand[0], vector, value);
+        uint64_t b = FreeMask(operand[1], vector, value);
+        return n.negated ? a ^ b : ~(a ^ b);
+    }
+    case OP_TRUE: {
+        return ~0ull;
+    }
+    default: {
+        return 0;
+    }
+    }
+}
+
+// The objects that variable i of the block may still denote, given those of
+// the variables in `assigned`: the AND of the sets that each constraint
+// whose other variables are all assigned allows (holding under ∃, failing
+// under ∀).
+static uint64_t Candidates(const SearchState& state, uint32_t assigned, int i)
+{
+    const FastSearch& s = *state.search;
+    uint64_t set = E.domain;
+    const uint32_t wanted = 1u << i;
+    for (size_t k = 0; k < s.constraints.size() && set != 0; k++)
+        if ((s.uses[k] & ~assigned) == wanted) {
+            uint64_t m = FreeMask(s.constraints[k], s.variables[i], state.value);
+            set &= s.exists ? m : ~m;
+        }
+    return set;
+}
+
+// The unassigned variable with the fewest candidates (the most constrained;
+// the first in the block on a tie), and its candidates; -1 when none is left.
+static int MostConstrained(const SearchState& state, uint32_t assigned, uint64_t* candidates)
+{
+    int best = -1, fewest = GRID_CELLS + 1;
+    for (int i = 0; i < state.search->variableCount && fewest > 0; i++) {
+        if ((assigned >> i) & 1)
+            continue;
+        uint64_t set = Candidates(state, assigned, i);
+        int count = __builtin_popcountll(set);
+        if (count < fewest) {
+            best = i;
+            fewest = count;
+            *candidates = set;
+        }
+    }
+    return best;
+}
+
+// 1 when objects for the unassigned variables make every constraint hold
+// (∃) or fail (∀), given those of `assigned`; 0 when none do, or when the
+// search is over elsewhere or its budget ran out (see the state).
+static int SearchFrom(SearchState* state, uint32_t assigned)
+{
+    if (state->alone ? Tick() : state->over->load(std::memory_order_relaxed) != 0)
+        return 0;
+    if (state->budget != 0 && state->steps >= state->budget) {
+        state->gaveUp = 1;
+        return 0;
+    }
+    state->steps++;
+    uint64_t candidates = 0;
+    int i = MostConstrained(*state, assigned, &candidates);
+    if (i < 0)
+        return 1; // every variable has an object, and every constraint had its say
+    const int variable = state->search->variables[i];
+    for (; candidates != 0; candidates &= candidates - 1) {
+        state->value[variable] = (CellIndex)__builtin_ctzll(candidates);
+        if (SearchFrom(state, assigned | (1u << i)))
+            return 1;
+        if (state->gaveUp || (state->alone ? E.stopped : state->over->load(std::memory_order_relaxed)) != 0)
+            return 0;
+    }
+    return 0;
+}
+
+// The threads of a search shared out: each takes the next object of the
+// first variable and searches below it, until one finds or all are taken.
+struct SharedSearch {
+    const FastSearch* search;
+    int first;                    // the block's first variable chosen
+    CellIndex objects[GRID_CELLS];
+    int count;
+    std::atomic<int> next;        // the next object to take
+    std::atomic<int> over;        // found, or stopped by the watch
+    std::atomic<int> found;
+    std::atomic<unsigned long long> steps;
+    std::mutex lock;
+    std::condition_variable ended;
+    int running;                  // threads not yet finished, under lock
+};
+
+static void SearchThread(SharedSearch* shared, const CellIndex* outer)
+{
+    SearchState state;
+    state.search = shared->search;
+    std::copy(outer, outer + MAX_FAST_VARIABLES, state.value);
+    state.steps = 0;
+    state.budget = 0;
+    state.alone = 0;
+    state.gaveUp = 0;
+    state.over = &shared->over;
+    for (;;) {
+        int k = shared->next.fetch_add(1);
+        if (k >= shared->count || shared->over.load() != 0)
+            break;
+        state.value[shared->search->variables[shared->first]] = shared->objects[k];
+        if (SearchFrom(&state, 1u << shared->first)) {
+            shared->found.store(1);
+            shared->over.store(1);
+        }
+    }
+    shared->steps.fetch_add(state.steps);
+    std::lock_guard<std::mutex> guard(shared->lock);
+    shared->running--;
+    shared->ended.notify_all();
+}
+
+// How many threads share a search out.
+static int SearchThreads()
+{
+    int threads = FastEvalThreads > 0 ? FastEvalThreads : (int)std::thread::hardware_concurrency();
+    return std::clamp(threads, 1, SEARCH_MOST_THREADS);
+}
+
+// The truth value of the block of E.searches[index] under the objects that
+// E.value gives the variables outside it. Tried first on this thread for
+// FastEvalSearchAlone nodes (most searches end there); a longer one starts again
+// with the candidates of the most constrained variable shared out among
+// the threads, while this thread asks the watch every SEARCH_WAIT_MS. Which
+// thread finds does not matter: the value is whether any does.
+static int SearchTruth(int index)
+{
+    const FastSearch& s = E.searches[index];
+    FastEvalSearches++;
+    SearchState state;
+    state.search = &s;
+    std::copy(E.value, E.value + MAX_FAST_VARIABLES, state.value);
+    state.steps = 0;
+    state.budget = std::max(FastEvalSearchAlone, 1ull);
+    state.alone = 1;
+    state.gaveUp = 0;
+    std::atomic<int> over(0);
+    state.over = &over;
+    // Constraints of no variable of the block: decided by the outer objects.
+    for (size_t k = 0; k < s.constraints.size(); k++)
+        if (s.uses[k] == 0 && (FreeMask(s.constraints[k], NO_VECTOR, state.value) != 0) != (s.exists != 0))
+            return !s.exists;
+    // The first variable's candidates one by one on this thread, while the
+    // search stays short; the rest (from the one that ran out of budget) are
+    // shared out.
+    static SharedSearch shared; // one search at a time: the evaluation is not reentrant
+    shared.search = &s;
+    uint64_t candidates = 0;
+    shared.first = MostConstrained(state, 0, &candidates);
+    if (shared.first < 0) // never: a block has variables
+        return s.exists;
+    shared.count = 0;
+    for (; candidates != 0; candidates &= candidates - 1)
+        shared.objects[shared.count++] = (CellIndex)__builtin_ctzll(candidates);
+    int k = 0;
+    for (; k < shared.count; k++) {
+        state.value[s.variables[shared.first]] = shared.objects[k];
+        if (SearchFrom(&state, 1u << shared.first))
+            return s.exists;
+        if (E.stopped)
+            return 0;
+        if (state.gaveUp)
+            break;
+    }
+    if (k == shared.count)
+        return !s.exists;
+    FastEvalSharedSearches++;
+    shared.next.store(k);
+    shared.over.store(0);
+    shared.found.store(0);
+    shared.steps.store(0);
+    int threads = std::min(SearchThreads(), shared.count - k);
+    shared.running = threads;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; t++)
+        workers.emplace_back(SearchThread, &shared, E.value);
+    {
+        std::unique_lock<std::mutex> guard(shared.lock);
+        while (!shared.ended.wait_for(guard, std::chrono::milliseconds(SEARCH_WAIT_MS),
+                                      [] { return shared.running == 0; })) {
+            if (E.watch.poll == nullptr || E.stopped)
+                continue;
+            guard.unlock();
+            Poll();
+            if (E.stopped)
+                shared.over.store(1);
+            guard.lock();
+        }
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    FastEvalSteps += shared.steps.load();
+    if (E.stopped)
+        return 0;
+    return shared.found.load() == s.exists;
+}
+
 // The one truth value of a node without a vector variable, 1 or 0.
 static int TruthOnce(int index)
 {
@@ -916,10 +1644,10 @@ static int TruthOnce(int index)
         return (a == b) != (node.negated != 0);
     }
     case OP_FORALL: {
-        return QuantifierTruth<0>(node);
+        return node.search != NO_SEARCH ? SearchTruth(node.search) : QuantifierTruth<0>(node);
     }
     case OP_EXISTS: {
-        return QuantifierTruth<1>(node);
+        return node.search != NO_SEARCH ? SearchTruth(node.search) : QuantifierTruth<1>(node);
     }
     case OP_TRUE: {
         return 1;
@@ -974,26 +1702,47 @@ static int PlainValue(const FormulaNode* root)
     return SemVal(&assignment, root);
 }
 
-int FastSemVal(const FormulaNode* root)
+// The sentence rewritten and planned with the rewritings of `rewrites`: its
+// top node, or -1 for a sentence that SemVal handles, -2 when its tree is
+// too large.
+static int Prepare(const FormulaNode* root, unsigned rewrites)
 {
-    if (root == nullptr)
-        return 0;
-    MakePositionTables();
     E.nodes.clear();
     E.operands.clear();
     E.memos.clear();
+    E.searches.clear();
     E.words.clear();
     E.scratch.clear();
     for (int v = 0; v < VARIABLE_COUNT; v++)
         E.scope[v] = -1;
     E.variables = 0;
     E.fuel = PUSH_FUEL;
+    E.growth = GROWTH_MOST;
+    const unsigned chosen = FastEvalRewrites;
+    FastEvalRewrites = rewrites;
+    int top = Compile(root, 1);
+    FastEvalRewrites = chosen;
+    if (top < 0 || E.nodes[top].freeVars != 0)
+        return -1;
+    top = Unshare(top);
+    if (top < 0)
+        return -2;
+    Plan(top, NO_VECTOR, 0);
+    return top;
+}
+
+int FastSemVal(const FormulaNode* root)
+{
+    if (root == nullptr)
+        return 0;
+    MakePositionTables();
     if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !ReadWorld())
         return PlainValue(root);
-    int top = Compile(root, 1);
-    if (top < 0 || E.nodes[top].freeVars != 0)
+    int top = Prepare(root, FastEvalRewrites);
+    if (top == -2) // the rewritings that share nodes made too large a tree
+        top = Prepare(root, FastEvalRewrites & ~(REWRITE_ONE_POINT | REWRITE_DISTRIBUTE));
+    if (top < 0)
         return PlainValue(root);
-    Plan(top, NO_VECTOR, 0);
     for (int v = 0; v < MAX_FAST_VARIABLES; v++)
         E.value[v] = E.cells[0]; // every id is bound by a loop before it is read
     E.start = ReadClock();

@@ -45,3 +45,32 @@ int FastSemVal(const FormulaNode* root);
 
 // Evaluation steps (quantifier bodies tried) since the start of the run.
 extern unsigned long long FastEvalSteps;
+
+// The rewritings that FastSemVal may take, one bit each; all of them unless
+// a test turns some off to check each one alone against SemVal. Renaming
+// bound variables apart and moving quantifiers past the parts that do not
+// mention their variable are always done.
+enum FastRewrite : unsigned {
+    REWRITE_ABSORB = 1u << 0,     // an atom twice in one ∧ or ∨ counts once; with its negation it decides
+    REWRITE_IDENTITY = 1u << 1,   // ∀y y ＝ t, ∃y y ≠ t and the like: decided by the number of objects
+    REWRITE_ONE_POINT = 1u << 2,  // ∀y (y ≠ t ∨ φ) is φ[t/y], ∃y (y ＝ t ∧ φ) is φ[t/y]
+    REWRITE_DISTRIBUTE = 1u << 3, // ∨ over ∧ under ∀ (∧ over ∨ under ∃), a small ↔ in ∧ and ∨, where a part then leaves
+    REWRITE_SEARCH = 1u << 4,     // blocks of ∃ (∀) over atoms: a search over object sets
+    REWRITE_ALL = (1u << 5) - 1,
+};
+extern unsigned FastEvalRewrites;
+
+// The threads that a long search over object sets is shared out among; 0
+// (the default) for one per core of the machine. The value found never
+// depends on it.
+extern int FastEvalThreads;
+
+// The nodes that a search tries on the evaluation's own thread before it
+// shares the rest out (tests lower it, so that small searches are shared
+// out too).
+extern unsigned long long FastEvalSearchAlone;
+
+// Blocks evaluated as searches since the start of the run, and those of them
+// shared out among threads.
+extern unsigned long long FastEvalSearches;
+extern unsigned long long FastEvalSharedSearches;

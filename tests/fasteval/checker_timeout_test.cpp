@@ -30,10 +30,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// About half a minute for the fast evaluation on a full board (over a
-// hundred thousand polls); true in the world below.
-const char* const ENDLESS = "∀x∀y∀z∀u∀v∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ "
-                            "((가운데(y, w, x) ∨ 가운데(v, z, u)) ∨ (∼왼쪽(x, w) ∨ 왼쪽(x, w))))";
+// About two seconds for the fast evaluation on a full board (thousands of
+// polls): a ↔ between two quantified formulas over five shared variables,
+// which no rewriting takes apart; true in the world below.
+const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
+                         "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
 // Polled about 15 times on the board below (some 60000 steps), true there.
 const char* const POLLED = "∀x∀y∀z∀u (((∼더크다(x, y) ∧ ∼더작다(x, y)) ∨ (∼더크다(x, z) ∧ ∼더작다(x, z))) ∨ "
                            "(((∼더크다(x, u) ∧ ∼더작다(x, u)) ∨ (∼더크다(y, z) ∧ ∼더작다(y, z))) ∨ "
@@ -82,11 +83,11 @@ std::string WriteDocument(const fs::path& dir, const std::vector<const char*>& l
 const char STOPPED[] = "error: 조사를 중단했습니다.";
 
 // Each poll finds 10 ms more passed: POLLED ends after about 150 ms of this
-// clock, ENDLESS would take many minutes of it.
+// clock, LONG would take minutes of it.
 TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
 {
     ScratchFolder folder("quillo-timeout");
-    std::string path = WriteDocument(folder.path, {QUICK, POLLED, ENDLESS, "원(x"});
+    std::string path = WriteDocument(folder.path, {QUICK, POLLED, LONG, "원(x"});
     struct Case {
         std::vector<std::string> options;
         const char* results[4]; // by line
@@ -114,7 +115,7 @@ TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
 TEST(CheckerTimeout, TheProgramStopsALineThatRunsTooLong)
 {
     ScratchFolder folder("quillo-timeout");
-    std::string path = WriteDocument(folder.path, {QUICK, ENDLESS, "원(x"});
+    std::string path = WriteDocument(folder.path, {QUICK, LONG, "원(x"});
     CheckerRun run = RunChecker("--timeout 0.01 " + path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, path + ":1: 1 1 1\n" + path + ":2: " + STOPPED + "\n" + path + ":3: 0 0 0\n");

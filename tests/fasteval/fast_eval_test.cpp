@@ -6,12 +6,15 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/fasteval_suite.h"
+#include "bench/worst_suite.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
@@ -438,6 +441,310 @@ TEST(FastEval, RememberedSubformulasAgreeWithThePlainEvaluation)
 }
 
 // ---------------------------------------------------------------------------
+// The sentences of the worst-case bench, and each rewriting alone
+// ---------------------------------------------------------------------------
+
+// The deepest nesting of quantifiers in the tree.
+int NestedQuantifiers(const FormulaNode* node)
+{
+    int deepest = 0;
+    for (const FormulaNode* child = node->firstChild; child != nullptr; child = child->nextSibling)
+        deepest = std::max(deepest, NestedQuantifiers(child));
+    return deepest + (SymbolTable[node->symbol].symbolClass == SC_QUANTIFIER ? 1 : 0);
+}
+
+// The most objects on which the plain evaluation of a line stays cheap: n
+// with n^depth at most about 20000.
+int PlainBoardFor(const std::string& text)
+{
+    TokenList list;
+    int count = Lex(text.c_str(), &list);
+    FormulaNode* tree = count > 0 ? Parse(list.tokens, count) : nullptr;
+    int depth = tree != nullptr ? NestedQuantifiers(tree) : 1;
+    FreeTree(tree);
+    int objects = 1;
+    for (double cost = 1; objects < GRID_CELLS; objects++) {
+        cost = 1;
+        for (int i = 0; i < depth; i++)
+            cost *= objects + 1;
+        if (cost > 20000)
+            break;
+    }
+    return objects;
+}
+
+// A random world of `objects` objects (at least 3) whose first three bear the
+// names a, b and c, which the bench's sentences use.
+void NamedRandomWorld(Random* random, int objects)
+{
+    ClearGrid();
+    for (int placed = 0; placed < objects;) {
+        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
+        if (RurAvezo[c].kind != KIND_EMPTY)
+            continue;
+        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
+        if (placed < 3)
+            RurAvezo[c].label = (int16_t)(placed + 1);
+        placed++;
+    }
+}
+
+// Every sentence of the bench of the worst cases, with every rewriting and
+// with each one alone, on boards as large as the plain evaluation allows:
+// the suite's own board and random ones.
+TEST(FastEval, TheWorstCasesAgreeWithThePlainEvaluation)
+{
+    ReportRecorder recorder;
+    const unsigned choices[] = {REWRITE_ALL, 0, REWRITE_ABSORB, REWRITE_IDENTITY, REWRITE_ONE_POINT,
+                                REWRITE_DISTRIBUTE, REWRITE_SEARCH};
+    Random random = {2112};
+    int trueOnes = 0, falseOnes = 0;
+    for (const WorstSentence& s : WORST_SUITE) {
+        std::string text = Cp949(s.line);
+        int most = PlainBoardFor(text);
+        for (int world = 0; world < 4; world++) {
+            if (world < 2)
+                FillSuiteBoard(world == 0 ? 5 : most);
+            else
+                NamedRandomWorld(&random, 3 + (int)random.Next((unsigned)most - 2));
+            VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+            TokenList list;
+            int count = Lex(text.c_str(), &list);
+            ASSERT_GT(count, 0) << s.name;
+            ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
+            FormulaNode* tree = Parse(list.tokens, count);
+            ASSERT_NE(tree, nullptr) << s.name;
+            int plain = SemVal(&assignment, tree);
+            for (unsigned rewrites : choices) {
+                FastEvalRewrites = rewrites;
+                EXPECT_EQ(FastSemVal(tree), plain) << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
+            }
+            FastEvalRewrites = REWRITE_ALL;
+            FreeTree(tree);
+            (plain ? trueOnes : falseOnes)++;
+        }
+    }
+    EXPECT_GT(trueOnes, 30);
+    EXPECT_GT(falseOnes, 30);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// A random sentence of the shapes that the rewritings look for: up to six
+// quantifiers in front (often all of one kind), then ∧ and ∨ nested with
+// some → and ↔, identities between variables and names among the atoms,
+// and variables bound again inside their own scope.
+std::string RandomShapedSentence(Random* random, const Names& names)
+{
+    static const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
+    static const char* const PREDICATES[13] = {"원", "사각형", "크다", "작다", "더크다", "더작다", "왼쪽",
+                                               "오른쪽", "앞", "뒤", "가운데", "삼각형", "중간"};
+    static const int ARITY[13] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 1, 1};
+    std::string line;
+    std::vector<int> bound;
+    int front = 3 + (int)random->Next(4);
+    int oneKind = random->Next(2);
+    int kind = random->Next(2);
+    for (int i = 0; i < front; i++) {
+        line += (oneKind ? kind : random->Next(2)) ? "∀" : "∃";
+        line += VARIABLES[i];
+        bound.push_back(i);
+    }
+    line += " ";
+    auto term = [&]() -> std::string {
+        if (!names.texts.empty() && random->Next(6) == 0)
+            return names.texts[random->Next((unsigned)names.texts.size())];
+        return VARIABLES[bound[random->Next((unsigned)bound.size())]];
+    };
+    std::function<void(int)> formula = [&](int budget) {
+        unsigned choice = random->Next(20);
+        if (budget <= 0 || choice < 5) {
+            if (random->Next(2)) {
+                line += term() + (random->Next(2) ? " ＝ " : " ≠ ") + term();
+            } else {
+                int p = (int)random->Next(13);
+                line += PREDICATES[p];
+                line += "(";
+                for (int i = 0; i < ARITY[p]; i++)
+                    line += (i ? ", " : "") + term();
+                line += ")";
+            }
+        } else if (choice < 7) {
+            line += "∼";
+            formula(budget - 1);
+        } else if (choice < 9) {
+            int v = bound[random->Next((unsigned)bound.size())]; // bound again
+            line += random->Next(2) ? "∀" : "∃";
+            line += VARIABLES[v];
+            line += " ";
+            formula(budget - 1);
+        } else {
+            static const char* const CONNECTIVES[6] = {" ∧ ", " ∨ ", " ∧ ", " ∨ ", " → ", " ↔ "};
+            line += "(";
+            formula(budget / 2);
+            line += CONNECTIVES[random->Next(6)];
+            formula(budget - 1 - budget / 2);
+            line += ")";
+        }
+    };
+    formula(6 + (int)random->Next(10));
+    return line;
+}
+
+// Seeded random sentences of those shapes on small random worlds, with each
+// rewriting alone and with all of them, against the plain evaluation; the
+// search also shared out among threads from its first node.
+TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
+{
+    struct Choice {
+        unsigned rewrites;
+        unsigned long long searchAlone; // FastEvalSearchAlone
+        int threads;                    // FastEvalThreads
+    };
+    const Choice choices[] = {
+        {REWRITE_ABSORB, 1u << 14, 0},     {REWRITE_IDENTITY, 1u << 14, 0}, {REWRITE_ONE_POINT, 1u << 14, 0},
+        {REWRITE_DISTRIBUTE, 1u << 14, 0}, {REWRITE_SEARCH, 1u << 14, 0},   {REWRITE_ALL, 1u << 14, 0},
+        {REWRITE_ALL, 1, 1},               {REWRITE_ALL, 1, 3},             {REWRITE_SEARCH, 1, 8},
+    };
+    ReportRecorder recorder;
+    for (const Choice& choice : choices) {
+        Random random = {4242};
+        int compared = 0, trueOnes = 0;
+        for (int pair = 0; pair < 700; pair++) {
+            int objects = 1 + (int)random.Next(4);
+            Names names = RandomWorld(&random, objects);
+            std::string line = RandomShapedSentence(&random, names);
+            std::string text = Cp949(line);
+            TokenList list;
+            if (Lex(text.c_str(), &list) <= 0) {
+                recorder.clear(); // longer than a line: refused with a message
+                continue;
+            }
+            FastEvalRewrites = choice.rewrites;
+            FastEvalSearchAlone = choice.searchAlone;
+            FastEvalThreads = choice.threads;
+            BothValues both = EvaluateBoth(text);
+            FastEvalRewrites = REWRITE_ALL;
+            FastEvalSearchAlone = 1u << 14;
+            FastEvalThreads = 0;
+            ASSERT_EQ(both.sentence, 1) << line;
+            ASSERT_EQ(both.fast, both.plain) << "rewritings " << choice.rewrites << ", threads " << choice.threads
+                                             << ", pair " << pair << ": " << line << " in" << DescribeWorld();
+            compared++;
+            trueOnes += both.plain;
+        }
+        EXPECT_GE(compared, 600);
+        EXPECT_GT(trueOnes, compared / 5);
+        EXPECT_LT(trueOnes, compared * 4 / 5);
+    }
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// A random block of six quantifiers of one kind over atoms that tie its
+// variables to each other, the shape that is searched: mostly 가운데 of
+// three different variables, with two-place atoms and identities among
+// them, some joined the other way.
+std::string RandomTiedBlock(Random* random)
+{
+    static const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
+    static const char* const BINARY[6] = {"왼쪽", "앞", "더크다", "뒤", "오른쪽", "더작다"};
+    int all = random->Next(2);
+    std::string line;
+    for (int i = 0; i < 6; i++)
+        line += std::string(all ? "∀" : "∃") + VARIABLES[i];
+    const char* join = all ? " ∨ " : " ∧ ";
+    const char* other = all ? " ∧ " : " ∨ ";
+    auto atom = [&]() -> std::string {
+        std::string text = random->Next(3) == 0 ? "∼" : "";
+        int a = (int)random->Next(6), b = (a + 1 + (int)random->Next(5)) % 6;
+        int c = (b + 1 + (int)random->Next(4)) % 6;
+        if (c == a)
+            c = (c + 1) % 6 == b ? (c + 2) % 6 : (c + 1) % 6;
+        unsigned kind = random->Next(10);
+        if (kind == 0)
+            return text + "(" + VARIABLES[a] + " ＝ " + VARIABLES[b] + ")";
+        if (kind == 1)
+            return text + BINARY[random->Next(6)] + "(" + VARIABLES[a] + ", " + VARIABLES[b] + ")";
+        return text + "가운데(" + VARIABLES[a] + ", " + VARIABLES[b] + ", " + VARIABLES[c] + ")";
+    };
+    std::string body = atom();
+    int parts = 8 + (int)random->Next(2);
+    for (int i = 1; i < parts; i++)
+        body = "(" + body + (random->Next(8) == 0 ? other : join) + atom() + ")";
+    return line + " " + body;
+}
+
+// Random tied blocks on small random worlds against the plain evaluation:
+// searched on this thread, and shared out among one and several threads
+// from the first node on.
+TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
+{
+    struct Choice {
+        unsigned long long searchAlone; // FastEvalSearchAlone
+        int threads;                    // FastEvalThreads
+    };
+    const Choice choices[] = {{1u << 14, 0}, {1, 1}, {1, 4}};
+    ReportRecorder recorder;
+    for (const Choice& choice : choices) {
+        Random random = {99};
+        int trueOnes = 0;
+        unsigned long long searches = FastEvalSearches, shared = FastEvalSharedSearches;
+        for (int pair = 0; pair < 1500; pair++) {
+            RandomWorld(&random, 2 + (int)random.Next(3));
+            std::string line = RandomTiedBlock(&random);
+            TokenList list;
+            if (Lex(Cp949(line).c_str(), &list) <= 0) {
+                recorder.clear(); // longer than a line: refused with a message
+                continue;
+            }
+            FastEvalSearchAlone = choice.searchAlone;
+            FastEvalThreads = choice.threads;
+            BothValues both = EvaluateBoth(Cp949(line));
+            FastEvalSearchAlone = 1u << 14;
+            FastEvalThreads = 0;
+            ASSERT_EQ(both.sentence, 1) << line;
+            ASSERT_EQ(both.fast, both.plain) << "threads " << choice.threads << ", pair " << pair << ": " << line
+                                             << " in" << DescribeWorld();
+            trueOnes += both.plain;
+        }
+        EXPECT_GT(trueOnes, 200);
+        EXPECT_LT(trueOnes, 1300);
+        EXPECT_GT(FastEvalSearches - searches, 100u);
+        if (choice.searchAlone == 1) {
+            EXPECT_GT(FastEvalSharedSearches - shared, 100u);
+        }
+    }
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// On a full board, the search's answer is the same whatever the number of
+// threads it is shared out among, and the same as without the search: each
+// bench sentence whose search runs, from its first node on.
+TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
+{
+    ReportRecorder recorder;
+    FillSuiteBoard(GRID_CELLS);
+    for (const WorstSentence& s : WORST_SUITE) {
+        std::string text = Cp949(s.line);
+        TokenList list;
+        int count = Lex(text.c_str(), &list);
+        ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
+        FormulaNode* tree = Parse(list.tokens, count);
+        FastEvalRewrites = REWRITE_ALL & ~REWRITE_SEARCH;
+        int unsearched = FastSemVal(tree);
+        FastEvalRewrites = REWRITE_ALL;
+        FastEvalSearchAlone = 1;
+        for (int threads : {1, 2, 5, 16}) {
+            FastEvalThreads = threads;
+            EXPECT_EQ(FastSemVal(tree), unsearched) << s.name << " on " << threads << " threads";
+        }
+        FastEvalSearchAlone = 1u << 14;
+        FastEvalThreads = 0;
+        FreeTree(tree);
+    }
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// ---------------------------------------------------------------------------
 // Stopping an evaluation
 // ---------------------------------------------------------------------------
 
@@ -476,11 +783,12 @@ struct WatchScope {
     ~WatchScope() { SetEvaluationWatch(&previous); }
 };
 
-// A sentence that takes the fast evaluation about half a minute on a full board:
-// six nested ∀ whose variables are tied through 가운데 in every way that
-// keeps them from being taken apart, with a body that holds for every choice.
-const char* const ENDLESS = "∀x∀y∀z∀u∀v∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ "
-                            "((가운데(y, w, x) ∨ 가운데(v, z, u)) ∨ (∼왼쪽(x, w) ∨ 왼쪽(x, w))))";
+// A sentence that takes the fast evaluation about two seconds on a full board
+// (some seventy million steps, thousands of polls): a ↔ between two
+// quantified formulas over the same five variables, which no rewriting takes
+// apart; true on every board (the two sides say the same).
+const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
+                            "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
 
 TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
 {
@@ -488,7 +796,7 @@ TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
     FillSuiteBoard(GRID_CELLS);
     WatchScope watch(0); // stop at the first poll
     InspectionResult result = {7, 8, 9};
-    EXPECT_EQ(InspectLine(Cp949(ENDLESS).c_str(), &result), 0);
+    EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 0);
     EXPECT_EQ(result.wellFormed, 7);
     EXPECT_EQ(result.sentence, 8);
     EXPECT_EQ(result.isTrue, 9);
@@ -503,11 +811,11 @@ TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
     StopAfterMs = 1 << 30;
     PollCalls = DoneCalls = 0;
     FillSuiteBoard(7);
-    BothValues both = EvaluateBoth(Cp949(ENDLESS));
+    BothValues both = EvaluateBoth(Cp949(LONG));
     EXPECT_EQ(both.plain, 1);
     EXPECT_EQ(both.fast, 1);
     PollCalls = DoneCalls = 0;
-    EXPECT_EQ(InspectLine(Cp949(ENDLESS).c_str(), &result), 1);
+    EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 1);
     EXPECT_EQ(result.isTrue, 1);
     EXPECT_GT(PollCalls, 0);
     EXPECT_EQ(DoneCalls, 1);
@@ -526,7 +834,7 @@ TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
         FakeEvaluationClock clock(1);
         WatchScope watch(30);
         InspectionResult result;
-        EXPECT_EQ(InspectLine(Cp949(ENDLESS).c_str(), &result), 0);
+        EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 0);
         EXPECT_GT(PollCalls, 1);
         EXPECT_GE(StoppedAt, 30);
         EXPECT_EQ(PollCalls, 30);

@@ -1,4 +1,4 @@
-// The focus of this file is an inspection that would take minutes, in the
+// The focus of this file is an inspection that takes seconds, in the
 // whole program: after half a second the progress window shows with its
 // 취소 button, the other windows keep repainting, and 취소 ends the
 // inspection with the stopped message and " ?" in all three rows, the line,
@@ -36,10 +36,11 @@ const char PROGRESS_TEXT[] = "\xC1\xB6\xBB\xE7\xC7\xCF\xB0\xED \xC0\xD6\xBD\xC0\
 const char CANCEL_TEXT[] = "\xC3\xEB\xBC\xD2" /* 취소 */;
 const int CONFIRM_ID = 6; // the inspector's 확인 button
 
-// About half a minute for the fast evaluation on a full board: six nested ∀
-// tied through 가운데, a body that holds for every choice.
-const char* const ENDLESS = "∀x∀y∀z∀u∀v∀w (((가운데(x, y, z) ∨ 가운데(u, v, w)) ∨ (가운데(x, u, y) ∨ 가운데(z, w, v))) ∨ "
-                            "((가운데(y, w, x) ∨ 가운데(v, z, u)) ∨ (∼왼쪽(x, w) ∨ 왼쪽(x, w))))";
+// About two seconds for the fast evaluation on a full board (thousands of
+// polls): a ↔ between two quantified formulas over five shared variables,
+// which no rewriting takes apart.
+const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
+                         "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
 const char* const QUICK = "∀x (원(x) ∨ (사각형(x) ∨ 삼각형(x)))";
 
 constexpr int POLL_MS = 10;                           // the clock's step: one poll
@@ -54,7 +55,7 @@ std::string WriteDocument(const fs::path& dir)
     std::string path = (dir / "long.sem").string();
     FILE* file = fopen(path.c_str(), "wb");
     fputs("** Editing this file is not recommended. **\r\n", file);
-    fprintf(file, "%s\r\n%s\r\n**\r\n", Cp949(QUICK).c_str(), Cp949(ENDLESS).c_str());
+    fprintf(file, "%s\r\n%s\r\n**\r\n", Cp949(QUICK).c_str(), Cp949(LONG).c_str());
     for (int c = 0; c < GRID_CELLS; c++)
         fprintf(file, " %2d %2d\r\n", 1 + (c * 4 + c / 3) % KIND_MAX, 0);
     fclose(file);
@@ -156,7 +157,7 @@ TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
     EXPECT_TRUE(TestTakeBoxes().empty());
     EXPECT_NE(InspectorVerdict(0), VERDICT_NONE);
 
-    // Line 2 would take minutes.
+    // Line 2 would take seconds.
     TestKey(KEY_DOWN, 0, "");
     std::vector<Cell> world(RurAvezo, RurAvezo + GRID_CELLS);
     int modified = DocumentModified;
@@ -186,7 +187,7 @@ TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
         EXPECT_EQ(InspectorVerdict(q), VERDICT_NONE) << q;
     EXPECT_TRUE(ProgramRunning());
     EXPECT_EQ(DocumentModified, modified);
-    EXPECT_EQ(std::string(FormulaLines.lines[1]), Cp949(ENDLESS));
+    EXPECT_EQ(std::string(FormulaLines.lines[1]), Cp949(LONG));
     for (int c = 0; c < GRID_CELLS; c++) {
         EXPECT_EQ(RurAvezo[c].kind, world[c].kind) << c;
         EXPECT_EQ(RurAvezo[c].label, world[c].label) << c;
