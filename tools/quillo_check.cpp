@@ -33,8 +33,9 @@ static const char HELP_TEXT[] =
     "                          well formed, sentence, true in the world\n"
     "  FILE:N: error: MESSAGE  the line was not inspected; MESSAGE says why\n"
     "\n"
-    "With --timeout SECONDS, a line whose inspection takes longer than that\n"
-    "(a number, decimals allowed) is not inspected and gets an error line.\n"
+    "A line whose inspection takes longer than 10 seconds, or than --timeout\n"
+    "SECONDS (a number, decimals allowed), is not inspected and gets an error\n"
+    "line; --timeout 0 sets no limit.\n"
     "\n"
     "N counts all formula lines of the file from 1, blank ones included. FILE\n"
     "is printed as given. Files are checked in the order given. A file that\n"
@@ -50,7 +51,8 @@ static const char HELP_TEXT[] =
     "how many squares changed. Every name the sentences use is then borne by\n"
     "exactly one object, and no name by two. Other lines are ignored and named\n"
     "on standard error. When no world makes them all true, that is said and\n"
-    "nothing is written. With --timeout, a search that takes longer is given up.\n"
+    "nothing is written. With --timeout (not 0), a search that takes longer\n"
+    "is given up; without it the search has no limit.\n"
     "\n"
     "Exit status: 0 when every file was checked (with --find-world: the world\n"
     "was written), 1 with --find-world when no world makes every sentence line\n"
@@ -64,8 +66,12 @@ static const char HELP_TEXT[] =
     "  $ quillo-check --find-world class3/kim.sem\n"
     "  class3/kim-world.sem: 2 squares changed\n";
 
-// --timeout: the longest an inspection of one line may take, in milliseconds;
-// 0 for no limit.
+// The longest an inspection of one line may take unless --timeout says
+// otherwise, so that a batch never stalls on one line.
+constexpr int DEFAULT_LINE_TIMEOUT_MS = 10000;
+
+// --timeout: the longest an inspection of one line (or a world search) may
+// take, in milliseconds; 0 for no limit.
 static int TimeoutMs = 0;
 
 // The evaluation's watch: stop once the line has taken TimeoutMs.
@@ -74,13 +80,13 @@ static int PollTimeout(int elapsedMs)
     return elapsedMs >= TimeoutMs;
 }
 
-// Reads SECONDS: a number greater than 0 (decimals allowed) that fits in
-// int milliseconds; 1 with TimeoutMs set, else 0.
+// Reads SECONDS: 0 (no limit) or a number greater than 0 (decimals
+// allowed) that fits in int milliseconds; 1 with TimeoutMs set, else 0.
 static int ReadTimeout(const char* text)
 {
     char* end = nullptr;
     double seconds = strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(seconds) || seconds <= 0 || seconds > 2000000)
+    if (end == text || *end != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 2000000)
         return 0;
     TimeoutMs = (int)std::ceil(seconds * 1000);
     return 1;
@@ -165,6 +171,7 @@ static int FindWorldCommand(const char* path, const char* output, int timed, FIL
 int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
 {
     int first = 1, timed = 0;
+    TimeoutMs = DEFAULT_LINE_TIMEOUT_MS;
     if (argc > 1 && strcmp(argv[1], "--help") == 0) {
         fputs(HELP_TEXT, out);
         fputs(GRADE_HELP_TEXT, out);
@@ -174,11 +181,11 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
         return RunGradeCommand(argc, argv, out, err);
     if (first < argc && strcmp(argv[first], "--timeout") == 0) {
         if (first + 1 >= argc || !ReadTimeout(argv[first + 1])) {
-            fputs("quillo-check: --timeout needs a number of seconds greater than 0\n"
+            fputs("quillo-check: --timeout needs a number of seconds (0 for no limit)\n"
                   "Try 'quillo-check --help'.\n", err);
             return 2;
         }
-        timed = 1;
+        timed = TimeoutMs > 0;
         first += 2;
     }
     if (first < argc && strcmp(argv[first], "--find-world") == 0) {
@@ -208,15 +215,16 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
         fputs("Usage: quillo-check FILE...\nTry 'quillo-check --help'.\n", err);
         return 2;
     }
+    // Every line is timed unless --timeout 0 said otherwise.
     static const EvaluationWatch WATCH = {PollTimeout, nullptr};
     EvaluationWatch previous = {nullptr, nullptr};
-    if (timed)
+    if (TimeoutMs > 0)
         previous = SetEvaluationWatch(&WATCH);
     int status = 0;
     for (int i = first; i < argc; i++)
         if (!CheckSemFile(argv[i], out, err))
             status = 2;
-    if (timed)
+    if (TimeoutMs > 0)
         SetEvaluationWatch(&previous);
     if (fflush(out) != 0) {
         fputs("quillo-check: cannot write the results\n", err);

@@ -110,6 +110,36 @@ TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
     }
 }
 
+// Without --timeout every line has 10 seconds; --timeout 0 sets no limit.
+// Each poll finds a second more passed: POLLED (about 15 polls) is past the
+// 10 seconds.
+TEST(CheckerTimeout, EveryLineHasTenSecondsUnlessTheTimeoutSaysOtherwise)
+{
+    ScratchFolder folder("quillo-timeout");
+    std::string path = WriteDocument(folder.path, {QUICK, POLLED});
+    struct Case {
+        std::vector<std::string> options;
+        const char* results[2]; // by line
+    };
+    const Case cases[] = {
+        {{}, {"1 1 1", STOPPED}},
+        {{"--timeout", "0"}, {"1 1 1", "1 1 1"}},
+        {{"--timeout", "30"}, {"1 1 1", "1 1 1"}},
+        {{"--timeout", "5"}, {"1 1 1", STOPPED}},
+    };
+    for (const Case& c : cases) {
+        FakeEvaluationClock clock(1000);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(path);
+        CheckCommandRun run = RunCheckInProcess(arguments);
+        std::string expected;
+        for (int line = 0; line < 2; line++)
+            expected += path + ":" + std::to_string(line + 1) + ": " + c.results[line] + "\n";
+        EXPECT_EQ(run.status, 0) << arguments.size();
+        EXPECT_EQ(run.out + run.err, expected) << arguments.size();
+    }
+}
+
 // The program itself, on the real clock: the endless line stops, the others
 // are checked (the quick one is over before the first poll).
 TEST(CheckerTimeout, TheProgramStopsALineThatRunsTooLong)
@@ -121,9 +151,9 @@ TEST(CheckerTimeout, TheProgramStopsALineThatRunsTooLong)
     EXPECT_EQ(run.out, path + ":1: 1 1 1\n" + path + ":2: " + STOPPED + "\n" + path + ":3: 0 0 0\n");
 }
 
-TEST(CheckerTimeout, ATimeThatIsNoPositiveNumberIsRefused)
+TEST(CheckerTimeout, ATimeThatIsNoNumberOrBelowZeroIsRefused)
 {
-    const char* const arguments[] = {"--timeout", "--timeout 0 x.sem", "--timeout -2 x.sem",
+    const char* const arguments[] = {"--timeout", "--timeout -0.5 x.sem", "--timeout -2 x.sem",
                                      "--timeout soon x.sem", "--timeout 1e400 x.sem", "--timeout nan x.sem"};
     for (const char* a : arguments) {
         CheckerRun run = RunChecker(a);
