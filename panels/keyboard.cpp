@@ -4,8 +4,9 @@
 // editor handles as a typed character; it is the only way to type the logical
 // symbols and the Korean predicate words.
 //
-// The panel keeps no state and never takes the keyboard focus, so typing goes
-// on in the editor. The labels are the editor's KeyText; what each code does
+// The panel keeps no state but its pop-up menu of the same keys (편집: 기호
+// 넣기, for the keyboard's user), and never takes the keyboard focus, so
+// typing goes on in the editor. The labels are the editor's KeyText; what each code does
 // is the editor's business (Shift with "Del" or "Backspc" included).
 #include "panels/keyboard.h"
 
@@ -108,17 +109,61 @@ static void FlashKey(WindowHandle window, const KeyButton& key) {
     ReleaseDrawContext(window, dc);
 }
 
+// A key pressed: it flashes and types into the editor.
+static void PressKey(WindowHandle window, const KeyButton& key) {
+    FlashKey(window, key);
+    if (FormulaWindow) SendMessage(FormulaWindow, MSG_KEYBOARD_INPUT, (WParam)(key.keyCode + KEYBOARD_CHAR_BASE), 1);
+}
+
 // A click on a key types it into the editor; a click between keys does nothing.
 static void OnLeftButtonDown(WindowHandle window, LParam lParam) {
     const KeyButton* key = HitKey(LowWord((uintptr_t)lParam), HighWord((uintptr_t)lParam));
-    if (!key) return;
-    FlashKey(window, *key);
-    if (FormulaWindow) SendMessage(FormulaWindow, MSG_KEYBOARD_INPUT, (WParam)(key->keyCode + KEYBOARD_CHAR_BASE), 1);
+    if (key) PressKey(window, *key);
+}
+
+// The keys as a pop-up menu, for the keyboard's user: one item a key, in the
+// keys' order, a separator between bands. Made once, with the panel's window.
+static MenuHandle SymbolMenu;
+
+static MenuHandle MakeSymbolMenu() {
+    static MenuRow rows[2 * KEY_COUNT];
+    int count = 0;
+    for (int i = 0; i < KEY_COUNT; i++) {
+        if (i > 0 && KeyButtons[i].top != KeyButtons[i - 1].top) rows[count++] = MenuRow{MENU_SEPARATOR, "", 0};
+        rows[count++] = MenuRow{MENU_ITEM, KeyText[KeyButtons[i].keyCode], SymbolMenuCommand(KeyButtons[i].keyCode)};
+    }
+    return CreatePopupMenu(rows, count);
+}
+
+int SymbolMenuCommand(int keyCode) { return SYMBOL_COMMAND_FIRST + keyCode; }
+
+void OpenSymbolMenu(WindowHandle keyboard) {
+    if (!keyboard || !IsWindow(keyboard) || !SymbolMenu) return;
+    Point at = ClientToScreen(keyboard, Point{KeyButtons[0].left, KeyButtons[0].top});
+    TrackPopupMenu(SymbolMenu, keyboard, at.x, at.y);
+}
+
+// A key chosen from the menu: pressed as a click presses it.
+static void OnCommand(WindowHandle window, int command) {
+    for (const KeyButton& key : KeyButtons)
+        if (SymbolMenuCommand(key.keyCode) == command) PressKey(window, key);
+}
+
+static void OnCreate(WindowHandle window) {
+    SetAccessibleName(window, "\xB1\xE2\xC8\xA3 \xB1\xDB\xBC\xE8\xC6\xC7" /* 기호 글쇠판 */);
+    SymbolMenu = MakeSymbolMenu();
+}
+
+static void OnDestroy() {
+    DestroyMenu(SymbolMenu);
+    SymbolMenu = nullptr;
 }
 
 MsgResult KeyboardWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
-    case MSG_CREATE: SetAccessibleName(window, "\xB1\xE2\xC8\xA3 \xB1\xDB\xBC\xE8\xC6\xC7" /* 기호 글쇠판 */); return 0;
+    case MSG_CREATE: OnCreate(window); return 0;
+    case MSG_DESTROY: OnDestroy(); return 0;
+    case MSG_COMMAND: OnCommand(window, LowWord(wParam)); return 0;
     case MSG_PAINT: OnPaint(window); return 0;
     case MSG_LBUTTONDOWN: OnLeftButtonDown(window, lParam); return 0;
     default: return DefaultWindowProc(window, message, wParam, lParam);

@@ -12,3 +12,11 @@ MsgResult KeyboardWindowProc(WindowHandle window, unsigned message, WParam wPara
 // SleepMilliseconds back. Returns the previous pause.
 typedef void (*KeyFlashPause)(int ms);
 KeyFlashPause SetKeyFlashPause(KeyFlashPause pause);
+
+// The keys as a pop-up menu at the keyboard's first key (편집: 기호 넣기,
+// Ctrl+K): a key chosen there is pressed as a click presses it, flash
+// included. Its commands are SymbolMenuCommand of each key's code (an index
+// into KeyText), posted to the keyboard's window.
+constexpr int SYMBOL_COMMAND_FIRST = 0x100;
+int SymbolMenuCommand(int keyCode);
+void OpenSymbolMenu(WindowHandle keyboard);

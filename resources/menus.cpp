@@ -19,6 +19,8 @@ const MenuRow QuilloMenuRows[] = {
     {MENU_ITEM,      "\xC1\xD9 \xC0\xDF\xB6\xF3\xB3\xBB\xB1\xE2 (&T)\tCtrl+X" /* 줄 잘라내기 */, CMD_CUT},
     {MENU_ITEM,      "\xC1\xD9 \xBA\xB9\xBB\xE7 (&C)\tCtrl+C" /* 줄 복사 */,               CMD_COPY},
     {MENU_ITEM,      "\xBA\xD9\xBF\xA9\xB3\xD6\xB1\xE2 (&P)\tCtrl+V" /* 붙여넣기 */,       CMD_PASTE},
+    {MENU_SEPARATOR, "",                                                              0},
+    {MENU_ITEM,      "\xB1\xE2\xC8\xA3 \xB3\xD6\xB1\xE2... (&K)\tCtrl+K" /* 기호 넣기... */, CMD_SYMBOLS},
     {MENU_END,       "",                                                              0},
     {MENU_POPUP,     "\xB0\xD4\xC0\xD3 (&G)" /* 게임 */,                                0},
     {MENU_ITEM,      "\xC6\xF2\xB0\xA1 \xB0\xD4\xC0\xD3 \xBD\xC3\xC0\xDB (&G)\tCtrl+G" /* 평가 게임 시작 */, CMD_GAME},
@@ -59,6 +61,7 @@ const Accelerator QuilloAccelerators[] = {
     {KEY_PLUS,  ACCEL_CONTROL, CMD_ZOOM_IN},    /* Ctrl++ (and Ctrl+=, Ctrl+Shift+=, the keypad's +) */
     {KEY_MINUS, ACCEL_CONTROL, CMD_ZOOM_OUT},   /* Ctrl+- (and the keypad's -) */
     {'0',       ACCEL_CONTROL, CMD_ZOOM_RESET}, /* Ctrl+0, a virtual key */
+    {'K',       ACCEL_CONTROL, CMD_SYMBOLS},        /* Ctrl+K, a virtual key */
     {KEY_F6,    0,             CMD_NEXT_PANEL},     /* F6 */
     {KEY_F6,    ACCEL_SHIFT,   CMD_PREVIOUS_PANEL}, /* Shift+F6 */
 };

@@ -19,6 +19,7 @@ enum : int {
     CMD_CUT = 13,    // 편집: 줄 잘라내기, Ctrl+X
     CMD_COPY = 14,   // 편집: 줄 복사, Ctrl+C
     CMD_PASTE = 15,  // 편집: 붙여넣기, Ctrl+V
+    CMD_SYMBOLS = 16, // 편집: 기호 넣기..., Ctrl+K: the symbol keyboard's keys as a menu
     CMD_GAME = 21,   // 게임: 평가 게임 시작, Ctrl+G
     CMD_FIND_OTHER_VALUE = 22, // 게임: the nearest world where the line has its other truth value
     CMD_FIND_ALL_TRUE = 23,    // 게임: the nearest world where every sentence line is true

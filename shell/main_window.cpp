@@ -225,6 +225,7 @@ static MsgResult OnCommand(WindowHandle window, int command)
     case CMD_ZOOM_IN:
     case CMD_ZOOM_OUT:
     case CMD_ZOOM_RESET: RunScaleCommand(command); return 0;
+    case CMD_SYMBOLS: OpenSymbolMenu(KeyboardWindow); return 0;
     case CMD_NEXT_PANEL: MovePanelFocus(1); return 0;
     case CMD_PREVIOUS_PANEL: MovePanelFocus(-1); return 0;
     case CMD_HELP: ShowHelp(window, QuilloHelpHtml); return 0;

@@ -2,8 +2,9 @@
 // each key of the board's table does what the mouse action it stands for
 // does (the same board afterwards, the same beep, the same pop-up at the
 // same place), and is one step that 되돌리기 takes back. Then a whole lesson
-// with keys only: F6 to the board, a world built by keys, lines typed,
-// Shift+F6 and F6 to the inspector, answers ticked with Tab and Space, 확인.
+// with keys only: F6 to the board, a world built by keys, lines typed (a
+// predicate from 기호 넣기), F6 to the inspector, answers ticked with Tab and
+// Space, 확인.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include "panels/edit_history.h"
 #include "panels/editor_model.h"
 #include "panels/inspector.h"
+#include "panels/keyboard.h"
 #include "resources/ruravezo_menu.h"
 #include "tests/board/mouse_world.h"
 #include "tests/support/app_fixture.h"
@@ -248,13 +250,20 @@ TEST_F(BoardKeys, AWholeLessonWithKeysOnly)
     // The lines, in the editor.
     keys({{KEY_F6, ACCEL_SHIFT}});
     ASSERT_EQ(GetFocus(), FormulaWindow);
-    TestType("a = a\rb = c\ra = b");
-    keys({{KEY_UP, 0}, {KEY_UP, 0}});
+    TestType("a = a\rb = c\ra = b\r");
+    // 원(a): the predicate from 편집: 기호 넣기 (Ctrl+K), the pop-up answered in
+    // the student's place, then typed on.
+    TestAnswerPopupMenus({SymbolMenuCommand(9)}); // 원
+    keys({{'K', ACCEL_CONTROL}});
+    TestType("(a)");
+    EXPECT_EQ(std::string(CurrentLine), "\xBF\xF8(a)"); // 원(a)
+    for (int i = 0; i < 3; i++)
+        keys({{KEY_UP, 0}});
     struct Line {
         int answers[3]; // 문법, 문장, 참: 1 Yes
     };
-    const Line lines[] = {{{1, 1, 1}}, {{1, 1, 0}}, {{1, 1, 0}}};
-    for (int i = 0; i < 3; i++) {
+    const Line lines[] = {{{1, 1, 1}}, {{1, 1, 0}}, {{1, 1, 0}}, {{1, 1, 1}}};
+    for (int i = 0; i < 4; i++) {
         SCOPED_TRACE(i + 1);
         if (i > 0)
             keys({{KEY_DOWN, 0}});
@@ -275,7 +284,7 @@ TEST_F(BoardKeys, AWholeLessonWithKeysOnly)
             EXPECT_EQ(InspectorVerdict(q), VERDICT_MATCHES) << q;
         EXPECT_EQ(GetFocus(), FormulaWindow); // 확인 gives the caret back
     }
-    EXPECT_EQ(FormulaLines.count, 3);
+    EXPECT_EQ(FormulaLines.count, 4);
     EXPECT_TRUE(TestTakeBoxes().empty());
     TestSavePng(MainWindow, TestOutputPath("keyboard-lesson.png").c_str());
 }

@@ -165,6 +165,13 @@ if game is not None:
     check(until(lambda: game.description != before), "the game's step after Enter was not said")
     keys("Escape")
 
+# Ctrl+K in the editor: the symbol keyboard's keys as a menu, chosen by keys
+# (its first key, 원), typed at the caret.
+keys("ctrl+k")
+pump(0.5)
+keys("Down", "Return")
+check(until(lambda: text.getText(0, -1) == "a ＝ a원"), "after 기호 넣기 the editor's text is %r" % text.getText(0, -1))
+
 # What was announced meanwhile.
 pump(0.5)
 check(any(t.startswith("object:property-change:accessible-description") and s == "토이우주 판" for t, s in events),

@@ -385,6 +385,8 @@ TEST(MenuTest, RowsReadAsTheStudentSeesThem)
         {MENU_ITEM, "줄 잘라내기 (&T)\tCtrl+X", 13},
         {MENU_ITEM, "줄 복사 (&C)\tCtrl+C", 14},
         {MENU_ITEM, "붙여넣기 (&P)\tCtrl+V", 15},
+        {MENU_SEPARATOR, "", 0},
+        {MENU_ITEM, "기호 넣기... (&K)\tCtrl+K", 16},
         {MENU_END, "", 0},
         {MENU_POPUP, "게임 (&G)", 0},
         {MENU_ITEM, "평가 게임 시작 (&G)\tCtrl+G", 21},
