@@ -71,16 +71,17 @@ read_status=$?
 
 xdotool windowfocus "$window" 2>/dev/null
 xdotool key alt+x
-sleep 0.2
-# Unsaved lines: the box asks; No ends without saving.
-xdotool key n 2>/dev/null
+# Unsaved lines: the box asks, and No ends without saving. The box may take
+# a while on a loaded machine: N again now and then until the program ends
+# (before the box, N types nothing in the editor).
 status=""
-for _ in $(seq 1 100); do
+for i in $(seq 1 200); do
   if ! kill -0 "$quillo_pid" 2>/dev/null; then
     wait "$quillo_pid"
     status=$?
     break
   fi
+  [ $((i % 6)) -eq 0 ] && xdotool key n 2>/dev/null
   sleep 0.05
 done
 quillo_pid_was="$quillo_pid"
