@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/report.h"
@@ -451,10 +452,247 @@ const FormulaNode* EvaluationGame::Hold(FormulaNode* tree)
 
 static const VariableAssignment NO_ASSIGNMENT = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
 
-// SemVal of a formula under a copy of an assignment.
+// SemVal of a formula under a copy of an assignment: the plain reference,
+// used for the atoms that end a game and where no names are left (below).
 static bool Holds(const FormulaNode* node, VariableAssignment assignment)
 {
     return SemVal(&assignment, node) == 1;
+}
+
+// ---------------------------------------------------------------------------
+// One step under the watch
+// ---------------------------------------------------------------------------
+
+// A step asks the fast evaluator one question or several. The watch installed
+// before the step sees them as one evaluation: its poll is given the time
+// since the step began (the questions answered before, as their last polls
+// found it, and the current one), and its done comes once, at the end of the
+// step; so a progress window opens once and stays until the step is over.
+static struct {
+    int depth;             // steps begun and not yet ended; inner ones join the outer
+    EvaluationWatch outer; // the watch that was installed when the step began
+    double answeredMs;     // the time of the step's questions already answered
+    double currentMs;      // the current question's time at its last poll
+    int polled;            // the outer poll was called during the step
+} Step;
+
+static int StepPoll(int elapsedMs)
+{
+    Step.currentMs = elapsedMs;
+    Step.polled = 1;
+    return Step.outer.poll != nullptr ? Step.outer.poll((int)(Step.answeredMs + elapsedMs)) : 0;
+}
+
+static void StepQuestionDone()
+{
+    Step.answeredMs += Step.currentMs;
+    Step.currentMs = 0;
+}
+
+void BeginGameStep()
+{
+    if (Step.depth++ > 0)
+        return;
+    static const EvaluationWatch WATCH = {StepPoll, StepQuestionDone};
+    Step.outer = SetEvaluationWatch(&WATCH);
+    Step.answeredMs = 0;
+    Step.currentMs = 0;
+    Step.polled = 0;
+}
+
+void EndGameStep()
+{
+    if (Step.depth == 0 || --Step.depth > 0)
+        return;
+    SetEvaluationWatch(&Step.outer);
+    if (Step.polled && Step.outer.done != nullptr)
+        Step.outer.done();
+}
+
+// Begins a step for the lifetime of the object.
+struct StepScope {
+    StepScope() { BeginGameStep(); }
+    ~StepScope() { EndGameStep(); }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+};
+
+// ---------------------------------------------------------------------------
+// Questions to the fast evaluator
+// ---------------------------------------------------------------------------
+
+// A position's formula has free variables, for which the objects chosen so
+// far stand; the fast evaluator takes sentences only. So each question about
+// a position is asked of a sentence: a copy of the formula with every chosen
+// object put in as a name, the names bound in ConstantBinding for the one
+// evaluation and the table restored after it. A name the formula uses keeps
+// its object; an object takes a name that already stands for it, else a name
+// the formula does not use. Only a formula that needs more than the fifteen
+// names (ten or more named objects of its own and chosen ones besides) finds
+// none left; its question goes to SemVal, as every question did before.
+
+constexpr int NO_NAME_LEFT = -2; // a question that found no name for an object
+
+struct Naming {
+    int labelOf[GRID_CELLS];         // the name given to each cell; 0 none yet
+    bool taken[LABEL_MAX + 1];       // the name is the formula's own, or given out
+    CellIndex saved[LABEL_MAX + 1];  // ConstantBinding as it was
+};
+
+static void TakeNamesOf(const FormulaNode* node, Naming* naming)
+{
+    if (node->symbol >= SYM_A && node->symbol <= SYM_C9) {
+        int label = ConstantLabel(node->symbol);
+        naming->taken[label] = true;
+        CellIndex c = ConstantBinding[label];
+        if (c >= 0 && c < GRID_CELLS && naming->labelOf[c] == 0)
+            naming->labelOf[c] = label;
+    }
+    for (const FormulaNode* child = node->firstChild; child != nullptr; child = child->nextSibling)
+        TakeNamesOf(child, naming);
+}
+
+static void BeginNaming(const FormulaNode* formula, Naming* naming)
+{
+    memset(naming, 0, sizeof *naming);
+    memcpy(naming->saved, ConstantBinding, sizeof naming->saved);
+    TakeNamesOf(formula, naming);
+}
+
+static void EndNaming(const Naming* naming) { memcpy(ConstantBinding, naming->saved, sizeof naming->saved); }
+
+// The name the question uses for the object on cell; 0 when none is left.
+static int NameFor(CellIndex cell, Naming* naming)
+{
+    if (cell < 0 || cell >= GRID_CELLS)
+        return 0;
+    if (naming->labelOf[cell] != 0)
+        return naming->labelOf[cell];
+    int label = 0;
+    for (int l = 1; l <= LABEL_MAX && label == 0; l++)
+        if (!naming->taken[l] && ConstantBinding[l] == cell)
+            label = l; // the object's own name, or one that stands for it already
+    for (int l = 1; l <= LABEL_MAX && label == 0; l++)
+        if (!naming->taken[l])
+            label = l;
+    if (label == 0)
+        return 0;
+    naming->taken[label] = true;
+    naming->labelOf[cell] = label;
+    ConstantBinding[label] = cell;
+    return label;
+}
+
+// A node for symbol over the given trees, which it takes over; null, with
+// them released, when one is missing or the heap has no room.
+static FormulaNode* MakeNode(int symbol, std::initializer_list<FormulaNode*> parts)
+{
+    FormulaNode* children[MAX_CHILDREN] = {nullptr, nullptr, nullptr};
+    int count = 0;
+    bool missing = false;
+    for (FormulaNode* part : parts) {
+        if (part == nullptr || count == MAX_CHILDREN)
+            missing = true;
+        if (count < MAX_CHILDREN)
+            children[count++] = part;
+        else
+            FreeTree(part);
+    }
+    FormulaNode* node = missing ? nullptr : BuildTree(children, count, symbol);
+    if (node == nullptr)
+        for (int i = 0; i < count; i++)
+            FreeTree(children[i]);
+    return node;
+}
+
+static FormulaNode* MakeLeaf(int symbol) { return BuildTree(nullptr, 0, symbol); }
+
+// A copy of the formula at node (not its siblings), each variable free there
+// that the assignment gives an object replaced by that object's name; bound:
+// the variables bound above node within the copy. Null when no name is left
+// (*noName set) or the heap has no room.
+static FormulaNode* CopyNamed(const FormulaNode* node, const VariableAssignment& assignment, unsigned bound,
+                              Naming* naming, bool* noName)
+{
+    int symbol = node->symbol;
+    if (symbol >= SYM_X && symbol <= SYM_W && !(bound & VariableBit(symbol)) && assignment.slot[symbol] != NO_CELL &&
+        node->firstChild == nullptr) {
+        int label = NameFor(assignment.slot[symbol], naming);
+        if (label == 0) {
+            *noName = true;
+            return nullptr;
+        }
+        return MakeLeaf(LabelSymbol(label));
+    }
+    if (SymbolTable[symbol].symbolClass == SC_QUANTIFIER && node->firstChild != nullptr)
+        bound |= VariableBit(node->firstChild->symbol);
+    FormulaNode* children[MAX_CHILDREN];
+    int count = 0;
+    for (const FormulaNode* c = node->firstChild; c != nullptr && count < MAX_CHILDREN; c = c->nextSibling) {
+        children[count] = CopyNamed(c, assignment, bound, naming, noName);
+        if (children[count] == nullptr) {
+            for (int i = 0; i < count; i++)
+                FreeTree(children[i]);
+            return nullptr;
+        }
+        count++;
+    }
+    FormulaNode* copy = BuildTree(children, count, symbol);
+    if (copy == nullptr)
+        for (int i = 0; i < count; i++)
+            FreeTree(children[i]);
+    return copy;
+}
+
+// The fast evaluator's value of the sentence, which the question takes over;
+// the names bound meanwhile are given back. 1, 0, EVALUATION_STOPPED, or
+// NO_NAME_LEFT when the sentence could not be made.
+static int Answer(FormulaNode* sentence, const Naming* naming, bool noName)
+{
+    int value = noName ? NO_NAME_LEFT : sentence == nullptr ? NO_NAME_LEFT : FastSemVal(sentence);
+    FreeTree(sentence);
+    EndNaming(naming);
+    return value;
+}
+
+// The value of the formula at node under the assignment.
+static int FastValue(const FormulaNode* node, const VariableAssignment& assignment)
+{
+    Naming naming;
+    BeginNaming(node, &naming);
+    bool noName = false;
+    FormulaNode* sentence = CopyNamed(node, assignment, 0, &naming, &noName);
+    return Answer(sentence, &naming, noName);
+}
+
+// Whether some object on a square up to `last` in CellIndex order (the order
+// of the options) makes the body of the quantifier at node have the value
+// `wanted` under the assignment: the sentence
+//   ∃x ((왼쪽(x, m) ∨ (∼오른쪽(x, m) ∧ ∼앞(x, m))) ∧ body)
+// with m the name of last's object, and the body negated when `wanted` is
+// false. Squares count column by column, each from the back row (row 0).
+static int SomeObjectUpTo(const FormulaNode* node, const VariableAssignment& assignment, CellIndex last, bool wanted)
+{
+    const FormulaNode* variable = node->firstChild;
+    int x = variable->symbol;
+    Naming naming;
+    BeginNaming(node, &naming);
+    bool noName = false;
+    FormulaNode* body = CopyNamed(variable->firstChild, assignment, VariableBit(x), &naming, &noName);
+    if (!wanted)
+        body = MakeNode(SYM_NOT, {body});
+    int m = noName ? 0 : NameFor(last, &naming);
+    if (m == 0) {
+        FreeTree(body);
+        return Answer(nullptr, &naming, true);
+    }
+    int name = LabelSymbol(m);
+    FormulaNode* upTo = MakeNode(
+        SYM_OR, {MakeNode(SYM_LEFT, {MakeLeaf(x), MakeLeaf(name)}),
+                 MakeNode(SYM_AND, {MakeNode(SYM_NOT, {MakeNode(SYM_RIGHT, {MakeLeaf(x), MakeLeaf(name)})}),
+                                    MakeNode(SYM_NOT, {MakeNode(SYM_FRONT, {MakeLeaf(x), MakeLeaf(name)})})})});
+    FormulaNode* sentence = MakeNode(SYM_EXISTS, {MakeNode(x, {MakeNode(SYM_AND, {upTo, body})})});
+    return Answer(sentence, &naming, false);
 }
 
 EvaluationGame::EvaluationGame() { Reset(); }
@@ -502,9 +740,18 @@ int EvaluationGame::StartTree(const FormulaNode* sentence, int studentClaimsTrue
     const FormulaNode* root = Hold(CopyTree(sentence));
     if (root == nullptr)
         return GAME_NOT_SENTENCE; // no room for the copy (reported)
+    int value;
+    {
+        StepScope step;
+        value = FastSemVal(root);
+    }
+    if (value == EVALUATION_STOPPED) {
+        Reset();
+        return GAME_STOPPED;
+    }
     started_ = true;
     studentClaimsTrue_ = studentClaimsTrue != 0;
-    sentenceTrue_ = Holds(root, NO_ASSIGNMENT);
+    sentenceTrue_ = value == 1;
     position_ = Position{root, NO_ASSIGNMENT, studentClaimsTrue_ ? GAME_STUDENT : GAME_QUILLO};
     AddStep(GAME_STEP_CLAIM, GAME_STUDENT,
             Fill(TEXTS[TEXT_CLAIM], {TermWord(CurrentFormula()), ValueWord(studentClaimsTrue_),
@@ -746,6 +993,20 @@ int EvaluationGame::OptionWins(int option) const
     if (!started_ || over_ || option < 0 || option >= (int)options_.size())
         return 0;
     Position next = AfterOption(option);
+    StepScope step;
+    int value = FastValue(next.node, next.assignment);
+    if (value == EVALUATION_STOPPED)
+        return GAME_STOPPED;
+    if (value == NO_NAME_LEFT)
+        return ReferenceOptionWins(option);
+    return (value == 1) == (mover_ == next.trueSide);
+}
+
+int EvaluationGame::ReferenceOptionWins(int option) const
+{
+    if (!started_ || over_ || option < 0 || option >= (int)options_.size())
+        return 0;
+    Position next = AfterOption(option);
     return Holds(next.node, next.assignment) == (mover_ == next.trueSide);
 }
 
@@ -753,17 +1014,53 @@ int EvaluationGame::StrategyOption() const
 {
     if (!started_ || over_)
         return -1;
-    for (int i = 0; i < (int)options_.size(); i++)
-        if (OptionWins(i))
-            return i;
-    return 0;
+    StepScope step;
+    if (choice_ == GAME_CHOICE_PART) {
+        // Two questions at most, each of a part: cheaper than the formula.
+        for (int i = 0; i < (int)options_.size(); i++) {
+            int wins = OptionWins(i);
+            if (wins != 0)
+                return wins == GAME_STOPPED ? GAME_STOPPED : i;
+        }
+        return 0;
+    }
+    // An object: whether any wins, then the first that does by halving the
+    // options, each question one sentence over all the objects at once.
+    bool wanted = mover_ == position_.trueSide;
+    int low = 0, high = (int)options_.size() - 1; // some option in low..high wins
+    int any = SomeObjectUpTo(position_.node, position_.assignment, options_[high].cell, wanted);
+    while (any == 1 && low < high) {
+        int middle = (low + high) / 2;
+        int value = SomeObjectUpTo(position_.node, position_.assignment, options_[middle].cell, wanted);
+        if (value != 0 && value != 1) {
+            any = value;
+            break;
+        }
+        if (value == 1)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    if (any == EVALUATION_STOPPED)
+        return GAME_STOPPED;
+    if (any == NO_NAME_LEFT) {
+        // No name left for an object: every option asked of SemVal, in turn.
+        for (int i = 0; i < (int)options_.size(); i++)
+            if (ReferenceOptionWins(i))
+                return i;
+        return 0;
+    }
+    return any == 1 ? low : 0;
 }
 
 int EvaluationGame::QuilloMove()
 {
     if (!started_ || over_ || mover_ != GAME_QUILLO)
         return 0;
-    return Choose(StrategyOption());
+    int option = StrategyOption();
+    if (option == GAME_STOPPED)
+        return GAME_STOPPED;
+    return Choose(option);
 }
 
 bool EvaluationGame::CanTakeBack() const

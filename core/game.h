@@ -17,11 +17,19 @@
 // Negations and rewritings are taken at once, each as a step of the history;
 // the game then waits at the next choice or is over.
 //
-// Quillo's strategy, for whichever side it plays: a winning choice when there
-// is one (decided with SemVal on the part or body under the assignment), else
-// the first choice. A move costs up to one plain evaluation per option, as
-// much as SemVal of the sentence itself at most; the sentence's own value is
-// SemVal's too.
+// Quillo's strategy, for whichever side it plays: the first winning choice
+// when there is one, else the first choice. The values come from the fast
+// evaluator (fast_eval.h), which takes sentences only: the objects chosen so
+// far are put in as names for the one question (ConstantBinding changed
+// meanwhile and restored after it). The sentence's value is one fast
+// evaluation, as the inspection's; a part is one question of a part; an
+// object is found by halving the options, each question one sentence over all
+// the objects at once, so at most 1 + log2(objects) questions (7 on a full
+// board). A formula that needs more names than there are asks SemVal instead.
+//
+// A step (the start, a move of Quillo's, or several taken together between
+// BeginGameStep and EndGameStep) runs under the installed watch as one
+// evaluation; when the watch stops it, nothing of the step is taken.
 //
 // Every text is code-page-949 bytes. Objects are named by their name, an
 // object without a name by its square "(column,row)" counted from 1, as the
@@ -29,8 +37,9 @@
 // the chosen objects put in for their variables.
 //
 // The game reads RurAvezo, OccupiedCells and ConstantBinding (rebuilt by
-// BindConstants when a game starts from a line) and never changes them; the
-// world must not change while a game is in play.
+// BindConstants when a game starts from a line) and changes only
+// ConstantBinding, for the time of one question; the world must not change
+// while a game is in play.
 #pragma once
 
 #include <cstddef>
@@ -57,7 +66,15 @@ enum GameStartResult : int {
                                // (empty line, no symbol, a name not in the world, a name twice)
     GAME_NOT_WELL_FORMED = -1, // the line is no formula (nothing reported)
     GAME_NOT_SENTENCE = -2,    // a formula with free variables (nothing reported)
+    GAME_STOPPED = -3,         // the watch stopped the evaluation (취소): no game. Also what the
+                               // calls that evaluate return when stopped, nothing changed
 };
+
+// Takes the calls between the two as one step for the watch: one elapsed time
+// since BeginGameStep, and the watch's done once, at the matching
+// EndGameStep. Pairs nest; only the outermost counts.
+void BeginGameStep();
+void EndGameStep();
 
 // What the side to move has to choose.
 enum GameChoiceKind : int {
@@ -108,8 +125,8 @@ public:
     // Starts a game on the NUL-terminated cp949 formula line, inspected as
     // InspectLine does (lex, BindConstants, parse, free variables), with the
     // student's claim: nonzero "the sentence is true", 0 "it is false".
-    // Anything but GAME_STARTED leaves no game in play. The evaluator's value
-    // of the sentence is computed with SemVal.
+    // Anything but GAME_STARTED leaves no game in play. The sentence's value
+    // is the fast evaluator's, under the watch (GAME_STOPPED when stopped).
     int StartLine(const char* line, int studentClaimsTrue);
 
     // Starts a game on a copy of the sentence's tree, over the tables that the
@@ -176,16 +193,22 @@ public:
     int ChooseCell(CellIndex cell);
 
     // The option Quillo's strategy takes for the side to move now: the first
-    // winning option, else 0; -1 when the game is over.
+    // winning option, else 0; -1 when the game is over; GAME_STOPPED when the
+    // watch stopped it.
     int StrategyOption() const;
 
     // 1 when the option wins for the side to move: the claim that side then
-    // holds about the part or the body is true under the assignment.
+    // holds about the part or the body is true under the assignment. The fast
+    // evaluator's answer; GAME_STOPPED when the watch stopped it.
     int OptionWins(int option) const;
 
+    // The same with the plain SemVal, the reference the tests compare with.
+    int ReferenceOptionWins(int option) const;
+
     // Quillo's move: when Quillo is to move, Choose(StrategyOption()) and 1;
-    // else 0 and nothing changes. The window calls it whenever ToMove() is
-    // GAME_QUILLO (the game never moves by itself).
+    // GAME_STOPPED, nothing changed, when the watch stopped it; else 0 and
+    // nothing changes. The window calls it whenever ToMove() is GAME_QUILLO
+    // (the game never moves by itself).
     int QuilloMove();
 
     // --- Taking back ------------------------------------------------------

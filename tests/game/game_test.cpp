@@ -64,6 +64,45 @@ int Inspected(const std::string& cp949)
     return result.isTrue;
 }
 
+// The truth of a sentence (cp949) by the plain SemVal, the reference; -1
+// when the line is no sentence.
+int PlainTruth(const std::string& cp949)
+{
+    TokenList list;
+    int count = Lex(cp949.c_str(), &list);
+    if (count <= 0 || !BindConstants(list.tokens, count))
+        return -1;
+    FormulaNode* tree = Parse(list.tokens, count);
+    if (tree == nullptr || FreeVariables(tree) != 0) {
+        FreeTree(tree);
+        return -1;
+    }
+    VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+    int value = SemVal(&assignment, tree);
+    FreeTree(tree);
+    return value;
+}
+
+// The game's values against the reference at the position now: every
+// option wins by the fast evaluator exactly when it does by SemVal, and the
+// strategy takes the first winning option, else the first. The names the
+// questions lend are given back.
+void CheckPosition(const EvaluationGame& game)
+{
+    if (!game.Started() || game.Over())
+        return;
+    std::vector<CellIndex> binding(ConstantBinding, ConstantBinding + LABEL_MAX + 1);
+    int first = -1;
+    for (int i = 0; i < (int)game.Options().size(); i++) {
+        int reference = game.ReferenceOptionWins(i);
+        EXPECT_EQ(game.OptionWins(i), reference) << Utf8(game.CurrentFormula()) << " option " << i;
+        if (reference && first < 0)
+            first = i;
+    }
+    EXPECT_EQ(game.StrategyOption(), first < 0 ? 0 : first) << Utf8(game.CurrentFormula());
+    EXPECT_EQ(std::vector<CellIndex>(ConstantBinding, ConstantBinding + LABEL_MAX + 1), binding);
+}
+
 // The history's texts, one line each, readable.
 std::string Texts(const EvaluationGame& game, size_t from = 0)
 {
@@ -94,8 +133,10 @@ bool PlayOut(EvaluationGame* game, const std::vector<int>& studentMoves)
 // Both sides by Quillo's strategy.
 GameSide StrategyAgainstItself(EvaluationGame game)
 {
-    while (!game.Over())
+    while (!game.Over()) {
+        CheckPosition(game);
         game.Choose(game.StrategyOption());
+    }
     return game.Winner();
 }
 
@@ -107,6 +148,7 @@ bool WinsAgainstEveryMove(const EvaluationGame& game, GameSide strong, long* gam
         (*games)++;
         return game.Winner() == strong;
     }
+    CheckPosition(game);
     if (game.ToMove() == strong) {
         EvaluationGame next = game;
         next.Choose(next.StrategyOption());
@@ -122,12 +164,14 @@ bool WinsAgainstEveryMove(const EvaluationGame& game, GameSide strong, long* gam
 }
 
 // The strategy checks for one sentence (cp949) in the current world, for
-// both claims: Quillo against itself wins for "true" exactly when the
-// inspection says true; and, when `exhaustive`, the side with the right
-// claim wins against every move. Returns the sentence's truth.
+// both claims: Quillo against itself wins for "true" exactly when SemVal
+// says true, and at every position it passes the values are SemVal's; and,
+// when `exhaustive`, the side with the right claim wins against every move.
+// Returns the sentence's truth.
 int CheckStrategy(const std::string& line, bool exhaustive, long* games)
 {
-    int truth = Inspected(line);
+    int truth = PlainTruth(line);
+    EXPECT_EQ(Inspected(line), truth) << Utf8(line);
     EXPECT_GE(truth, 0) << Utf8(line);
     for (int claim = 0; claim <= 1; claim++) {
         EvaluationGame game;
@@ -336,6 +380,41 @@ TEST(GameStrategy, RandomSentencesAndWorlds)
     EXPECT_GT(trueOnes, compared / 5);
     EXPECT_LT(trueOnes, compared * 4 / 5);
     EXPECT_GT(games, 20000) << games << " games of " << compared;
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// The questions about a position lend names to the objects chosen so far:
+// an object's own name, a name the formula does not use, and, when the
+// formula itself uses all fifteen, none; then SemVal answers. On a board of
+// the fifteen named objects and unnamed ones between and after them, for
+// bodies that name one object, five, and all fifteen.
+TEST(GameStrategy, ChosenObjectsBorrowNamesAndAFormulaOfAllNames)
+{
+    ReportRecorder recorder;
+    static const char* const NAMES[LABEL_MAX] = {"a", "b", "c", "d", "e", "c0", "c1", "c2",
+                                                 "c3", "c4", "c5", "c6", "c7", "c8", "c9"};
+    std::string world;
+    for (int i = 0; i < LABEL_MAX; i++)
+        world += std::to_string(1 + (i * 4) % KIND_MAX) + " " + std::to_string(i % 6) + " " +
+                 std::to_string(i / 6 * 3) + " " + NAMES[i] + "; ";
+    world += "2 0 1; 6 3 7; 8 7 7; 3 6 2";
+    // (y ＝ a ∨ (y ＝ b ∨ ...)) over the first `names` names (short, for the
+    // line's 128 symbols).
+    auto isAny = [](int names) {
+        std::string body = std::string("y ＝ ") + NAMES[names - 1];
+        for (int i = names - 2; i >= 0; i--)
+            body = std::string("(y ＝ ") + NAMES[i] + " ∨ " + body + ")";
+        return body;
+    };
+    long games = 0;
+    for (int names : {1, 5, (int)LABEL_MAX}) {
+        SCOPED_TRACE(names);
+        PlaceWorld(world.c_str());
+        CheckStrategy(Cp949("∀x ∃y (∼x ＝ y ∧ " + isAny(names) + ")"), true, &games);
+        CheckStrategy(Cp949("∃x ∀y (앞(x, y) ∨ (x ＝ y ∨ " + isAny(names) + "))"), true, &games);
+        CheckStrategy(Cp949("∀y ∼" + isAny(names)), true, &games);
+    }
+    EXPECT_GT(games, 1000);
     EXPECT_TRUE(recorder.reports().empty());
 }
 

@@ -1,0 +1,120 @@
+// Benchmark of the evaluation game's steps against the inspection of the same
+// sentence, on the sentences of fasteval_suite.h. For each sentence and each
+// claim the game is played by Quillo's strategy on both sides, and the table
+// shows: the inspection's time, the start of the game (the sentence's value),
+// the longest single move of the strategy, the moves made, and the longest
+// step in units of the inspection. Sentences of up to 4 nested quantifiers
+// are played on a full board of 64 objects, deeper ones on the board given by
+// --deep-board (24 unless told, 64 for the full board). Nothing here asserts
+// a time.
+//
+// Usage: bench_game [--only NAME] [--deep-board N] [--max-depth D]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/fasteval_suite.h"
+#include "core/game.h"
+#include "core/inspect.h"
+#include "core/report.h"
+#include "core/world.h"
+
+namespace {
+
+constexpr int FULL_BOARD = 64;
+constexpr double MEASURE_S = 0.2; // repeat a short inspection for at least this long
+
+void Ignore(int, const char*) {}
+
+double Milliseconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The inspection of the line, repeated while short: milliseconds each.
+double InspectionMs(const char* line, int* truth)
+{
+    InspectionResult result = {0, 0, 0};
+    int runs = 0;
+    auto start = std::chrono::steady_clock::now();
+    do {
+        InspectLine(line, &result);
+        runs++;
+    } while (Milliseconds(start) < MEASURE_S * 1000);
+    *truth = result.isTrue;
+    return Milliseconds(start) / runs;
+}
+
+struct GameFigures {
+    double startMs = 0;    // StartLine
+    double longestMs = 0;  // the longest strategy move
+    int moves = 0;         // moves made, both sides
+    int winnerTrue = 0;    // the side claiming "true" of the sentence won
+};
+
+// One game of Quillo's strategy against itself.
+GameFigures PlayGame(const char* line, int claim)
+{
+    GameFigures f;
+    EvaluationGame game;
+    auto start = std::chrono::steady_clock::now();
+    game.StartLine(line, claim);
+    f.startMs = Milliseconds(start);
+    while (game.Started() && !game.Over()) {
+        auto move = std::chrono::steady_clock::now();
+        int option = game.StrategyOption();
+        if (option < 0)
+            break;
+        game.Choose(option);
+        double ms = Milliseconds(move);
+        if (ms > f.longestMs)
+            f.longestMs = ms;
+        f.moves++;
+    }
+    f.winnerTrue = game.Over() && (game.Winner() == GAME_STUDENT) == (claim != 0);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* only = nullptr;
+    int deepBoard = 24;
+    int maxDepth = 6;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if (strcmp(argv[i], "--deep-board") == 0 && i + 1 < argc)
+            deepBoard = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--max-depth") == 0 && i + 1 < argc)
+            maxDepth = atoi(argv[++i]);
+        else {
+            fprintf(stderr, "usage: bench_game [--only NAME] [--deep-board N] [--max-depth D]\n");
+            return 2;
+        }
+    }
+    SetReportSink(Ignore);
+    printf("%-20s %5s %7s %5s %11s %11s %11s %6s %9s %s\n", "sentence", "depth", "objects", "truth", "inspect ms",
+           "start ms", "longest ms", "moves", "step/insp", "winner");
+    for (int s = 0; s < FASTEVAL_SUITE_SIZE; s++) {
+        const FastEvalSentence& e = FASTEVAL_SUITE[s];
+        if ((only != nullptr && strcmp(only, e.name) != 0) || e.depth > maxDepth)
+            continue;
+        int objects = e.depth <= 4 ? FULL_BOARD : deepBoard;
+        FillSuiteBoard(objects);
+        int truth = 0;
+        double inspect = InspectionMs(e.line, &truth);
+        for (int claim = 1; claim >= 0; claim--) {
+            GameFigures f = PlayGame(e.line, claim);
+            double worst = f.startMs > f.longestMs ? f.startMs : f.longestMs;
+            printf("%-20s %5d %7d %5d %11.3f %11.3f %11.3f %6d %9.2f %s\n", e.name, e.depth, objects, truth, inspect,
+                   f.startMs, f.longestMs, f.moves, inspect > 0 ? worst / inspect : 0.0,
+                   f.winnerTrue == truth ? "right" : "WRONG");
+            fflush(stdout);
+        }
+    }
+    return 0;
+}
