@@ -60,6 +60,9 @@ static const char* const INTRODUCTION[] = {
     "A \xA1\xE6 B\xB4\xC2 \xA1\xAD" "A \xA1\xFD B\xB7\xCE, A \xA1\xEA B\xB4\xC2 (A \xA1\xE6 B) \xA1\xFC (B \xA1\xE6 A)\xB7\xCE \xB9\xD9\xB2\xD9\xBE\xEE \xC7\xD5\xB4\xCF\xB4\xD9." /* A → B는 ∼A ∨ B로, A ↔ B는 (A → B) ∧ (B → A)로 바꾸어 합니다. */,
     "\xBF\xF8\xC0\xDA\xBD\xC4\xBF\xA1 \xC0\xCC\xB8\xA3\xB8\xE9 \xB1\xD7 \xBD\xC4\xBF\xA1 \xB4\xEB\xC7\xD1 \xC1\xD6\xC0\xE5\xC0\xCC \xB8\xC2\xB4\xC2 \xC2\xCA\xC0\xCC \xC0\xCC\xB1\xE9\xB4\xCF\xB4\xD9. \xB4\xEB\xBB\xF3\xC0\xBA \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xC0\xC7 \xC6\xC7\xBF\xA1\xBC\xAD \xB5\xB5\xC7\xFC\xC0\xBB \xB4\xAD\xB7\xAF \xB0\xED\xB8\xA8\xB4\xCF\xB4\xD9." /* 원자식에 이르면 그 식에 대한 주장이 맞는 쪽이 이깁니다. 대상은 토이우주의 판에서 도형을 눌러 고릅니다. */,
 };
+static const char START_STOPPED[] = "\xC6\xF2\xB0\xA1\xB8\xA6 \xC1\xDF\xB4\xDC\xC7\xDF\xC0\xB8\xB9\xC7\xB7\xCE \xB0\xD4\xC0\xD3\xC0\xBB \xBD\xC3\xC0\xDB\xC7\xCF\xC1\xF6 \xBE\xCA\xBE\xD2\xBD\xC0\xB4\xCF\xB4\xD9." /* 평가를 중단했으므로 게임을 시작하지 않았습니다. */;
+static const char MOVE_STOPPED[] = "Quillo\xB0\xA1 \xB0\xED\xB8\xA3\xB4\xC2 \xB0\xCD\xC0\xBB \xC1\xDF\xB4\xDC\xC7\xDF\xC0\xB8\xB9\xC7\xB7\xCE \xC7\xD0\xBB\xFD\xC0\xC7 \xB8\xB6\xC1\xF6\xB8\xB7 \xBC\xB1\xC5\xC3\xC0\xBB \xB5\xC7\xB5\xB9\xB7\xC8\xBD\xC0\xB4\xCF\xB4\xD9." /* Quillo가 고르는 것을 중단했으므로 학생의 마지막 선택을 되돌렸습니다. */;
+static const char BOX_CAPTION[] = "Quillo";
 static const char BULLET[] = " \xA1\xA4" /*  · */;
 static const char TAKE_BACK_TEXT[] = "\xB5\xC7\xB5\xB9\xB8\xAE\xB1\xE2" /* 되돌리기 */;
 static const char RESTART_TEXT[] = "\xC3\xB3\xC0\xBD\xBA\xCE\xC5\xCD" /* 처음부터 */;
@@ -569,27 +572,69 @@ static void OnPaint(WindowHandle window)
 // Playing
 // ---------------------------------------------------------------------------
 
+// A step of the game that may take long (the sentence's value, Quillo's
+// moves) runs under the inspection's watch: after half a second the progress
+// window with 취소, the other windows repainting meanwhile; the game is not
+// changed until the step is done, and 취소 takes none of it.
+
+static void Explain(const char* text) { MessageBox(Game.window, text, BOX_CAPTION, BOX_OK | BOX_ICON_INFORMATION); }
+
 // Quillo moves whenever it is its turn, until the student's turn or the end.
-static void LetQuilloMove()
+// 0 when the watch stopped a move (취소): that move was not taken.
+static int LetQuilloMove()
 {
     EvaluationGame& g = Game.game;
-    while (g.Started() && !g.Over() && g.ToMove() == GAME_QUILLO)
-        if (!g.QuilloMove())
+    while (g.Started() && !g.Over() && g.ToMove() == GAME_QUILLO) {
+        int moved = g.QuilloMove();
+        if (moved == GAME_STOPPED)
+            return 0;
+        if (moved == 0)
             break;
+    }
+    return 1;
 }
 
-// The claim is chosen: the game starts on the line, and Quillo moves if it is first.
+// The claim is chosen: the game starts on the line, and Quillo moves if it
+// is first; one step for the watch. Stopped, the game does not start: the
+// claim is to be chosen again.
 static void StartGame(int claimTrue)
 {
-    if (Game.game.StartLine(Game.line.c_str(), claimTrue) != GAME_STARTED) {
-        // The line was a sentence the inspection took when the window opened,
-        // and neither it nor the world has changed since: nothing to show.
-        Beep();
+    BeginGameStep();
+    int started = Game.game.StartLine(Game.line.c_str(), claimTrue);
+    int moved = started == GAME_STARTED && LetQuilloMove();
+    EndGameStep();
+    if (started == GAME_STARTED && moved) {
+        Game.stage = STAGE_PLAY;
+        Game.selected = 0;
+        Refresh();
         return;
     }
-    Game.stage = STAGE_PLAY;
-    Game.selected = 0;
-    LetQuilloMove();
+    Game.game.Stop();
+    if (started == GAME_STARTED || started == GAME_STOPPED) {
+        Refresh();
+        Explain(START_STOPPED);
+        return;
+    }
+    // The line was a sentence the inspection took when the window opened,
+    // and neither it nor the world has changed since: nothing to show.
+    Beep();
+}
+
+// Quillo answers the student's choice, one step for the watch. Stopped, the
+// student's choice is taken back with Quillo's moves after it: the student
+// is to choose again.
+static void AnswerStudent()
+{
+    BeginGameStep();
+    int moved = LetQuilloMove();
+    EndGameStep();
+    if (!moved) {
+        Game.game.TakeBack();
+        Game.selected = 0;
+        Refresh();
+        Explain(MOVE_STOPPED);
+        return;
+    }
     Refresh();
 }
 
@@ -610,8 +655,7 @@ static void ChooseBox(int index)
         return;
     }
     Game.selected = 0;
-    LetQuilloMove();
-    Refresh();
+    AnswerStudent();
 }
 
 // A click on the board: the object there, when one is to be chosen.
@@ -622,8 +666,7 @@ static void OnObjectChosen(CellIndex cell)
         Beep();
         return;
     }
-    LetQuilloMove();
-    Refresh();
+    AnswerStudent();
 }
 
 static void TakeBack()
