@@ -767,6 +767,19 @@ void ScaleMenuFonts(QMenuBar* bar) {
     bar->adjustSize();
 }
 
+// A radio button's circle is drawn at the style's own size, which the
+// application's font does not change: at a scale of the program's, a style
+// sheet gives it the size grown by the scale (none at 100 %).
+void ScaleIndicator(PlatformWindow* w) {
+    if (!w->button || w->buttonKind != BUTTON_RADIO) return;
+    if (g_backend.scale == 1.0) {
+        w->button->setStyleSheet(QString());
+        return;
+    }
+    int size = ScaleOut(QApplication::style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth));
+    w->button->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(size));
+}
+
 // Puts a window and everything in it where the program placed it, at the
 // scale now: top-level windows keep their top-left corner on the screen.
 void Rescale(PlatformWindow* w) {
@@ -779,6 +792,7 @@ void Rescale(PlatformWindow* w) {
     } else {
         w->outer->setGeometry(ScaleOutRect(w->placed));
     }
+    if (w->isButton) ScaleIndicator(w);
     if (!w->isButton) LayoutWindow(w);
     std::vector<PlatformWindow*> children = w->children;
     for (PlatformWindow* child : children) Rescale(child);
@@ -1051,6 +1065,7 @@ WindowHandle CreateButton(WindowHandle parent, int id, ButtonKind kind, const ch
     w->outer = b;
     w->button = b;
     parent->children.push_back(w);
+    ScaleIndicator(w);
     return w;
 }
 
