@@ -717,8 +717,10 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
 }
 
 // On a full board, the search's answer is the same whatever the number of
-// threads it is shared out among, and the same as without the search: each
-// bench sentence whose search runs, from its first node on.
+// threads it is shared out among, from its first node on, as on this
+// thread alone: each bench sentence. (Without the search some of them take
+// the evaluation many seconds; the small boards above compare them with
+// SemVal.)
 TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
 {
     ReportRecorder recorder;
@@ -729,13 +731,11 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
         int count = Lex(text.c_str(), &list);
         ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(list.tokens, count);
-        FastEvalRewrites = REWRITE_ALL & ~REWRITE_SEARCH;
-        int unsearched = FastSemVal(tree);
-        FastEvalRewrites = REWRITE_ALL;
+        int alone = FastSemVal(tree); // searched on this thread
         FastEvalSearchAlone = 1;
         for (int threads : {1, 2, 5, 16}) {
             FastEvalThreads = threads;
-            EXPECT_EQ(FastSemVal(tree), unsearched) << s.name << " on " << threads << " threads";
+            EXPECT_EQ(FastSemVal(tree), alone) << s.name << " on " << threads << " threads";
         }
         FastEvalSearchAlone = 1u << 14;
         FastEvalThreads = 0;
