@@ -43,6 +43,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -160,6 +161,7 @@ static struct {
     int variables;                // ids given out so far
     int fuel;                     // rewriting steps left
     long growth;                  // nodes that distribution, ↔ and substitution may still add
+    int shared;                   // they ran: a node may have several parents (see Unshare)
     CellIndex value[MAX_FAST_VARIABLES]; // while evaluating: the cell each bound id denotes
     uint64_t domain;              // the cells of OccupiedCells
     int count;                    // how many objects
@@ -259,6 +261,30 @@ static int ReadWorld()
         }
     }
     return 1;
+}
+
+// The world as ReadWorld last read it, so that a sentence inspected in the
+// world of the one before does not read it again.
+static struct {
+    int valid;                    // the copies below are those ReadWorld read
+    int readable;                 // what ReadWorld returned for them
+    Cell cells[GRID_CELLS];
+    OccupiedCellList occupied;
+} LastWorld;
+
+// ReadWorld's answer, reading the world only when it is not the one read last.
+static int WorldRead()
+{
+    const size_t occupiedBytes = sizeof(int) + sizeof(CellIndex) * (size_t)OccupiedCells.count;
+    if (LastWorld.valid && LastWorld.occupied.count == OccupiedCells.count &&
+        memcmp(LastWorld.cells, RurAvezo, sizeof LastWorld.cells) == 0 &&
+        memcmp(&LastWorld.occupied, &OccupiedCells, occupiedBytes) == 0)
+        return LastWorld.readable;
+    memcpy(LastWorld.cells, RurAvezo, sizeof LastWorld.cells);
+    memcpy(&LastWorld.occupied, &OccupiedCells, occupiedBytes);
+    LastWorld.readable = ReadWorld();
+    LastWorld.valid = 1;
+    return LastWorld.readable;
 }
 
 // ---------------------------------------------------------------------------
@@ -665,6 +691,7 @@ static int SpreadIff(FastOp op, int index)
     }
     int result = NewJunction(op == OP_FORALL ? OP_AND : OP_OR, both, 2, 0);
     E.growth -= (long)(E.nodes.size() - before);
+    E.shared = 1;
     return result;
 }
 
@@ -720,6 +747,7 @@ static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
         }
         int result = NewJunction(spread, clauses.data(), (int)clauses.size(), 0);
         E.growth -= (long)(E.nodes.size() - before);
+        E.shared = 1;
         return result;
     }
     E.growth -= (long)(E.nodes.size() - before);
@@ -775,6 +803,7 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
                 *moved = 1;
                 int result = Substitute(joined, variable, term, &done);
                 E.growth -= (long)(E.nodes.size() - before);
+                E.shared = 1;
                 return result;
             }
     }
@@ -809,8 +838,12 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
             if (Mentions(E.operands[b.first + i], variable))
                 E.scratch.push_back(E.operands[b.first + i]);
         int inside = b.count - outside;
-        int distributed = -1;
-        if (inside >= 2 && (FastEvalRewrites & REWRITE_DISTRIBUTE)) {
+        int distributed = -1, spreadable = 0;
+        for (int i = 0; i < inside && (FastEvalRewrites & REWRITE_DISTRIBUTE); i++) {
+            const FastNode& part = E.nodes[E.scratch[base + outside + i]];
+            spreadable |= part.op == spread || (part.op == OP_IFF && part.depth == 0);
+        }
+        if (inside >= 2 && spreadable) {
             std::vector<int> parts(E.scratch.begin() + (long)(base + outside), E.scratch.end());
             for (int& part : parts) {
                 int spreadForm = SpreadIff(op, part);
@@ -1081,6 +1114,35 @@ static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
     return 1;
 }
 
+// Whether the quantifier at index heads a block of SEARCH_FEWEST quantifiers
+// or more of its kind with one inside whose scope mentions SEARCH_WIDEST
+// variables: the cheap test before GatherBlock, which most sentences fail.
+static int WideBlock(int index)
+{
+    const FastNode& top = E.nodes[index];
+    // The innermost of the block has SEARCH_WIDEST free variables: bound
+    // by the block or free in it.
+    if (top.depth < 2 || CountBits(top.freeVars) + top.depth < SEARCH_WIDEST + 1)
+        return 0;
+    const FastOp join = top.op == OP_EXISTS ? OP_AND : OP_OR;
+    int stack[64], depth = 0, quantifiers = 0, wide = 0;
+    stack[depth++] = index;
+    while (depth > 0) {
+        const FastNode& n = E.nodes[stack[--depth]];
+        if (n.op == top.op) {
+            quantifiers++;
+            if (&n != &top && CountBits(n.freeVars) >= SEARCH_WIDEST)
+                wide = 1;
+        } else if (n.op != join) {
+            continue;
+        }
+        for (int i = 0; i < n.count && depth < 64; i++)
+            if (E.nodes[E.operands[n.first + i]].depth > 0)
+                stack[depth++] = E.operands[n.first + i];
+    }
+    return wide && quantifiers >= SEARCH_FEWEST;
+}
+
 // A block of at least SEARCH_FEWEST quantifiers of one kind at index, over
 // formulas without quantifiers that the miniscoping could not take apart,
 // with a quantifier inside whose scope mentions SEARCH_WIDEST variables or
@@ -1092,7 +1154,7 @@ static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
 // evaluation remembers what it found and is the faster one.
 static int MakeSearch(int index)
 {
-    if (!(FastEvalRewrites & REWRITE_SEARCH))
+    if (!(FastEvalRewrites & REWRITE_SEARCH) || !WideBlock(index))
         return 0;
     const FastNode& n = E.nodes[index];
     FastSearch search;
@@ -1551,7 +1613,7 @@ static int SearchThreads()
 // with the candidates of the most constrained variable shared out among
 // the threads, while this thread asks the watch every SEARCH_WAIT_MS. Which
 // thread finds does not matter: the value is whether any does.
-static int SearchTruth(int index)
+[[gnu::noinline]] static int SearchTruth(int index)
 {
     const FastSearch& s = E.searches[index];
     FastEvalSearches++;
@@ -1718,13 +1780,15 @@ static int Prepare(const FormulaNode* root, unsigned rewrites)
     E.variables = 0;
     E.fuel = PUSH_FUEL;
     E.growth = GROWTH_MOST;
+    E.shared = 0;
     const unsigned chosen = FastEvalRewrites;
     FastEvalRewrites = rewrites;
     int top = Compile(root, 1);
     FastEvalRewrites = chosen;
     if (top < 0 || E.nodes[top].freeVars != 0)
         return -1;
-    top = Unshare(top);
+    if (E.shared)
+        top = Unshare(top);
     if (top < 0)
         return -2;
     Plan(top, NO_VECTOR, 0);
@@ -1736,7 +1800,7 @@ int FastSemVal(const FormulaNode* root)
     if (root == nullptr)
         return 0;
     MakePositionTables();
-    if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !ReadWorld())
+    if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
         return PlainValue(root);
     int top = Prepare(root, FastEvalRewrites);
     if (top == -2) // the rewritings that share nodes made too large a tree
