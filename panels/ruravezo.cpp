@@ -213,9 +213,22 @@ static void DrawMark(DrawContext dc, const Rect& square, const char* text)
     DeleteFont(font);
 }
 
+// The keyboard's frame on the square in focus, while the board has the focus.
+static void DrawKeySquare(DrawContext dc)
+{
+    if (!KeySquare.focused)
+        return;
+    Rect square = SquareRect({KeySquare.column, KeySquare.row});
+    int left = square.left + FOCUS_INSET, top = square.top + FOCUS_INSET;
+    DrawBitmap(dc, FocusAcross, left, top);
+    DrawBitmap(dc, FocusAcross, left, top + FOCUS_LENGTH - FOCUS_WIDTH);
+    DrawBitmap(dc, FocusDown, left, top);
+    DrawBitmap(dc, FocusDown, left + FOCUS_LENGTH - FOCUS_WIDTH, top);
+}
+
 // An object's picture and its name, white and centred, on the square in
-// column c and row r, on any context, and over them the game's mark if the
-// object has one. Leaves the context's text settings for names or marks.
+// column c and row r, on any context, then the keyboard's frame if the square
+// is in focus, and over them the game's mark if the object has one. Leaves the context's text settings for names or marks.
 static void DrawObject(DrawContext dc, ObjectKind kind, int label, int c, int r)
 {
     Rect square = SquareRect({c, r});
@@ -223,7 +236,10 @@ static void DrawObject(DrawContext dc, ObjectKind kind, int label, int c, int r)
 
     const char* text = LabelText(label);
     const char* mark = GameMode.marks[MakeCellIndex(c, r)];
+    int focused = c == KeySquare.column && r == KeySquare.row;
     if (text[0] == '\0') {
+        if (focused)
+            DrawKeySquare(dc);
         if (mark[0] != '\0')
             DrawMark(dc, square, mark);
         return;
@@ -234,6 +250,8 @@ static void DrawObject(DrawContext dc, ObjectKind kind, int label, int c, int r)
     int x = square.left + LABEL_DX + (label == 2 ? 1 : 0);    // "b" looks centred one pixel right
     int y = square.top + LABEL_DY + (KindShape(kind) == SHAPE_TRIANGLE ? 2 : 0); // lower on a triangle's wide part
     DrawText(dc, x, y, text, (int)strlen(text));
+    if (focused)
+        DrawKeySquare(dc);
     if (mark[0] != '\0')
         DrawMark(dc, square, mark);
 }
@@ -251,19 +269,6 @@ static void DrawChangeFrame(DrawContext dc, int c, int r)
     DrawBitmap(dc, FrameAcross, left, top + FRAME_LENGTH - FRAME_WIDTH);
     DrawBitmap(dc, FrameDown, left, top);
     DrawBitmap(dc, FrameDown, left + FRAME_LENGTH - FRAME_WIDTH, top);
-}
-
-// The keyboard's frame on the square in focus, while the board has the focus.
-static void DrawKeySquare(DrawContext dc)
-{
-    if (!KeySquare.focused)
-        return;
-    Rect square = SquareRect({KeySquare.column, KeySquare.row});
-    int left = square.left + FOCUS_INSET, top = square.top + FOCUS_INSET;
-    DrawBitmap(dc, FocusAcross, left, top);
-    DrawBitmap(dc, FocusAcross, left, top + FOCUS_LENGTH - FOCUS_WIDTH);
-    DrawBitmap(dc, FocusDown, left, top);
-    DrawBitmap(dc, FocusDown, left + FOCUS_LENGTH - FOCUS_WIDTH, top);
 }
 
 // Fills the inside of a board square (its 33 x 33 pixels within the grid
@@ -291,8 +296,6 @@ static void PlaceObject(WindowHandle window, Square s, ObjectKind kind, int labe
     HighlightSquare(window, s, 0);
     DrawContext dc = GetDrawContext(window);
     DrawObject(dc, kind, label, s.column, s.row);
-    if (s.column == KeySquare.column && s.row == KeySquare.row)
-        DrawKeySquare(dc);
     ReleaseDrawContext(window, dc);
 }
 
@@ -382,7 +385,8 @@ static void PaintPanel(WindowHandle window)
             if (Proposal.shown && Proposal.changed[MakeCellIndex(c, r)])
                 DrawChangeFrame(dc, c, r);
         }
-    DrawKeySquare(dc);
+    if (world[MakeCellIndex(KeySquare.column, KeySquare.row)].kind == KIND_EMPTY)
+        DrawKeySquare(dc); // on an object DrawObject drew it, under the mark
 
     EndPaint(window, dc);
     ReportKeySquare(window);

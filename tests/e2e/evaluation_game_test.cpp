@@ -279,6 +279,26 @@ TEST_F(EvaluationGame, TrueSentenceWonAfterTakingBackAWrongObject)
     EXPECT_EQ(TestBeepCount(), beepsAtStart);
 }
 
+// By keys: F6 takes the focus from the game to the board, the arrows move
+// the frame to the object, and Space chooses it as a click does.
+TEST_F(EvaluationGame, AnObjectIsChosenWithTheKeysToo)
+{
+    OpenGameAfterAnswering(1, 1);
+    ASSERT_NE(GameWindow, nullptr);
+    TestKey(KEY_RETURN, 0, ""); // the claim: true
+    ProcessPendingEvents();
+    TestKey(KEY_F6, 0, "");
+    EXPECT_EQ(GetFocus(), RurAvezoWindow);
+    // SQUARE_B is the square (4, 2).
+    for (int key : {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN})
+        TestKey(key, 0, "");
+    TestKey(KEY_SPACE, 0, "");
+    ProcessPendingEvents();
+    EXPECT_EQ(BoardMarks(), (Marks{{34, "x"}}));
+    EXPECT_TRUE(Shows(GameWindow, "학생이 이겼습니다!")) << Joined(GameWindow);
+    EXPECT_EQ(TestBeepCount(), beepsAtStart);
+}
+
 // The false sentence, opened with Ctrl+G: the claim clicked, the object
 // clicked, a part chosen by its key; two choices taken back, the second
 // with Backspace; then an object without a name, spoken of by its square.
