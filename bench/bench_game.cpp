@@ -5,17 +5,22 @@
 // the longest single move of the strategy, the moves made, and the longest
 // step in units of the inspection. Sentences of up to 4 nested quantifiers
 // are played on a full board of 64 objects, deeper ones on the board given by
-// --deep-board (24 unless told, 64 for the full board). Nothing here asserts
-// a time.
+// --deep-board (24 unless told, 64 for the full board). --worst plays the
+// sentences of worst_suite.h instead, --line one line given in UTF-8, both
+// on the full board. Nothing here asserts a time.
 //
-// Usage: bench_game [--only NAME] [--deep-board N] [--max-depth D]
+// Usage: bench_game [--only NAME] [--deep-board N] [--max-depth D] [--worst] [--line UTF8]
+#include <iconv.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/fasteval_suite.h"
+#include "bench/worst_suite.h"
 #include "core/game.h"
 #include "core/inspect.h"
 #include "core/report.h"
@@ -27,6 +32,29 @@ constexpr int FULL_BOARD = 64;
 constexpr double MEASURE_S = 0.2; // repeat a short inspection for at least this long
 
 void Ignore(int, const char*) {}
+
+std::string Cp949(const char* utf8)
+{
+    iconv_t cd = iconv_open("CP949", "UTF-8");
+    std::string in = utf8, out(in.size() * 2 + 4, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    size_t srcLeft = in.size(), dstLeft = out.size();
+    size_t r = cd == (iconv_t)-1 ? (size_t)-1 : iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    if (cd != (iconv_t)-1)
+        iconv_close(cd);
+    if (r == (size_t)-1)
+        return "";
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
+// A sentence to play: its name, nesting and cp949 line.
+struct Played {
+    std::string name;
+    int depth; // 6 for the lines of worst_suite.h and --line: the full board
+    std::string line;
+};
 
 double Milliseconds(std::chrono::steady_clock::time_point from)
 {
@@ -84,6 +112,8 @@ int main(int argc, char** argv)
     const char* only = nullptr;
     int deepBoard = 24;
     int maxDepth = 6;
+    std::vector<Played> played;
+    bool chosen = false;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             only = argv[++i];
@@ -91,26 +121,37 @@ int main(int argc, char** argv)
             deepBoard = atoi(argv[++i]);
         else if (strcmp(argv[i], "--max-depth") == 0 && i + 1 < argc)
             maxDepth = atoi(argv[++i]);
-        else {
-            fprintf(stderr, "usage: bench_game [--only NAME] [--deep-board N] [--max-depth D]\n");
+        else if (strcmp(argv[i], "--worst") == 0) {
+            for (const WorstSentence& w : WORST_SUITE)
+                played.push_back(Played{w.name, 6, Cp949(w.line)});
+            deepBoard = FULL_BOARD;
+            chosen = true;
+        } else if (strcmp(argv[i], "--line") == 0 && i + 1 < argc) {
+            played.push_back(Played{"line", 6, Cp949(argv[++i])});
+            deepBoard = FULL_BOARD;
+            chosen = true;
+        } else {
+            fprintf(stderr, "usage: bench_game [--only NAME] [--deep-board N] [--max-depth D] [--worst] [--line UTF8]\n");
             return 2;
         }
     }
+    if (!chosen)
+        for (const FastEvalSentence& e : FASTEVAL_SUITE)
+            played.push_back(Played{e.name, e.depth, e.line});
     SetReportSink(Ignore);
     printf("%-20s %5s %7s %5s %11s %11s %11s %6s %9s %s\n", "sentence", "depth", "objects", "truth", "inspect ms",
            "start ms", "longest ms", "moves", "step/insp", "winner");
-    for (int s = 0; s < FASTEVAL_SUITE_SIZE; s++) {
-        const FastEvalSentence& e = FASTEVAL_SUITE[s];
-        if ((only != nullptr && strcmp(only, e.name) != 0) || e.depth > maxDepth)
+    for (const Played& e : played) {
+        if ((only != nullptr && e.name != only) || e.depth > maxDepth)
             continue;
         int objects = e.depth <= 4 ? FULL_BOARD : deepBoard;
         FillSuiteBoard(objects);
         int truth = 0;
-        double inspect = InspectionMs(e.line, &truth);
+        double inspect = InspectionMs(e.line.c_str(), &truth);
         for (int claim = 1; claim >= 0; claim--) {
-            GameFigures f = PlayGame(e.line, claim);
+            GameFigures f = PlayGame(e.line.c_str(), claim);
             double worst = f.startMs > f.longestMs ? f.startMs : f.longestMs;
-            printf("%-20s %5d %7d %5d %11.3f %11.3f %11.3f %6d %9.2f %s\n", e.name, e.depth, objects, truth, inspect,
+            printf("%-20s %5d %7d %5d %11.3f %11.3f %11.3f %6d %9.2f %s\n", e.name.c_str(), e.depth, objects, truth, inspect,
                    f.startMs, f.longestMs, f.moves, inspect > 0 ? worst / inspect : 0.0,
                    f.winnerTrue == truth ? "right" : "WRONG");
             fflush(stdout);
