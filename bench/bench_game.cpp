@@ -1,6 +1,7 @@
 // Benchmark of the evaluation game's steps against the inspection of the same
 // sentence, on the sentences of fasteval_suite.h. For each sentence and each
-// claim the game is played by Quillo's strategy on both sides, and the table
+// claim the game is played by Quillo's strategy on both sides (the student's
+// moves passed on as the window passes a click), and the table
 // shows: the inspection's time, the start of the game (the sentence's value),
 // the longest single move of the strategy, the moves made, and the longest
 // step in units of the inspection. Sentences of up to 4 nested quantifiers
@@ -77,7 +78,7 @@ double InspectionMs(const char* line, int* truth)
 
 struct GameFigures {
     double startMs = 0;    // StartLine
-    double longestMs = 0;  // the longest strategy move
+    double longestMs = 0;  // the longest move, the strategy's choice included
     int moves = 0;         // moves made, both sides
     int winnerTrue = 0;    // the side claiming "true" of the sentence won
 };
@@ -92,10 +93,17 @@ GameFigures PlayGame(const char* line, int claim)
     f.startMs = Milliseconds(start);
     while (game.Started() && !game.Over()) {
         auto move = std::chrono::steady_clock::now();
-        int option = game.StrategyOption();
-        if (option < 0)
-            break;
-        game.Choose(option);
+        if (game.ToMove() == GAME_QUILLO) {
+            if (game.QuilloMove() != 1)
+                break;
+        } else {
+            // The student's move, as good as the strategy's, told the game
+            // as a click tells it: the game then knows no value.
+            int option = game.StrategyOption();
+            if (option < 0)
+                break;
+            game.Choose(option);
+        }
         double ms = Milliseconds(move);
         if (ms > f.longestMs)
             f.longestMs = ms;

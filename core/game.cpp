@@ -704,7 +704,7 @@ void EvaluationGame::Reset()
     winner_ = GAME_STUDENT;
     studentClaimsTrue_ = false;
     sentenceTrue_ = false;
-    position_ = Position{nullptr, NO_ASSIGNMENT, GAME_STUDENT};
+    position_ = Position{nullptr, NO_ASSIGNMENT, GAME_STUDENT, -1};
     choice_ = GAME_CHOICE_NONE;
     mover_ = GAME_STUDENT;
     options_.clear();
@@ -752,7 +752,7 @@ int EvaluationGame::StartTree(const FormulaNode* sentence, int studentClaimsTrue
     started_ = true;
     studentClaimsTrue_ = studentClaimsTrue != 0;
     sentenceTrue_ = value == 1;
-    position_ = Position{root, NO_ASSIGNMENT, studentClaimsTrue_ ? GAME_STUDENT : GAME_QUILLO};
+    position_ = Position{root, NO_ASSIGNMENT, studentClaimsTrue_ ? GAME_STUDENT : GAME_QUILLO, sentenceTrue_ ? 1 : 0};
     AddStep(GAME_STEP_CLAIM, GAME_STUDENT,
             Fill(TEXTS[TEXT_CLAIM], {TermWord(CurrentFormula()), ValueWord(studentClaimsTrue_),
                                      ValueWord(!studentClaimsTrue_)}));
@@ -781,6 +781,8 @@ void EvaluationGame::Advance()
         case MOVE_TURN_OVER: {
             position_.trueSide = OtherSide(position_.trueSide);
             position_.node = position_.node->firstChild;
+            if (position_.value >= 0)
+                position_.value = 1 - position_.value;
             bool studentTrue = position_.trueSide == GAME_STUDENT;
             AddStep(GAME_STEP_NEGATION, GAME_STUDENT,
                     Fill(TEXTS[rule->text], {TermWord(CurrentFormula()), ValueWord(studentTrue), ValueWord(!studentTrue)}));
@@ -961,10 +963,18 @@ EvaluationGame::Position EvaluationGame::AfterOption(int option) const
     return next;
 }
 
-int EvaluationGame::Choose(int option)
+int EvaluationGame::Choose(int option) { return ChooseKnowing(option, false); }
+
+// Choose, told whether the option is known to win for the side to move.
+int EvaluationGame::ChooseKnowing(int option, bool wins)
 {
     if (!started_ || over_ || option < 0 || option >= (int)options_.size())
         return 0;
+    // A winning option keeps the position's value, and so does every option
+    // of a side that cannot win; any other choice leaves it unknown.
+    int value = position_.value;
+    bool moverCanWin = value >= 0 && (value == 1) == (mover_ == position_.trueSide);
+    int nextValue = value >= 0 && (wins || !moverCanWin) ? value : -1;
     snapshots_.push_back(Snapshot{position_, history_.size(), mover_});
     GameSide mover = mover_;
     Word chooser = SideWord(mover);
@@ -973,6 +983,7 @@ int EvaluationGame::Choose(int option)
     Word variable = TermWord(kind == GAME_CHOICE_OBJECT ? SymbolTable[ChoiceVariable()].text : "");
     Word object = TermWord(options_[option].text);
     position_ = AfterOption(option);
+    position_.value = nextValue;
     Word chosen = TermWord(CurrentFormula());
     if (kind == GAME_CHOICE_PART)
         AddStep(GAME_STEP_CHOICE, mover, Fill(TEXTS[TEXT_CHOSE_PART], {chooser, chosen, claim}));
@@ -1012,23 +1023,40 @@ int EvaluationGame::ReferenceOptionWins(int option) const
 
 int EvaluationGame::StrategyOption() const
 {
+    int wins = 0;
+    return StrategyChoice(&wins);
+}
+
+// The strategy's option, and in *wins whether it is known to win.
+int EvaluationGame::StrategyChoice(int* wins) const
+{
+    *wins = 0;
     if (!started_ || over_)
         return -1;
+    bool wanted = mover_ == position_.trueSide;
+    int known = position_.value;
+    if (known >= 0 && (known == 1) != wanted)
+        return 0; // no option wins: the first, without a question
     StepScope step;
     if (choice_ == GAME_CHOICE_PART) {
-        // Two questions at most, each of a part: cheaper than the formula.
+        // Two questions at most, each of a part: cheaper than the formula;
+        // one when some part is known to win.
         for (int i = 0; i < (int)options_.size(); i++) {
-            int wins = OptionWins(i);
-            if (wins != 0)
-                return wins == GAME_STOPPED ? GAME_STOPPED : i;
+            int value = known >= 0 && i == (int)options_.size() - 1 ? 1 : OptionWins(i);
+            if (value == GAME_STOPPED)
+                return GAME_STOPPED;
+            if (value != 0) {
+                *wins = 1;
+                return i;
+            }
         }
         return 0;
     }
-    // An object: whether any wins, then the first that does by halving the
-    // options, each question one sentence over all the objects at once.
-    bool wanted = mover_ == position_.trueSide;
+    // An object: whether any wins (known, or asked), then the first that
+    // does by halving the options, each question one sentence over all the
+    // objects at once.
     int low = 0, high = (int)options_.size() - 1; // some option in low..high wins
-    int any = SomeObjectUpTo(position_.node, position_.assignment, options_[high].cell, wanted);
+    int any = known >= 0 ? 1 : SomeObjectUpTo(position_.node, position_.assignment, options_[high].cell, wanted);
     while (any == 1 && low < high) {
         int middle = (low + high) / 2;
         int value = SomeObjectUpTo(position_.node, position_.assignment, options_[middle].cell, wanted);
@@ -1046,21 +1074,30 @@ int EvaluationGame::StrategyOption() const
     if (any == NO_NAME_LEFT) {
         // No name left for an object: every option asked of SemVal, in turn.
         for (int i = 0; i < (int)options_.size(); i++)
-            if (ReferenceOptionWins(i))
+            if (ReferenceOptionWins(i)) {
+                *wins = 1;
                 return i;
+            }
         return 0;
     }
+    *wins = any == 1;
     return any == 1 ? low : 0;
+}
+
+int EvaluationGame::PlayStrategy()
+{
+    int wins = 0;
+    int option = StrategyChoice(&wins);
+    if (option == GAME_STOPPED)
+        return GAME_STOPPED;
+    return ChooseKnowing(option, wins != 0);
 }
 
 int EvaluationGame::QuilloMove()
 {
     if (!started_ || over_ || mover_ != GAME_QUILLO)
         return 0;
-    int option = StrategyOption();
-    if (option == GAME_STOPPED)
-        return GAME_STOPPED;
-    return Choose(option);
+    return PlayStrategy();
 }
 
 bool EvaluationGame::CanTakeBack() const

@@ -26,6 +26,10 @@
 // object is found by halving the options, each question one sentence over all
 // the objects at once, so at most 1 + log2(objects) questions (7 on a full
 // board). A formula that needs more names than there are asks SemVal instead.
+// The game keeps the value of the position where it knows it (from the start,
+// through negations, and after a move of the strategy or of a side that
+// could not win); there a side that cannot win moves without a question, and
+// one that can saves the first.
 //
 // A step (the start, a move of Quillo's, or several taken together between
 // BeginGameStep and EndGameStep) runs under the installed watch as one
@@ -205,7 +209,14 @@ public:
     // The same with the plain SemVal, the reference the tests compare with.
     int ReferenceOptionWins(int option) const;
 
-    // Quillo's move: when Quillo is to move, Choose(StrategyOption()) and 1;
+    // The side to move takes StrategyOption(), as Choose does; the game then
+    // knows the value of the position it comes to, so that the strategy asks
+    // nothing where the side to move cannot win, and less where it can. 1
+    // when done, GAME_STOPPED (nothing changed) when the watch stopped it, 0
+    // when the game is over.
+    int PlayStrategy();
+
+    // Quillo's move: when Quillo is to move, PlayStrategy() and 1;
     // GAME_STOPPED, nothing changed, when the watch stopped it; else 0 and
     // nothing changes. The window calls it whenever ToMove() is GAME_QUILLO
     // (the game never moves by itself).
@@ -226,6 +237,7 @@ private:
         const FormulaNode* node;       // the current formula (in a tree the game holds)
         VariableAssignment assignment; // the objects chosen so far
         GameSide trueSide;             // the side claiming the current formula true
+        int value;                     // the current formula's value there: 1, 0, or -1 not known
     };
     struct Snapshot {
         Position position;    // the position before a choice
@@ -243,6 +255,8 @@ private:
     void AddStep(GameStepKind kind, GameSide side, const std::string& text);
     const FormulaNode* Hold(FormulaNode* tree);
     Position AfterOption(int option) const;
+    int StrategyChoice(int* wins) const;
+    int ChooseKnowing(int option, bool wins);
 
     bool started_;                    // a game is in play or over
     bool over_;                       // it has ended

@@ -135,13 +135,15 @@ GameSide StrategyAgainstItself(EvaluationGame game)
 {
     while (!game.Over()) {
         CheckPosition(game);
-        game.Choose(game.StrategyOption());
+        EXPECT_EQ(game.PlayStrategy(), 1);
     }
     return game.Winner();
 }
 
 // The side `strong` plays Quillo's strategy; every move of the other side is
-// tried. True when `strong` wins every game. Counts the games in *games.
+// tried, and the strategy's values are checked after every move `strong`
+// could have made. True when `strong` wins every game. Counts the games in
+// *games.
 bool WinsAgainstEveryMove(const EvaluationGame& game, GameSide strong, long* games)
 {
     if (game.Over()) {
@@ -150,8 +152,14 @@ bool WinsAgainstEveryMove(const EvaluationGame& game, GameSide strong, long* gam
     }
     CheckPosition(game);
     if (game.ToMove() == strong) {
+        // Had it erred, the other side's strategy would still be right.
+        for (int i = 0; i < (int)game.Options().size(); i++) {
+            EvaluationGame erring = game;
+            erring.Choose(i);
+            CheckPosition(erring);
+        }
         EvaluationGame next = game;
-        next.Choose(next.StrategyOption());
+        next.PlayStrategy();
         return WinsAgainstEveryMove(next, strong, games);
     }
     for (int i = 0; i < (int)game.Options().size(); i++) {
