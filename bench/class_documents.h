@@ -3,6 +3,7 @@
 // temporary folder before the timing starts.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +35,10 @@ const int CLASS_OBJECTS[][3] = {
     {27, 4, 0}, {46, 3, 0}, {2, 5, 0}, {49, 3, 0}, {63, 1, 0}, {16, 8, 0}, {43, 9, 0},
 };
 
-// Writes a document of these cp949 lines and the class's world to path.
-inline void WriteClassDocument(const std::string& path, const std::vector<std::string>& lines)
+// Writes a document of these cp949 lines and a world to path: the class's
+// world, or these objects ({CellIndex, kind, label}).
+inline void WriteClassDocument(const std::string& path, const std::vector<std::string>& lines,
+                               const std::vector<std::array<int, 3>>& objects = {})
 {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -48,6 +51,10 @@ inline void WriteClassDocument(const std::string& path, const std::vector<std::s
     fputs("**\r\n", file);
     int cells[64][2] = {};
     for (const auto& object : CLASS_OBJECTS) {
+        cells[object[0]][0] = objects.empty() ? object[1] : 0;
+        cells[object[0]][1] = objects.empty() ? object[2] : 0;
+    }
+    for (const auto& object : objects) {
         cells[object[0]][0] = object[1];
         cells[object[0]][1] = object[2];
     }

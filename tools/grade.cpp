@@ -6,18 +6,34 @@
 // reader's damaged-file report, which LastSemLoadOutcome tells apart.
 #include "tools/grade.h"
 
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <new>
+#include <random>
 #include <set>
 #include <utility>
 
 #include "core/cp949.h"
+#include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
+#include "core/lexer.h"
+#include "core/parser.h"
 #include "core/report.h"
+#include "core/symbols.h"
 #include "core/world.h"
 #include "document/checker.h"
 #include "document/formula_lines.h"
@@ -150,6 +166,7 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
     ClearVerdicts();
     if (!session.Load(path, problem))
         return 0;
+    key->board.assign(RurAvezo, RurAvezo + GRID_CELLS);
     if (mode == GRADE_TRANSLATION && !ReadTranslationKey(key, problem))
         return 0;
     for (int i = 0; mode != GRADE_TRANSLATION && i < FormulaLines.count; i++) {
@@ -217,18 +234,97 @@ static GradedItem GradeKeyLine(const KeyItem& key)
     return item;
 }
 
-// Where the distinguishing world of line `line` of the student's file goes:
-// NAME-N.sem for NAME.sem, in the folder set or beside the file.
-static std::string WorldPathFor(const std::string& student, int line)
+// A world's name: NAME-N.sem for line N of NAME.sem, and, when that name
+// is another file's, NAME-N (2).sem, NAME-N (3).sem and so on. The second
+// form is no other world's first name (those end in digits), as
+// NAME-N-K.sem would be: the world of line K of a student named NAME-N.
+constexpr int WORLD_NAME_TRIES = 99;
+
+static std::string WorldFileName(const std::string& stem, int line, int attempt)
+{
+    std::string name = stem + "-" + std::to_string(line);
+    if (attempt > 1)
+        name += " (" + std::to_string(attempt) + ")";
+    return name + ".sem";
+}
+
+// 1 when the text is a number from `least` written as WorldFileName writes
+// it: digits without a leading zero, at most `most` of them.
+static int IsNumberFrom(const std::string& text, int least, size_t most)
+{
+    return !text.empty() && text.size() <= most && text[0] != '0' &&
+           text.find_first_not_of("0123456789") == std::string::npos && std::stoi(text) >= least;
+}
+
+int ReadWorldFileName(const std::string& name, std::string* ownerStem, int* line)
+{
+    if (name.size() <= 4 || strcasecmp(name.c_str() + name.size() - 4, ".sem") != 0)
+        return 0;
+    std::string stem = name.substr(0, name.size() - 4);
+    if (!stem.empty() && stem.back() == ')') {
+        size_t open = stem.rfind(" (");
+        if (open == std::string::npos || !IsNumberFrom(stem.substr(open + 2, stem.size() - open - 3), 2, 2))
+            return 0;
+        stem.resize(open);
+    }
+    size_t dash = stem.rfind('-');
+    if (dash == std::string::npos || dash == 0 || !IsNumberFrom(stem.substr(dash + 1), 1, 4))
+        return 0;
+    *ownerStem = stem.substr(0, dash);
+    *line = std::stoi(stem.substr(dash + 1));
+    return 1;
+}
+
+// The folder (with its slash, or empty) and the name without .sem of the
+// student's file; the folder is the one set for the worlds, if any.
+static void WorldPlace(const std::string& student, std::string* folder, std::string* stem)
 {
     size_t slash = student.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : student.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? student : student.substr(slash + 1);
-    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".sem") == 0)
-        name.resize(name.size() - 4);
+    *folder = slash == std::string::npos ? "" : student.substr(0, slash + 1);
+    *stem = slash == std::string::npos ? student : student.substr(slash + 1);
+    if (stem->size() > 4 && strcasecmp(stem->c_str() + stem->size() - 4, ".sem") == 0)
+        stem->resize(stem->size() - 4);
     if (HaveWorldsFolder)
-        folder = WorldsFolder.empty() || WorldsFolder.back() == '/' ? WorldsFolder : WorldsFolder + "/";
-    return folder + name + "-" + std::to_string(line) + ".sem";
+        *folder = WorldsFolder.empty() || WorldsFolder.back() == '/' ? WorldsFolder : WorldsFolder + "/";
+}
+
+// The formula lines (cp949) of the document at path, read whole and sound:
+// 1; else 0. The document in memory is replaced.
+static int ReadDocumentLines(const std::string& path, std::vector<std::string>* lines)
+{
+    Session session;
+    std::string problem;
+    if (!session.Load(path.c_str(), &problem))
+        return 0;
+    lines->assign(FormulaLines.lines, FormulaLines.lines + FormulaLines.count);
+    return 1;
+}
+
+// 1 when the document at path is what WriteWorldDocument writes: exactly
+// two lines, both sentences that can be inspected in its world and have
+// different truth values there; and, when given, the first line is
+// studentLine and the second keyLine, byte for byte. The document in
+// memory is replaced.
+static int IsWorldDocument(const std::string& path, const std::string* studentLine, const std::string* keyLine)
+{
+    std::vector<std::string> lines;
+    if (!ReadDocumentLines(path, &lines) || lines.size() != 2 || (studentLine != nullptr && lines[0] != *studentLine) ||
+        (keyLine != nullptr && lines[1] != *keyLine))
+        return 0;
+    Session session; // the sink, for the inspections' reports
+    LineOutcome first = InspectOneLine(lines[0].c_str());
+    LineOutcome second = InspectOneLine(lines[1].c_str());
+    return first.inspected && second.inspected && first.result.sentence && second.result.sentence &&
+           first.result.isTrue != second.result.isTrue;
+}
+
+int IsDistinguishingWorldOf(const std::string& path, const std::string& owner, int line)
+{
+    std::vector<std::string> lines;
+    if (!ReadDocumentLines(owner, &lines) || line < 1 || line > (int)lines.size() ||
+        IsBlankLine(lines[(size_t)line - 1].c_str()))
+        return 0;
+    return IsWorldDocument(path, &lines[(size_t)line - 1], nullptr);
 }
 
 // Writes the document of a distinguishing world: the student's line, the
@@ -248,18 +344,76 @@ static std::string WriteWorldDocument(const std::string& path, const std::string
     return "";
 }
 
-// The translation engine's watch: stops a search once it has taken the time limit.
-static int PollSearch(int elapsedMs)
+// Writes the distinguishing world of line `line` of the student's file
+// under the first of its names (see WorldFileName) that is free or holds
+// the world of this same pair, as an earlier run wrote it: a file that is
+// anything else is never replaced. Returns the path written; or "" with
+// why not in failed. The document in memory is replaced.
+static std::string WriteWorldFor(const std::string& student, int line, const std::string& studentLine,
+                                 const std::string& keyLine, const Cell* cells, std::string* failed)
 {
-    return elapsedMs >= (TimeoutMs > 0 ? TimeoutMs : TRANSLATION_DEFAULT_TIMEOUT_MS);
+    std::string folder, stem;
+    WorldPlace(student, &folder, &stem);
+    for (int attempt = 1; attempt <= WORLD_NAME_TRIES; attempt++) {
+        std::string path = folder + WorldFileName(stem, line, attempt);
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                *failed = path + ": " + strerror(errno);
+                return "";
+            }
+        } else if (!IsWorldDocument(path, &studentLine, &keyLine)) {
+            continue;
+        }
+        std::string why = WriteWorldDocument(path, studentLine, keyLine, cells);
+        if (!why.empty()) {
+            *failed = path + ": " + why;
+            return "";
+        }
+        return path;
+    }
+    *failed = folder + WorldFileName(stem, line, 1) + " and its other " +
+              std::to_string(WORLD_NAME_TRIES - 1) + " names are other files";
+    return "";
 }
 
-// What the engine said about a student's line against a key's line.
+static void DropReport(int, const char*) {}
+
+// The time of the translation's limit, read from the evaluation's clock (the
+// steady clock, unless a test drives its own), in milliseconds.
+static double ClockMs()
+{
+    EvaluationClock clock = SetEvaluationClock(nullptr);
+    SetEvaluationClock(clock);
+    if (clock != nullptr)
+        return clock();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The pair at hand: when its first search began, and its time limit, which
+// holds for all of its searches together.
+static double PairStartMs = 0;
+static double PairLimitMs = 0;
+
+static int PairOutOfTime()
+{
+    return ClockMs() - PairStartMs >= PairLimitMs;
+}
+
+// The translation engine's watch: stops a search once the pair has taken its
+// time (the engine's own count of a search's milliseconds is not the pair's).
+static int PollSearch(int)
+{
+    return PairOutOfTime();
+}
+
+// What was found about a student's line against a key's line; plain bytes,
+// so that a worker process can hand it back through shared memory.
 struct PairVerdict {
-    WorldSearchOutcome outcome;  // WORLD_NONE: they say the same
-    int studentTrue;             // WORLD_FOUND: the student's line's value in cells
-    Cell cells[GRID_CELLS];      // WORLD_FOUND: a board on which the two differ
-    std::string detail;          // WORLD_FAULT: what went wrong
+    WorldSearchOutcome outcome; // WORLD_NONE: they say the same
+    int studentTrue;            // WORLD_FOUND: the student's line's value in cells
+    Cell cells[GRID_CELLS];     // WORLD_FOUND: a board on which the two differ
+    char detail[200];           // WORLD_FAULT: what went wrong
 };
 
 // The verdicts of this run, by key line and student line (cp949): students
@@ -272,32 +426,284 @@ static void ClearVerdicts()
     Verdicts.clear();
 }
 
-// Searches for a board on which the two lines differ, from the empty board,
-// so that the board found has as few objects as the difference needs.
-static const PairVerdict& DecidePair(const std::string& keyText, const std::string& studentText)
+// One pair to decide: the lines, and the boards of the student who wrote
+// it first and of the key, where a difference is looked for first.
+struct PairTask {
+    std::string keyText;
+    std::string studentText;
+    std::vector<Cell> studentBoard; // empty: none known
+    std::vector<Cell> keyBoard;
+};
+
+// The line's symbols with its variables named in the order in which they
+// first appear: two lines with the same such symbols say the same, the one
+// in other letters for its variables. Empty when the line cannot be lexed.
+static std::vector<int> SymbolsUpToVariableNames(const std::string& text)
 {
-    auto known = Verdicts.find({keyText, studentText});
-    if (known != Verdicts.end())
-        return known->second;
+    TokenList list;
+    ReportSink previous = SetReportSink(DropReport);
+    int count = Lex(text.c_str(), &list);
+    SetReportSink(previous);
+    std::vector<int> symbols;
+    int renamed[VARIABLE_COUNT];
+    int named = 0;
+    for (int& r : renamed)
+        r = -1;
+    for (int i = 0; i < count; i++) {
+        int symbol = list.tokens[i];
+        if (symbol >= SYM_X && symbol < SYM_X + VARIABLE_COUNT) {
+            if (renamed[symbol - SYM_X] < 0)
+                renamed[symbol - SYM_X] = named++;
+            symbol = SYM_X + renamed[symbol - SYM_X];
+        }
+        symbols.push_back(symbol);
+    }
+    return symbols;
+}
+
+// The deepest nesting of quantifiers in the line, and the names it uses (by
+// label); -1 when it is no formula.
+static int QuantifierDepth(const FormulaNode* node)
+{
+    int deepest = 0;
+    for (const FormulaNode* child = node->firstChild; child != nullptr; child = child->nextSibling)
+        deepest = std::max(deepest, QuantifierDepth(child));
+    return deepest + (node->symbol == SYM_FORALL || node->symbol == SYM_EXISTS);
+}
+
+static int ReadLine(const std::string& text, std::set<int>* labels)
+{
+    TokenList list;
+    ReportSink previous = SetReportSink(DropReport);
+    int count = Lex(text.c_str(), &list);
+    FormulaNode* tree = count > 0 ? Parse(list.tokens, count) : nullptr;
+    SetReportSink(previous);
+    if (tree == nullptr)
+        return -1;
+    for (int i = 0; i < count; i++)
+        if (list.tokens[i] >= SYM_A && list.tokens[i] <= SYM_C9)
+            labels->insert(ConstantLabel(list.tokens[i]));
+    int depth = QuantifierDepth(tree);
+    FreeTree(tree);
+    return depth;
+}
+
+// A quick look for a difference before the engine is asked: both lines
+// inspected on boards where inspecting them is cheap (objects to the power
+// of the quantifiers' nesting within a budget of evaluation steps). 1 with
+// the verdict set when some board tells them apart.
+constexpr double QUICK_LOOK_STEPS = 1e6;
+constexpr int QUICK_RANDOM_BOARDS = 12;
+
+static int TellApartOn(const Cell* board, const PairTask& task, PairVerdict* verdict)
+{
+    memcpy(RurAvezo, board, sizeof RurAvezo);
+    InspectionResult student = {0, 0, 0}, key = {0, 0, 0};
+    if (!InspectLine(task.studentText.c_str(), &student) || !InspectLine(task.keyText.c_str(), &key) ||
+        !student.sentence || !key.sentence || student.isTrue == key.isTrue)
+        return 0;
+    verdict->outcome = WORLD_FOUND;
+    verdict->studentTrue = student.isTrue;
+    memcpy(verdict->cells, board, sizeof verdict->cells);
+    return 1;
+}
+
+static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
+{
+    std::set<int> labels;
+    int depth = std::max(ReadLine(task.studentText, &labels), ReadLine(task.keyText, &labels));
+    if (depth < 0 || labels.size() > GRID_CELLS)
+        return 0;
+    auto cheap = [depth](int objects) { return std::pow((double)std::max(objects, 1), depth) <= QUICK_LOOK_STEPS; };
+    auto objectsOn = [](const std::vector<Cell>& board) {
+        return (int)std::count_if(board.begin(), board.end(), [](const Cell& c) { return c.kind != KIND_EMPTY; });
+    };
+    Cell saved[GRID_CELLS];
+    memcpy(saved, RurAvezo, sizeof saved);
+    ReportSink previousSink = SetReportSink(DropReport);
+    EvaluationWatch previousWatch = SetEvaluationWatch(nullptr);
+    int found = 0;
+    for (const std::vector<Cell>* board : {&task.studentBoard, &task.keyBoard})
+        if (!found && board->size() == GRID_CELLS && cheap(objectsOn(*board)))
+            found = TellApartOn(board->data(), task, verdict);
+    // Small random boards, the same for the same pair on every run: few
+    // objects first, so that a board found is easy to read.
+    uint32_t seed = 2166136261u;
+    for (char c : task.keyText + '\n' + task.studentText)
+        seed = (seed ^ (unsigned char)c) * 16777619u;
+    std::mt19937 random(seed);
+    for (int b = 0; b < QUICK_RANDOM_BOARDS && !found; b++) {
+        int objects = std::max((int)labels.size(), 1 + b / 2);
+        if (!cheap(objects))
+            break;
+        int squares[GRID_CELLS];
+        for (int i = 0; i < GRID_CELLS; i++)
+            squares[i] = i;
+        std::shuffle(squares, squares + GRID_CELLS, random);
+        Cell board[GRID_CELLS] = {};
+        auto label = labels.begin();
+        for (int i = 0; i < objects; i++) {
+            board[squares[i]].kind = (ObjectKind)(1 + random() % KIND_MAX);
+            board[squares[i]].label = label != labels.end() ? (Label)*label++ : 0;
+        }
+        found = TellApartOn(board, task, verdict);
+    }
+    SetEvaluationWatch(&previousWatch);
+    SetReportSink(previousSink);
+    memcpy(RurAvezo, saved, sizeof RurAvezo);
+    return found;
+}
+
+// Decides the pair: the same symbols up to the variables' names say the
+// same; a board of the quick look that tells them apart is a difference;
+// else the engine searches for a board on which they differ, from the empty
+// board, so that the board found has as few objects as the difference
+// needs, or proves that none exists. The time limit holds for the pair's
+// searches together, and an answer that came after it is not taken.
+static PairVerdict DecidePairNow(const PairTask& task)
+{
+    PairVerdict verdict = {WORLD_NONE, 0, {}, ""};
+    std::vector<int> student = SymbolsUpToVariableNames(task.studentText);
+    if (!student.empty() && student == SymbolsUpToVariableNames(task.keyText))
+        return verdict;
+    if (TellApartQuickly(task, &verdict))
+        return verdict;
     static const EvaluationWatch WATCH = {PollSearch, nullptr};
     static WorldSearchResult result;
     Cell empty[GRID_CELLS] = {};
-    PairVerdict verdict = {WORLD_NONE, 0, {}, ""};
+    PairLimitMs = TimeoutMs > 0 ? TimeoutMs : TRANSLATION_DEFAULT_TIMEOUT_MS;
+    PairStartMs = ClockMs();
     for (int studentTrue = 1; studentTrue >= 0 && verdict.outcome == WORLD_NONE; studentTrue--) {
-        WorldGoal goals[2] = {{studentText.c_str(), studentTrue}, {keyText.c_str(), 1 - studentTrue}};
+        WorldGoal goals[2] = {{task.studentText.c_str(), studentTrue}, {task.keyText.c_str(), 1 - studentTrue}};
         verdict.outcome = FindNearestWorld(empty, goals, 2, &WATCH, &result);
         verdict.studentTrue = studentTrue;
+        if ((verdict.outcome == WORLD_NONE || verdict.outcome == WORLD_FOUND) && PairOutOfTime())
+            verdict.outcome = WORLD_STOPPED;
     }
     if (verdict.outcome == WORLD_FOUND)
         memcpy(verdict.cells, result.cells, sizeof verdict.cells);
     if (verdict.outcome == WORLD_FAULT)
-        verdict.detail = result.detail;
-    return Verdicts[{keyText, studentText}] = verdict;
+        snprintf(verdict.detail, sizeof verdict.detail, "%s", result.detail);
+    return verdict;
+}
+
+// The processors this process may run on.
+static int ProcessorsToUse()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return 1;
+}
+
+// What the workers share: the next task to take, and each task's verdict
+// with a mark that it is there.
+struct SharedAnswer {
+    std::atomic<int> done;
+    PairVerdict verdict;
+};
+
+// Decides every task, in worker processes on the processors this process
+// may use (each with its own copy of the program's state, which the
+// inspection and the engine keep in globals), each taking the next task
+// not yet taken. A task that no worker finished (a worker that died, or no
+// worker at all) is decided here.
+static void DecideInParallel(const std::vector<PairTask>& tasks, std::vector<PairVerdict>* verdicts)
+{
+    int workers = std::min(ProcessorsToUse(), (int)tasks.size());
+    verdicts->assign(tasks.size(), PairVerdict{});
+    // The workers take the tasks likely to take longest first (more nested
+    // quantifiers, then longer lines), so that no long one is left to the end.
+    std::vector<int> order(tasks.size());
+    std::vector<std::pair<int, size_t>> cost(tasks.size());
+    for (size_t i = 0; i < tasks.size(); i++) {
+        std::set<int> labels;
+        order[i] = (int)i;
+        cost[i] = {std::max(ReadLine(tasks[i].keyText, &labels), ReadLine(tasks[i].studentText, &labels)),
+                   tasks[i].keyText.size() + tasks[i].studentText.size()};
+    }
+    std::stable_sort(order.begin(), order.end(), [&cost](int a, int b) { return cost[(size_t)a] > cost[(size_t)b]; });
+    size_t bytes = sizeof(std::atomic<int>) + tasks.size() * sizeof(SharedAnswer);
+    void* shared = workers > 1 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0)
+                               : MAP_FAILED;
+    std::vector<int> finished(tasks.size(), 0);
+    if (shared != MAP_FAILED) {
+        std::atomic<int>* next = new (shared) std::atomic<int>(0);
+        SharedAnswer* answers = reinterpret_cast<SharedAnswer*>(static_cast<char*>(shared) + sizeof(std::atomic<int>));
+        for (size_t i = 0; i < tasks.size(); i++)
+            new (&answers[i].done) std::atomic<int>(0);
+        fflush(nullptr);
+        std::vector<pid_t> children;
+        for (int w = 0; w < workers; w++) {
+            pid_t child = fork();
+            if (child == 0) {
+                for (int n = next->fetch_add(1); n < (int)tasks.size(); n = next->fetch_add(1)) {
+                    int i = order[(size_t)n];
+                    answers[i].verdict = DecidePairNow(tasks[(size_t)i]);
+                    answers[i].done.store(1);
+                }
+                _exit(0);
+            }
+            if (child > 0)
+                children.push_back(child);
+        }
+        for (pid_t child : children)
+            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        for (size_t i = 0; i < tasks.size(); i++)
+            if (answers[i].done.load()) {
+                (*verdicts)[i] = answers[i].verdict;
+                finished[i] = 1;
+            }
+        munmap(shared, bytes);
+    }
+    for (size_t i = 0; i < tasks.size(); i++)
+        if (!finished[i])
+            (*verdicts)[i] = DecidePairNow(tasks[i]);
+}
+
+void DecideTranslationPairs(const AnswerKey* key, const std::vector<std::string>& files)
+{
+    std::vector<PairTask> tasks;
+    std::set<std::pair<std::string, std::string>> queued;
+    for (const std::string& file : files) {
+        Session session;
+        std::string problem;
+        if (!session.Load(file.c_str(), &problem))
+            continue;
+        std::vector<Cell> board(RurAvezo, RurAvezo + GRID_CELLS);
+        for (const KeyItem& item : key->items) {
+            if (item.line > FormulaLines.count)
+                continue;
+            std::string text = FormulaLines.lines[item.line - 1];
+            std::pair<std::string, std::string> pair = {item.text, text};
+            if (IsBlankLine(text.c_str()) || Verdicts.count(pair) || queued.count(pair) || !IsSentenceLine(text.c_str()))
+                continue;
+            queued.insert(pair);
+            tasks.push_back({item.text, text, board, key->board});
+        }
+    }
+    std::vector<PairVerdict> verdicts;
+    DecideInParallel(tasks, &verdicts);
+    for (size_t i = 0; i < tasks.size(); i++)
+        Verdicts[{tasks[i].keyText, tasks[i].studentText}] = verdicts[i];
+}
+
+// The verdict of the pair, decided now unless it was already.
+static const PairVerdict& DecidePair(const std::string& keyText, const std::string& studentText,
+                                     const std::vector<Cell>& studentBoard, const std::vector<Cell>& keyBoard)
+{
+    auto known = Verdicts.find({keyText, studentText});
+    if (known != Verdicts.end())
+        return known->second;
+    PairTask task = {keyText, studentText, studentBoard, keyBoard};
+    return Verdicts[{keyText, studentText}] = DecidePairNow(task);
 }
 
 // Line `key.line` of the student's file, `text` (cp949), against the key's
 // line of that number.
-static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& text, const std::string& student)
+static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& text, const std::string& student,
+                                      const std::vector<Cell>& studentBoard, const std::vector<Cell>& keyBoard)
 {
     GradedItem item = {key.line, MARK_WRONG, LineForReport(text.c_str()), "", ""};
     std::string keyText = LineForReport(key.text.c_str());
@@ -309,21 +715,19 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
         item.reason = "문장이 아님 (올바른 식이 아니거나 자유 변수가 있음)";
         return item;
     }
-    const PairVerdict& verdict = DecidePair(key.text, text);
+    const PairVerdict& verdict = DecidePair(key.text, text, studentBoard, keyBoard);
     switch (verdict.outcome) {
     case WORLD_NONE: {
         item.mark = MARK_RIGHT;
         return item;
     }
     case WORLD_FOUND: {
-        item.world = WorldPathFor(student, key.line);
         item.reason = std::string("정답 ") + keyText + "과(와) 뜻이 다름: 이 행이 " + TruthWord(verdict.studentTrue) +
                       ", 정답이 " + TruthWord(1 - verdict.studentTrue) + "인 세계가 있음";
-        std::string failed = WriteWorldDocument(item.world, text, key.text, verdict.cells);
-        if (!failed.empty()) {
-            item.reason += " (세계를 " + item.world + "에 쓰지 못함: " + failed + ")";
-            item.world.clear();
-        }
+        std::string failed;
+        item.world = WriteWorldFor(student, key.line, text, key.text, verdict.cells, &failed);
+        if (item.world.empty())
+            item.reason += " (세계를 쓰지 못함: " + failed + ")";
         return item;
     }
     case WORLD_STOPPED: {
@@ -338,7 +742,7 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
     }
     default: {
         item.mark = MARK_UNDECIDED;
-        item.reason = "판정하지 못함: " + verdict.detail;
+        item.reason = std::string("판정하지 못함: ") + verdict.detail;
         return item;
     }
     }
@@ -346,12 +750,11 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
 
 static void GradeTranslation(const AnswerKey* key, StudentGrade* grade)
 {
-    std::vector<std::string> lines;
-    for (int i = 0; i < FormulaLines.count; i++)
-        lines.push_back(FormulaLines.lines[i]);
+    std::vector<std::string> lines(FormulaLines.lines, FormulaLines.lines + FormulaLines.count);
+    std::vector<Cell> board(RurAvezo, RurAvezo + GRID_CELLS);
     for (const KeyItem& item : key->items) {
-        std::string text = item.line <= (int)lines.size() ? lines[item.line - 1] : "";
-        grade->items.push_back(GradeTranslatedLine(item, text, grade->name));
+        std::string text = item.line <= (int)lines.size() ? lines[(size_t)item.line - 1] : "";
+        grade->items.push_back(GradeTranslatedLine(item, text, grade->name, board, key->board));
     }
 }
 
@@ -419,7 +822,8 @@ static std::string StudentBlock(const StudentGrade& student)
     return block;
 }
 
-std::string FormatGradeReport(const std::vector<StudentGrade>& students, const std::vector<int>& lines)
+std::string FormatGradeReport(const std::vector<StudentGrade>& students, const std::vector<int>& lines,
+                              const std::vector<SkippedWorld>& skipped)
 {
     std::string report;
     int read = 0;
@@ -427,6 +831,11 @@ std::string FormatGradeReport(const std::vector<StudentGrade>& students, const s
         report += StudentBlock(student) + "\n";
         read += student.read;
     }
+    for (const SkippedWorld& world : skipped)
+        report += "채점하지 않음: " + world.path + " — " + world.owner + " " + std::to_string(world.line) +
+                  "행의 다른 세계\n";
+    if (!skipped.empty())
+        report += "\n";
     report += "반 요약: 학생 " + std::to_string(students.size()) + "명";
     if (read < (int)students.size())
         report += ", 읽지 못한 파일 " + std::to_string(students.size() - read) + "개";

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "core/world.h"
+
 enum GradeMode : int {
     GRADE_ALL_TRUE = 0,
     GRADE_WORLD = 1,
@@ -62,6 +64,7 @@ struct KeyItem {
 struct AnswerKey {
     std::string name;
     std::vector<KeyItem> items;
+    std::vector<Cell> board; // the key's world
 };
 
 // Reads the answer key at path. For GRADE_WORLD its lines are inspected in
@@ -76,17 +79,46 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
 // Grades the student's file at path. key is used by GRADE_WORLD and
 // GRADE_TRANSLATION. For GRADE_TRANSLATION the distinguishing worlds are
 // written into the folder set by SetGradeWorldsFolder, or beside the
-// student's file, as NAME-N.sem for line N of NAME.sem.
+// student's file, as NAME-N.sem for line N of NAME.sem. A file already
+// there is replaced only when it is the world of the same two lines (an
+// earlier run's); else the world goes to NAME-N (2).sem, NAME-N (3).sem...,
+// the first that is free or holds that same world.
 StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey* key);
+
+// 1 when name is a world's name as GradeStudentFile gives them, NAME-N.sem
+// or NAME-N (K).sem: ownerStem is then NAME and line N.
+int ReadWorldFileName(const std::string& name, std::string* ownerStem, int* line);
+
+// 1 when the document at path is a distinguishing world written for line
+// `line` of the student's file at owner: two lines, both sentences with
+// different truth values in its world, the first of them the owner's line
+// byte for byte. Replaces the document in memory.
+int IsDistinguishingWorldOf(const std::string& path, const std::string& owner, int line);
+
+// A file of a folder that is not graded: a distinguishing world of line
+// `line` of the student's file owner.
+struct SkippedWorld {
+    std::string path;
+    std::string owner;
+    int line;
+};
+
+// GRADE_TRANSLATION: decides at once every pair of a key line and a line of
+// one of the files, in worker processes on the processors this process may
+// use, for GradeStudentFile to find decided (without it, each pair is
+// decided when it is first graded). The verdicts are the same either way.
+void DecideTranslationPairs(const AnswerKey* key, const std::vector<std::string>& files);
 
 // The line numbers that make the report's columns: the key's items for
 // GRADE_WORLD and GRADE_TRANSLATION; for GRADE_ALL_TRUE every line graded in some
 // student's file. Ascending.
 std::vector<int> GradedLineNumbers(GradeMode mode, const AnswerKey* key, const std::vector<StudentGrade>& students);
 
-// The readable report, UTF-8: one block per student, then the class's
-// summary (how many students got each line right).
-std::string FormatGradeReport(const std::vector<StudentGrade>& students, const std::vector<int>& lines);
+// The readable report, UTF-8: one block per student, the folders' files
+// left out as distinguishing worlds, then the class's summary (how many
+// students got each line right).
+std::string FormatGradeReport(const std::vector<StudentGrade>& students, const std::vector<int>& lines,
+                              const std::vector<SkippedWorld>& skipped = {});
 
 // The CSV table, byte order mark first: header 파일,맞음,전체 and the line
 // numbers, then one row per student (O, X, ? or empty per line); a file

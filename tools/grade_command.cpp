@@ -34,11 +34,17 @@ const char GRADE_HELP_TEXT[] =
     "                 can be inspected. When they differ, a world in which they\n"
     "                 do is written as NAME-N.sem (for line N of NAME.sem, the\n"
     "                 student's line and KEY's) into DIR, or beside the student's\n"
-    "                 file. A pair not decided within --timeout (10 seconds\n"
-    "                 unless given) is undecided.\n"
+    "                 file. A file of that name that is not the world of the same\n"
+    "                 two lines is never replaced: the world then goes to\n"
+    "                 NAME-N (2).sem, NAME-N (3).sem... A pair not decided within\n"
+    "                 --timeout (10 seconds unless given; one limit for all the\n"
+    "                 searches of the pair) is undecided.\n"
     "A FOLDER stands for its .sem files in the byte order of their names (for\n"
     "UTF-8 names, the order of the characters), without hidden files, KEY, and\n"
-    "the worlds NAME-N.sem written beside a NAME.sem of the folder.\n"
+    "the worlds --translation wrote for a NAME.sem of the folder: a file named\n"
+    "NAME-N.sem or NAME-N (K).sem that holds exactly two sentences with different\n"
+    "truth values in its world, the first of them line N of NAME.sem. The report\n"
+    "names each file left out.\n"
     "\n"
     "The report, on standard output: for each student the file's name,\n"
     "\"맞음 N / 전체 M\" (M is the number of lines graded) and each wrong line\n"
@@ -152,20 +158,23 @@ static int HasSemExtension(const char* name)
     return n > 4 && strcasecmp(name + n - 4, ".sem") == 0;
 }
 
-// 1 when name is NAME-N.sem (N digits) and NAME.sem is among names: a
-// distinguishing world that --translation wrote beside a student's file,
-// no student's own.
-static int IsWorldOfAnother(const std::string& name, const std::vector<std::string>& names)
+// 1 when the folder's file `name` is a distinguishing world that
+// --translation wrote for a student's file of the same folder (its name
+// made from the student's, and its content the student's line and the
+// key's, see IsDistinguishingWorldOf), no student's own; the owner's name
+// and the line are then set.
+static int IsWorldOfAnother(const std::string& prefix, const std::string& name, const std::vector<std::string>& names,
+                            std::string* owner, int* line)
 {
-    std::string stem = name.substr(0, name.size() - 4);
-    size_t dash = stem.find_last_of('-');
-    if (dash == std::string::npos || dash + 1 == stem.size() ||
-        stem.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+    std::string stem;
+    if (!ReadWorldFileName(name, &stem, line))
         return 0;
-    std::string owner = stem.substr(0, dash);
     for (const std::string& other : names)
-        if (other.size() == owner.size() + 4 && other.compare(0, owner.size(), owner) == 0)
+        if (other != name && other.size() == stem.size() + 4 && other.compare(0, stem.size(), stem) == 0 &&
+            IsDistinguishingWorldOf(prefix + name, prefix + other, *line)) {
+            *owner = prefix + other;
             return 1;
+        }
     return 0;
 }
 
@@ -177,10 +186,11 @@ static int SameFile(const struct stat& a, const struct stat& b)
 // The students' files: each path as given, and in place of a folder its
 // .sem files in the byte order of their names (for UTF-8 names, the order
 // of the characters' code points), without hidden files (an interrupted
-// save leaves one), the distinguishing worlds of --translation and the
-// answer key. 0 after a message when a
+// save leaves one), the distinguishing worlds that --translation wrote
+// for the folder's students (in skipped) and the answer key. 0 after a message when a
 // folder cannot be listed or holds no .sem file.
-static int CollectStudents(const GradeOptions& options, std::vector<std::string>* files, FILE* err)
+static int CollectStudents(const GradeOptions& options, std::vector<std::string>* files,
+                           std::vector<SkippedWorld>* skipped, FILE* err)
 {
     struct stat keyInfo;
     int haveKey = options.key != nullptr && stat(options.key, &keyInfo) == 0;
@@ -203,9 +213,6 @@ static int CollectStudents(const GradeOptions& options, std::vector<std::string>
                 names.push_back(entry->d_name);
         closedir(dir);
         std::sort(names.begin(), names.end());
-        names.erase(std::remove_if(names.begin(), names.end(),
-                                   [&names](const std::string& name) { return IsWorldOfAnother(name, names); }),
-                    names.end());
         std::string prefix = path;
         if (prefix.back() != '/')
             prefix += '/';
@@ -215,6 +222,11 @@ static int CollectStudents(const GradeOptions& options, std::vector<std::string>
             struct stat fileInfo;
             if (haveKey && stat(file.c_str(), &fileInfo) == 0 && SameFile(fileInfo, keyInfo))
                 continue;
+            SkippedWorld world = {file, "", 0};
+            if (IsWorldOfAnother(prefix, name, names, &world.owner, &world.line)) {
+                skipped->push_back(world);
+                continue;
+            }
             files->push_back(file);
             added++;
         }
@@ -262,7 +274,10 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
     }
 
     std::vector<std::string> files;
-    int status = CollectStudents(options, &files, err) ? 0 : 2;
+    std::vector<SkippedWorld> skipped;
+    int status = CollectStudents(options, &files, &skipped, err) ? 0 : 2;
+    if (mode == GRADE_TRANSLATION)
+        DecideTranslationPairs(&key, files);
     std::vector<StudentGrade> students;
     for (const std::string& file : files) {
         students.push_back(GradeStudentFile(file.c_str(), mode, &key));
@@ -275,7 +290,7 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
     SetGradeWorldsFolder(nullptr);
 
     std::vector<int> lines = GradedLineNumbers(mode, &key, students);
-    fputs(FormatGradeReport(students, lines).c_str(), out);
+    fputs(FormatGradeReport(students, lines, skipped).c_str(), out);
     if (options.csv != nullptr && !WriteCsvFile(options.csv, FormatGradeCsv(students, lines), err))
         status = 2;
     if (fflush(out) != 0) {

@@ -25,6 +25,7 @@
 #include "document/semfile.h"
 #include "support/check_command.h"
 #include "support/cp949.h"
+#include "support/fake_clock.h"
 #include "support/scratch_folder.h"
 #include "tools/csv_writer.h"
 
@@ -237,8 +238,53 @@ TEST(GradeTranslation, EachDistinguishingWorldTellsTheTwoLinesApart)
         EXPECT_TRUE(LinesDifferIn(folder + "/" + name)) << name;
         EXPECT_NE(run.out.find("    다른 세계: " + folder + "/" + name + "\n"), std::string::npos) << run.out;
     }
+    // Graded again, the worlds are recognised and left out, and the report says so.
     CheckCommandRun again = RunInFixture({"--key", key, "--translation", folder});
-    EXPECT_EQ(again.out, run.out);
+    std::string left;
+    for (const std::string& name : written)
+        left += "채점하지 않음: " + folder + "/" + name + " — " + folder + "/이, 영희.sem " + name.substr(name.size() - 5, 1) +
+                "행의 다른 세계\n";
+    size_t summary = run.out.find("반 요약");
+    ASSERT_NE(summary, std::string::npos);
+    EXPECT_EQ(again.out, run.out.substr(0, summary) + left + "\n" + run.out.substr(summary));
+}
+
+// A student whose name looks like another's world: lee-4.sem beside
+// lee.sem, a student's file of its own (any number of lines, not the
+// content of a world). It is graded in every mode; --translation writes
+// lee.sem's world of line 4 under another name and leaves lee-4.sem as it
+// was; a second run rewrites that world in place and leaves it out.
+TEST(GradeTranslation, AStudentNamedLikeAWorldIsGradedAndKeptWhole)
+{
+    ScratchFolder scratch("quillo-grade-names");
+    std::filesystem::path folder = scratch.path / "class";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(FIXTURE + "/class/이, 영희.sem", folder / "lee.sem");
+    std::filesystem::copy_file(FIXTURE + "/class/김민수.sem", folder / "lee-4.sem");
+    std::string lee4 = ReadFile((folder / "lee-4.sem").string());
+    std::string f = folder.string();
+    std::string key = FIXTURE + "/translation-key.sem";
+    std::vector<std::vector<std::string>> modes = {
+        {"--all-true"}, {"--key", FIXTURE + "/key.sem", "--world"}, {"--key", key, "--translation"}};
+    for (std::vector<std::string> arguments : modes) {
+        arguments.push_back(f);
+        CheckCommandRun run = RunInFixture(arguments);
+        EXPECT_NE(run.out.find(f + "/lee-4.sem\n  맞음 "), std::string::npos) << arguments[0] << run.out;
+        EXPECT_EQ(run.out.find("채점하지 않음"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(ReadFile((folder / "lee-4.sem").string()), lee4);
+    std::string world = f + "/lee-4 (2).sem";
+    EXPECT_TRUE(LinesDifferIn(world));
+    EXPECT_TRUE(LinesDifferIn(f + "/lee-2.sem"));
+
+    CheckCommandRun again = RunInFixture({"--key", key, "--translation", f});
+    EXPECT_EQ(ReadFile((folder / "lee-4.sem").string()), lee4);
+    EXPECT_NE(again.out.find(f + "/lee-4.sem\n  맞음 "), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("    다른 세계: " + world + "\n"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("채점하지 않음: " + world + " — " + f + "/lee.sem 4행의 다른 세계\n"), std::string::npos)
+        << again.out;
+    EXPECT_NE(again.out.find("채점하지 않음: " + f + "/lee-2.sem — "), std::string::npos) << again.out;
+    EXPECT_FALSE(std::filesystem::exists(folder / "lee-4 (3).sem"));
 }
 
 // A pair the engine cannot decide within --timeout is undecided: neither
@@ -254,12 +300,41 @@ TEST(GradeTranslation, APairNotDecidedInTimeIsUndecided)
     std::ofstream(key, std::ios::binary) << ZoeWithLine("∀x ∀y ∀z (가운데(x, y, z) → 가운데(x, z, y))");
     std::ofstream(student, std::ios::binary) << ZoeWithLine("∀x ∀z ∀y (가운데(x, y, z) → 가운데(x, z, y))");
     std::string csv = (scratch.path / "class.csv").string();
+    FakeEvaluationClock clock(1000); // a second passes at each reading: the search is stopped at its first look
     CheckCommandRun run = RunInFixture({"--key", key, "--translation", "--timeout", "0.05", "--csv", csv, student});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("  맞음 0 / 전체 1\n  1행 판정 못함: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("시간 안에 판정하지 못함"), std::string::npos) << run.out;
     EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"0\", \"1\", \"?\"]\n");
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "kim-1.sem"));
+}
+
+// A pair that needs two searches (the lines say the same: neither a board
+// with the student's line true and the key's false, nor the other way) has
+// one time limit for both. On the driven clock each search takes one
+// second (one reading at its end): within a limit of 1.5 s the first
+// answer comes in time and the second does not, so the pair is undecided,
+// though each search alone took less than the limit.
+TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
+{
+    ScratchFolder scratch("quillo-grade-pair-time");
+    std::string key = (scratch.path / "key.sem").string();
+    std::string student = (scratch.path / "kim.sem").string();
+    std::ofstream(key, std::ios::binary) << ZoeWithLine("∃x 원(x)");
+    std::ofstream(student, std::ios::binary) << ZoeWithLine("∼∀x ∼원(x)");
+    struct Case {
+        const char* timeout;
+        const char* marks;
+    } cases[] = {{"1.5", "?"}, {"60", "O"}};
+    for (const Case& c : cases) {
+        std::string csv = (scratch.path / "class.csv").string();
+        FakeEvaluationClock clock(1000);
+        CheckCommandRun run = RunInFixture({"--key", key, "--translation", "--timeout", c.timeout, "--csv", csv, student});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"" +
+                                             (c.marks[0] == 'O' ? "1" : "0") + "\", \"1\", \"" + c.marks + "\"]\n")
+            << c.timeout << run.out;
+    }
 }
 
 // Fields that a careless writer breaks: the separator, quotes, line breaks
