@@ -311,10 +311,10 @@ TEST(GradeTranslation, APairNotDecidedInTimeIsUndecided)
 
 // A pair that needs two searches (the lines say the same: neither a board
 // with the student's line true and the key's false, nor the other way) has
-// one time limit for both. On the driven clock each search takes one
-// second (one reading at its end): within a limit of 1.5 s the first
-// answer comes in time and the second does not, so the pair is undecided,
-// though each search alone took less than the limit.
+// one time limit for both. On the driven clock each search of these takes
+// two seconds (a reading as it starts, one as it ends): within a limit of
+// 3 s the first answer comes in time and the second does not, so the pair
+// is undecided, though each search alone took less than the limit.
 TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
 {
     ScratchFolder scratch("quillo-grade-pair-time");
@@ -325,7 +325,7 @@ TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
     struct Case {
         const char* timeout;
         const char* marks;
-    } cases[] = {{"1.5", "?"}, {"60", "O"}};
+    } cases[] = {{"3", "?"}, {"60", "O"}};
     for (const Case& c : cases) {
         std::string csv = (scratch.path / "class.csv").string();
         FakeEvaluationClock clock(1000);
