@@ -46,7 +46,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -154,6 +153,8 @@ static struct {
     std::vector<int> operands;    // operand lists of the nodes
     std::vector<int> scratch;     // a stack of node lists while rewriting
     std::vector<int> flat;        // NewJunction's operands before they are stored
+    std::vector<int> substituted; // by node: what Substitute made of it, or -1
+    std::vector<int> substitutedNodes; // the nodes whose entry is set
     std::vector<FastMemo> memos;  // the remembering nodes
     std::vector<FastSearch> searches; // the blocks evaluated as searches
     std::vector<uint64_t> words;  // their remembered values
@@ -591,14 +592,14 @@ static int IdentityWith(int node, int variable, int* term)
 // The formula at index with term (a variable id or a name's ConstantTerm) in
 // place of every free occurrence of variable, rewritten again where that
 // decides atoms or lets quantifiers move. Every quantifier has a variable of
-// its own, so term is never captured. done maps the nodes already done.
-static int Substitute(int index, int variable, int term, std::unordered_map<int, int>* done)
+// its own, so term is never captured. E.substituted maps the nodes already
+// done (see SubstituteOnce).
+static int Substitute(int index, int variable, int term)
 {
     if (!Mentions(index, variable))
         return index;
-    auto found = done->find(index);
-    if (found != done->end())
-        return found->second;
+    if ((size_t)index < E.substituted.size() && E.substituted[(size_t)index] >= 0)
+        return E.substituted[(size_t)index];
     const FastNode n = E.nodes[index]; // a copy: the node list grows below
     int result;
     if (n.op == OP_ATOM) {
@@ -609,15 +610,32 @@ static int Substitute(int index, int variable, int term, std::unordered_map<int,
         result = FinishAtom(atom);
     } else if (n.op == OP_FORALL || n.op == OP_EXISTS) {
         int m = 0;
-        int body = Substitute(E.operands[n.first], variable, term, done);
+        int body = Substitute(E.operands[n.first], variable, term);
         result = PushQuantifier(n.op, n.variable, body, &m);
     } else {
-        std::vector<int> parts;
-        for (int i = 0; i < n.count; i++)
-            parts.push_back(Substitute(E.operands[n.first + i], variable, term, done));
-        result = NewJunction(n.op, parts.data(), n.count, n.negated);
+        const size_t base = E.scratch.size(); // each call below leaves E.scratch as it found it
+        for (int i = 0; i < n.count; i++) {
+            int part = Substitute(E.operands[n.first + i], variable, term);
+            E.scratch.push_back(part);
+        }
+        result = NewJunction(n.op, &E.scratch[base], n.count, n.negated);
+        E.scratch.resize(base);
     }
-    done->emplace(index, result);
+    if (E.substituted.size() <= (size_t)index)
+        E.substituted.resize((size_t)index + 1, -1);
+    E.substituted[(size_t)index] = result;
+    E.substitutedNodes.push_back(index);
+    return result;
+}
+
+// Substitute for one rewriting step: what it did is forgotten afterwards, as
+// the next step substitutes another variable.
+static int SubstituteOnce(int index, int variable, int term)
+{
+    int result = Substitute(index, variable, term);
+    for (int node : E.substitutedNodes)
+        E.substituted[(size_t)node] = -1;
+    E.substitutedNodes.clear();
     return result;
 }
 
@@ -793,15 +811,15 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
         const int point = op == OP_FORALL ? 0 : 1; // the identity that φ needs only at y = t
         for (int i = 0; i < b.count; i++)
             if (IdentityWith(E.operands[b.first + i], variable, &term) == point) {
-                std::vector<int> rest;
+                const size_t base = E.scratch.size();
                 for (int k = 0; k < b.count; k++)
                     if (k != i)
-                        rest.push_back(E.operands[b.first + k]);
-                int joined = NewJunction(split, rest.data(), (int)rest.size(), 0);
-                std::unordered_map<int, int> done;
+                        E.scratch.push_back(E.operands[b.first + k]);
+                int joined = NewJunction(split, &E.scratch[base], b.count - 1, 0);
+                E.scratch.resize(base);
                 const size_t before = E.nodes.size();
                 *moved = 1;
-                int result = Substitute(joined, variable, term, &done);
+                int result = SubstituteOnce(joined, variable, term);
                 E.growth -= (long)(E.nodes.size() - before);
                 E.shared = 1;
                 return result;
