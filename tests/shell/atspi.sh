@@ -51,8 +51,9 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 
 (cd "$work" && exec "$quillo") >"$work/quillo.log" 2>&1 &
 quillo_pid=$!
+# Up to 30 s: a sanitizer build on a loaded machine starts slowly.
 window=""
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
   window="$(xdotool search --name '^ Quillo - \(untitled\.sem\)$' 2>/dev/null | head -n 1)"
   [ -n "$window" ] && break
   kill -0 "$quillo_pid" 2>/dev/null || break
@@ -75,7 +76,7 @@ xdotool key alt+x
 # a while on a loaded machine: N again now and then until the program ends
 # (before the box, N types nothing in the editor).
 status=""
-for i in $(seq 1 200); do
+for i in $(seq 1 600); do
   if ! kill -0 "$quillo_pid" 2>/dev/null; then
     wait "$quillo_pid"
     status=$?
@@ -91,7 +92,7 @@ if [ "$read_status" -ne 0 ]; then
   exit 1
 fi
 if [ -z "$status" ]; then
-  echo "atspi: quillo (pid $quillo_pid_was) still runs after Alt+X"
+  echo "atspi: quillo (pid $quillo_pid_was) still runs 30 s after Alt+X"
   quillo_pid="$quillo_pid_was"
   cat "$work/quillo.log"
   exit 1

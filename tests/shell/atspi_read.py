@@ -66,7 +66,7 @@ def typed(text):
 
 
 def find_application():
-    for _ in range(100):
+    for _ in range(300):
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name and "quillo" in app.name.lower():
@@ -112,11 +112,12 @@ if app is None:
     sys.exit(1)
 
 names = {"식 편집기": None, "검사기": None, "토이우주 판": None, "기호 글쇠판": None}
+# The tree may still be filling in when the window has just appeared.
 for name in names:
-    names[name] = by_name(app, name)
+    names[name] = until(lambda: by_name(app, name))
     check(names[name] is not None, "no panel named " + name)
 for button in ["문법 Yes", "문법 No", "문장 Yes", "문장 No", "참 Yes", "참 No", "확인"]:
-    check(by_name(app, button) is not None, "no button named " + button)
+    check(until(lambda: by_name(app, button)) is not None, "no button named " + button)
 board = names["토이우주 판"]
 editor = names["식 편집기"]
 inspector = names["검사기"]
