@@ -40,6 +40,7 @@
 #include "document/semfile.h"
 #include "document/system_text.h"
 #include "tools/csv_writer.h"
+#include "tools/normal_form.h"
 #include "worlds/find_world.h"
 
 // The time limit of one line's inspection, and whether the line at hand
@@ -435,32 +436,6 @@ struct PairTask {
     std::vector<Cell> keyBoard;
 };
 
-// The line's symbols with its variables named in the order in which they
-// first appear: two lines with the same such symbols say the same, the one
-// in other letters for its variables. Empty when the line cannot be lexed.
-static std::vector<int> SymbolsUpToVariableNames(const std::string& text)
-{
-    TokenList list;
-    ReportSink previous = SetReportSink(DropReport);
-    int count = Lex(text.c_str(), &list);
-    SetReportSink(previous);
-    std::vector<int> symbols;
-    int renamed[VARIABLE_COUNT];
-    int named = 0;
-    for (int& r : renamed)
-        r = -1;
-    for (int i = 0; i < count; i++) {
-        int symbol = list.tokens[i];
-        if (symbol >= SYM_X && symbol < SYM_X + VARIABLE_COUNT) {
-            if (renamed[symbol - SYM_X] < 0)
-                renamed[symbol - SYM_X] = named++;
-            symbol = SYM_X + renamed[symbol - SYM_X];
-        }
-        symbols.push_back(symbol);
-    }
-    return symbols;
-}
-
 // The deepest nesting of quantifiers in the line, and the names it uses (by
 // label); -1 when it is no formula.
 static int QuantifierDepth(const FormulaNode* node)
@@ -489,7 +464,8 @@ static int ReadLine(const std::string& text, std::set<int>* labels)
 }
 
 // A quick look for a difference before the engine is asked: both lines
-// inspected on boards where inspecting them is cheap (objects to the power
+// inspected on the empty board, the student's, the key's and small random
+// ones, each where inspecting them is cheap (objects to the power
 // of the quantifiers' nesting within a budget of evaluation steps). 1 with
 // the verdict set when some board tells them apart.
 constexpr double QUICK_LOOK_STEPS = 1e6;
@@ -522,7 +498,9 @@ static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
     memcpy(saved, RurAvezo, sizeof saved);
     ReportSink previousSink = SetReportSink(DropReport);
     EvaluationWatch previousWatch = SetEvaluationWatch(nullptr);
-    int found = 0;
+    // The empty board first: the engine's nearest world from it would be it.
+    Cell empty[GRID_CELLS] = {};
+    int found = labels.empty() && TellApartOn(empty, task, verdict);
     for (const std::vector<Cell>* board : {&task.studentBoard, &task.keyBoard})
         if (!found && board->size() == GRID_CELLS && cheap(objectsOn(*board)))
             found = TellApartOn(board->data(), task, verdict);
@@ -554,17 +532,16 @@ static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
     return found;
 }
 
-// Decides the pair: the same symbols up to the variables' names say the
-// same; a board of the quick look that tells them apart is a difference;
-// else the engine searches for a board on which they differ, from the empty
+// Decides the pair: the same normal form says the same; a board of the
+// quick look that tells them apart is a difference; else the engine searches for a board on which they differ, from the empty
 // board, so that the board found has as few objects as the difference
 // needs, or proves that none exists. The time limit holds for the pair's
 // searches together, and an answer that came after it is not taken.
 static PairVerdict DecidePairNow(const PairTask& task)
 {
     PairVerdict verdict = {WORLD_NONE, 0, {}, ""};
-    std::vector<int> student = SymbolsUpToVariableNames(task.studentText);
-    if (!student.empty() && student == SymbolsUpToVariableNames(task.keyText))
+    std::string student = SentenceNormalForm(task.studentText.c_str());
+    if (!student.empty() && student == SentenceNormalForm(task.keyText.c_str()))
         return verdict;
     if (TellApartQuickly(task, &verdict))
         return verdict;

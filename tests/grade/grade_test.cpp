@@ -28,6 +28,7 @@
 #include "support/fake_clock.h"
 #include "support/scratch_folder.h"
 #include "tools/csv_writer.h"
+#include "tools/normal_form.h"
 
 namespace {
 
@@ -294,11 +295,13 @@ TEST(GradeTranslation, APairNotDecidedInTimeIsUndecided)
 {
     ScratchFolder scratch("quillo-grade-undecided");
     // Proving these the same takes the engine many seconds (three nested
-    // quantifiers over a three-place predicate).
+    // quantifiers over a three-place predicate; the second line's added
+    // part is never true, which no rewriting of the lines shows).
     std::string key = (scratch.path / "key.sem").string();
     std::string student = (scratch.path / "kim.sem").string();
     std::ofstream(key, std::ios::binary) << ZoeWithLine("∀x ∀y ∀z (가운데(x, y, z) → 가운데(x, z, y))");
-    std::ofstream(student, std::ios::binary) << ZoeWithLine("∀x ∀z ∀y (가운데(x, y, z) → 가운데(x, z, y))");
+    std::ofstream(student, std::ios::binary)
+        << ZoeWithLine("∀x ∀y ∀z (가운데(x, y, z) → (가운데(x, z, y) ∨ (원(x) ∧ ∼원(x))))");
     std::string csv = (scratch.path / "class.csv").string();
     FakeEvaluationClock clock(1000); // a second passes at each reading: the search is stopped at its first look
     CheckCommandRun run = RunInFixture({"--key", key, "--translation", "--timeout", "0.05", "--csv", csv, student});
@@ -321,11 +324,11 @@ TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
     std::string key = (scratch.path / "key.sem").string();
     std::string student = (scratch.path / "kim.sem").string();
     std::ofstream(key, std::ios::binary) << ZoeWithLine("∃x 원(x)");
-    std::ofstream(student, std::ios::binary) << ZoeWithLine("∼∀x ∼원(x)");
+    std::ofstream(student, std::ios::binary) << ZoeWithLine("∃x (원(x) ∨ (원(x) ∧ 크다(x)))");
     struct Case {
         const char* timeout;
         const char* marks;
-    } cases[] = {{"3", "?"}, {"60", "O"}};
+    } cases[] = {{"3", "?"}, {"600", "O"}};
     for (const Case& c : cases) {
         std::string csv = (scratch.path / "class.csv").string();
         FakeEvaluationClock clock(1000);
@@ -335,6 +338,47 @@ TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
                                              (c.marks[0] == 'O' ? "1" : "0") + "\", \"1\", \"" + c.marks + "\"]\n")
             << c.timeout << run.out;
     }
+}
+
+// The normal form: lines that say the same in other words have the same;
+// lines that differ somewhere never do (the empty board counts: a
+// quantifier over a part without its variable stays at the top).
+TEST(SentenceNormalForm, TheSameOnlyForLinesThatSayTheSame)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"∀x (원(x) → 크다(x))", "∀y (∼원(y) ∨ 크다(y))", true},
+        {"∀x (원(x) → 크다(x))", "∼∃z (원(z) ∧ ∼크다(z))", true},
+        {"∀x (원(x) → 크다(x))", "∀x (∼크다(x) → ∼원(x))", true},
+        {"∃x ∃y (사각형(x) ∧ 더크다(x, y))", "∃y ∃x (더작다(y, x) ∧ 사각형(x))", true},
+        {"∀x ∃y (삼각형(x) → 왼쪽(y, x))", "∀x (삼각형(x) → ∃y 오른쪽(x, y))", true},
+        {"∀x ∀y ∀z (가운데(x, y, z) → 가운데(x, z, y))", "∀x ∀z ∀y (가운데(x, y, z) → 가운데(x, z, y))", true},
+        {"∃x ∃y (x ≠ y ∧ 크다(x))", "∃y ∃x (∼y ＝ x ∧ 크다(x))", true},
+        {"(원(a) ↔ 크다(b))", "((원(a) → 크다(b)) ∧ (크다(b) → 원(a)))", true},
+        {"∀x (원(x) → ∀y (사각형(y) → 더크다(x, y)))", "∀y ∀x (사각형(y) → (원(x) → 더작다(y, x)))", true},
+        {"∀x (삼각형(x) → ∃y (사각형(y) ∧ 더크다(y, x)))", "∀x ∃y (삼각형(x) → (사각형(y) ∧ 더작다(x, y)))", true},
+        {"(∀x 원(x) ∨ ∀y 크다(y))", "∀x (원(x) ∨ 크다(x))", false},
+        {"(∃x 원(x) ∧ ∃y 크다(y))", "∃x (원(x) ∧ 크다(x))", false},
+        {"∀x (원(x) ∨ ∃y 크다(y))", "∃y ∀x (원(x) ∨ 크다(y))", false}, // the empty board
+        {"∀x (원(x) → 크다(x))", "∀x (크다(x) → 원(x))", false},
+        {"∀x ∃y 왼쪽(x, y)", "∃y ∀x 왼쪽(x, y)", false},
+        {"∀x ∃y 왼쪽(x, y)", "∀x ∃y 왼쪽(y, x)", false},
+        {"∀x 원(a)", "원(a)", false}, // true on the empty board, 원(a) cannot be inspected there
+        {"∃x 원(a)", "원(a)", false},
+        {"∀x (원(x) ∧ 크다(x))", "∀x (원(x) ∨ 크다(x))", false},
+        {"∃x 더크다(x, x)", "∃x ∃y 더크다(x, y)", false},
+        {"∀x ∀y (더크다(x, y) → ∼더크다(y, x))", "∀x ∀y (더크다(x, y) → 더크다(y, x))", false},
+    };
+    for (const Case& c : cases) {
+        std::string a = SentenceNormalForm(Cp949(c.a).c_str()), b = SentenceNormalForm(Cp949(c.b).c_str());
+        EXPECT_FALSE(a.empty()) << c.a;
+        EXPECT_EQ(a == b, c.same) << c.a << " / " << c.b << "\n" << a << "\n" << b;
+    }
+    EXPECT_EQ(SentenceNormalForm(Cp949("원(x)").c_str()), "");
+    EXPECT_EQ(SentenceNormalForm(Cp949("원(a").c_str()), "");
 }
 
 // Fields that a careless writer breaks: the separator, quotes, line breaks
