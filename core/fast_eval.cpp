@@ -88,7 +88,6 @@ static inline CellIndex TermCell(int term) { return -2 - term; }
 struct FastNode {
     FastOp op;
     int predicate;     // OP_ATOM: the SymbolTable index of the predicate
-    int negated;       // OP_ATOM, OP_IFF: the value is inverted
     int terms[3];      // OP_ATOM: a variable id (>= 0), or ConstantTerm(cell) for a name
     int variable;      // quantifiers: the id of the bound variable
     int first, count;  // operands: E.operands[first] .. E.operands[first + count - 1]
@@ -98,8 +97,9 @@ struct FastNode {
     int depth;         // quantifiers nested in it, at most
     int vector;        // the variable its value ranges over, or NO_VECTOR
     int memo;          // its entry in E.memos, or NO_MEMO
-    int planned;       // Unshare has met it
     int search;        // quantifiers: its entry in E.searches, or NO_SEARCH (see MakeSearch)
+    int8_t negated;    // OP_ATOM, OP_IFF: the value is inverted
+    int8_t planned;    // Unshare has met it (small fields last: a node fills one cache line)
 };
 
 constexpr int MAX_MEMO_KEYS = 4;
