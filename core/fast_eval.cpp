@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -1680,12 +1681,23 @@ static int SearchThreads()
     int threads = std::min(SearchThreads(), shared.count - k);
     shared.running = threads;
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; t++)
-        workers.emplace_back(SearchThread, &shared, E.value);
+    for (int t = 0; t < threads; t++) {
+        try {
+            workers.emplace_back(SearchThread, &shared, E.value);
+        } catch (const std::system_error&) { // no more threads to be had: those started do the work
+            std::lock_guard<std::mutex> guard(shared.lock);
+            shared.running -= threads - t;
+            break;
+        }
+    }
+    if (workers.empty()) { // not even one: this thread searches, unwatched
+        shared.running = 1;
+        SearchThread(&shared, E.value);
+    }
     {
         std::unique_lock<std::mutex> guard(shared.lock);
         while (!shared.ended.wait_for(guard, std::chrono::milliseconds(SEARCH_WAIT_MS),
-                                      [] { return shared.running == 0; })) {
+                                      [] { return shared.running <= 0; })) {
             if (E.watch.poll == nullptr || E.stopped)
                 continue;
             guard.unlock();
