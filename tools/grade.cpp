@@ -43,9 +43,9 @@
 #include "tools/normal_form.h"
 #include "worlds/find_world.h"
 
-// The time limit of one line's inspection, and whether the line at hand
-// was stopped by it.
-static int TimeoutMs = 0;
+// The time limit of one line's inspection (0: none), and whether the line
+// at hand was stopped by it.
+static int TimeoutMs = GRADE_DEFAULT_TIMEOUT_MS;
 static int Stopped = 0;
 
 static int PollTimeout(int elapsedMs)
@@ -177,7 +177,9 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
         std::string where = std::string(path) + ":" + std::to_string(i + 1) + ": ";
         LineOutcome outcome = InspectOneLine(text);
         if (!outcome.inspected) {
-            *problem = "line " + std::to_string(i + 1) + " cannot be inspected in the key's world: " + outcome.message;
+            *problem = "line " + std::to_string(i + 1) +
+                       (outcome.stopped ? " was not inspected in the key's world within the time limit (--timeout)"
+                                        : " cannot be inspected in the key's world: " + outcome.message);
             return 0;
         }
         if (!outcome.result.sentence) {
@@ -194,6 +196,9 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
     return 1;
 }
 
+// Why an item the time limit stopped is neither right nor wrong.
+static const char UNDECIDED_IN_TIME[] = "시간 안에 판정하지 못함";
+
 static const char* TruthWord(int isTrue)
 {
     return isTrue ? "참" : "거짓";
@@ -206,7 +211,7 @@ static GradedItem GradeOwnLine(int line, const char* text)
     LineOutcome outcome = InspectOneLine(text);
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
-        item.reason = (outcome.stopped ? "시간 안에 검사를 마치지 못함: " : "검사할 수 없음: ") + outcome.message;
+        item.reason = outcome.stopped ? UNDECIDED_IN_TIME : "검사할 수 없음: " + outcome.message;
     } else if (!outcome.result.wellFormed) {
         item.reason = "올바른 식이 아님";
     } else if (!outcome.result.sentence) {
@@ -226,7 +231,7 @@ static GradedItem GradeKeyLine(const KeyItem& key)
     LineOutcome outcome = InspectOneLine(key.text.c_str());
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
-        item.reason = (outcome.stopped ? "시간 안에 검사를 마치지 못함: " : "검사할 수 없음: ") + outcome.message;
+        item.reason = outcome.stopped ? UNDECIDED_IN_TIME : "검사할 수 없음: " + outcome.message;
     } else if (outcome.result.isTrue != key.isTrue) {
         item.reason = std::string(TruthWord(key.isTrue)) + "이어야 하는데 세계에서 " + TruthWord(outcome.result.isTrue);
     } else {
@@ -391,14 +396,14 @@ static double ClockMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The pair at hand: when its first search began, and its time limit, which
-// holds for all of its searches together.
+// The pair at hand: when its first search began, and its time limit (0:
+// none), which holds for all of its searches together.
 static double PairStartMs = 0;
 static double PairLimitMs = 0;
 
 static int PairOutOfTime()
 {
-    return ClockMs() - PairStartMs >= PairLimitMs;
+    return PairLimitMs > 0 && ClockMs() - PairStartMs >= PairLimitMs;
 }
 
 // The translation engine's watch: stops a search once the pair has taken its
@@ -548,7 +553,7 @@ static PairVerdict DecidePairNow(const PairTask& task)
     static const EvaluationWatch WATCH = {PollSearch, nullptr};
     static WorldSearchResult result;
     Cell empty[GRID_CELLS] = {};
-    PairLimitMs = TimeoutMs > 0 ? TimeoutMs : TRANSLATION_DEFAULT_TIMEOUT_MS;
+    PairLimitMs = TimeoutMs;
     PairStartMs = ClockMs();
     for (int studentTrue = 1; studentTrue >= 0 && verdict.outcome == WORLD_NONE; studentTrue--) {
         WorldGoal goals[2] = {{task.studentText.c_str(), studentTrue}, {task.keyText.c_str(), 1 - studentTrue}};
@@ -710,7 +715,7 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
     }
     case WORLD_STOPPED: {
         item.mark = MARK_UNDECIDED;
-        item.reason = "시간 안에 판정하지 못함";
+        item.reason = UNDECIDED_IN_TIME;
         return item;
     }
     case WORLD_TOO_LARGE: {

@@ -125,14 +125,13 @@ std::string FormatGradeReport(const std::vector<StudentGrade>& students, const s
 // that could not be read has its reason in the 맞음 column.
 std::string FormatGradeCsv(const std::vector<StudentGrade>& students, const std::vector<int>& lines);
 
-// For the time limit: the grading's own watch over each inspection. Set
-// by the command line; when a line's inspection is stopped, its item is
-// undecided.
-// With GRADE_TRANSLATION the limit is that of each search for a world
-// (0: TRANSLATION_DEFAULT_TIMEOUT_MS).
-void SetGradeTimeout(int milliseconds); // 0: no limit
-
-constexpr int TRANSLATION_DEFAULT_TIMEOUT_MS = 10000;
+// The time limit: the longest the inspection of one graded line may take
+// (GRADE_ALL_TRUE: each line of the student's; GRADE_WORLD: each sentence
+// of the key, in the key's world and in the student's), or, with
+// GRADE_TRANSLATION, all the searches for a world of one pair together.
+// An item stopped by it is undecided. 0: no limit.
+constexpr int GRADE_DEFAULT_TIMEOUT_MS = 10000;
+void SetGradeTimeout(int milliseconds); // GRADE_DEFAULT_TIMEOUT_MS until set
 
 // Where GRADE_TRANSLATION writes the distinguishing worlds; null: beside
 // each student's file.

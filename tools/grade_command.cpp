@@ -36,15 +36,20 @@ const char GRADE_HELP_TEXT[] =
     "                 student's line and KEY's) into DIR, or beside the student's\n"
     "                 file. A file of that name that is not the world of the same\n"
     "                 two lines is never replaced: the world then goes to\n"
-    "                 NAME-N (2).sem, NAME-N (3).sem... A pair not decided within\n"
-    "                 --timeout (10 seconds unless given; one limit for all the\n"
-    "                 searches of the pair) is undecided.\n"
+    "                 NAME-N (2).sem, NAME-N (3).sem...\n"
     "A FOLDER stands for its .sem files in the byte order of their names (for\n"
     "UTF-8 names, the order of the characters), without hidden files, KEY, and\n"
     "the worlds --translation wrote for a NAME.sem of the folder: a file named\n"
     "NAME-N.sem or NAME-N (K).sem that holds exactly two sentences with different\n"
     "truth values in its world, the first of them line N of NAME.sem. The report\n"
     "names each file left out.\n"
+    "\n"
+    "Each graded line has 10 seconds, or --timeout SECONDS (decimals allowed;\n"
+    "0 for no limit): a student's line (--all-true), a sentence of KEY in the\n"
+    "student's world (--world), or a pair of lines, for all of its searches\n"
+    "together (--translation). A line not decided in that time is undecided\n"
+    "(?), neither right nor wrong. With --world, KEY's own sentences have the\n"
+    "same time in KEY's world; one that runs out of it makes KEY unusable.\n"
     "\n"
     "The report, on standard output: for each student the file's name,\n"
     "\"맞음 N / 전체 M\" (M is the number of lines graded) and each wrong line\n"
@@ -84,7 +89,7 @@ struct GradeOptions {
     const char* key = nullptr;
     const char* csv = nullptr;
     const char* worlds = nullptr; // --worlds DIR
-    int timeoutMs = 0;
+    int timeoutMs = GRADE_DEFAULT_TIMEOUT_MS; // 0: no limit
     std::vector<const char*> paths;
 };
 
@@ -94,13 +99,13 @@ static int UsageError(FILE* err, const std::string& message)
     return 0;
 }
 
-// SECONDS: a number greater than 0 (decimals allowed) that fits in int
-// milliseconds.
+// SECONDS: 0 (no limit) or a number greater than 0 (decimals allowed) that
+// fits in int milliseconds.
 static int ReadSeconds(const char* text, int* milliseconds)
 {
     char* end = nullptr;
     double seconds = strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(seconds) || seconds <= 0 || seconds > 2000000)
+    if (end == text || *end != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 2000000)
         return 0;
     *milliseconds = (int)std::ceil(seconds * 1000);
     return 1;
@@ -130,7 +135,7 @@ static int ReadOptions(int argc, char** argv, GradeOptions* options, FILE* err)
             (a[2] == 'k' ? options->key : a[2] == 'c' ? options->csv : options->worlds) = argv[++i];
         } else if (strcmp(a, "--timeout") == 0) {
             if (!hasValue || !ReadSeconds(argv[++i], &options->timeoutMs))
-                return UsageError(err, "--timeout needs a number of seconds greater than 0");
+                return UsageError(err, "--timeout needs a number of seconds (0 for no limit)");
         } else {
             return UsageError(err, std::string("unknown option ") + a);
         }
@@ -267,7 +272,7 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
             fprintf(err, "quillo-check: %s\n", warning.c_str());
         if (!loaded) {
             fprintf(err, "quillo-check: answer key %s: %s; nothing graded\n", options.key, problem.c_str());
-            SetGradeTimeout(0);
+            SetGradeTimeout(GRADE_DEFAULT_TIMEOUT_MS);
             SetGradeWorldsFolder(nullptr);
             return 2;
         }
@@ -286,7 +291,7 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
             status = 2;
         }
     }
-    SetGradeTimeout(0);
+    SetGradeTimeout(GRADE_DEFAULT_TIMEOUT_MS);
     SetGradeWorldsFolder(nullptr);
 
     std::vector<int> lines = GradedLineNumbers(mode, &key, students);

@@ -191,7 +191,8 @@ TEST(GradeCommandLine, WrongCommandLinesAreRefusedWithStatusTwo)
         {{"--all-true", "--key", "key.sem", "class"}, "takes no --key"},
         {{"--all-true"}, "no files to grade"},
         {{"--all-true", "class", "--csv"}, "--csv needs a file name"},
-        {{"--all-true", "--timeout", "0", "class"}, "--timeout needs a number"},
+        {{"--all-true", "--timeout", "-1", "class"}, "--timeout needs a number"},
+        {{"--all-true", "--timeout", "soon", "class"}, "--timeout needs a number"},
         {{"--all-true", "--bogus", "class"}, "unknown option --bogus"},
     };
     for (const Case& c : cases) {
@@ -328,7 +329,7 @@ TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
     struct Case {
         const char* timeout;
         const char* marks;
-    } cases[] = {{"3", "?"}, {"600", "O"}};
+    } cases[] = {{"3", "?"}, {"600", "O"}, {"0", "O"}};
     for (const Case& c : cases) {
         std::string csv = (scratch.path / "class.csv").string();
         FakeEvaluationClock clock(1000);
@@ -337,6 +338,81 @@ TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
         EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"" +
                                              (c.marks[0] == 'O' ? "1" : "0") + "\", \"1\", \"" + c.marks + "\"]\n")
             << c.timeout << run.out;
+    }
+}
+
+// A document of these lines (UTF-8) on a board whose first `objects`
+// squares hold an object each.
+std::string WriteBoard(const std::string& path, const std::vector<const char*>& lines, int objects)
+{
+    std::string text = "** Editing this file is not recommended. **\r\n";
+    for (const char* line : lines)
+        text += Cp949(line) + "\r\n";
+    text += "**\r\n";
+    for (int c = 0; c < GRID_CELLS; c++) {
+        char cell[16];
+        snprintf(cell, sizeof cell, " %2d %2d\r\n", c < objects ? 1 + (c * 4 + c / 3) % KIND_MAX : 0, 0);
+        text += cell;
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// Every graded line has 10 seconds unless --timeout says otherwise, and
+// --timeout 0 sets no limit: a line whose inspection runs out of it is
+// undecided (? in the table, neither right nor wrong), the other lines are
+// graded as ever and the file counts as graded. A key sentence that runs
+// out of it in the key's world makes the key unusable. On the driven clock
+// each poll finds a second more passed: the four-quantifier line is polled
+// about 15 times on a full board and never on a board of two objects.
+TEST(GradeTimeLimit, EveryGradedLineHasTenSecondsUnlessTheTimeoutSaysOtherwise)
+{
+    const char* quick = "∀x (x ＝ x ∧ ∃y y ≠ x)";
+    const char* polled = "∀x∀y∀z∀u (((∼더크다(x, y) ∧ ∼더작다(x, y)) ∨ (∼더크다(x, z) ∧ ∼더작다(x, z))) ∨ "
+                         "(((∼더크다(x, u) ∧ ∼더작다(x, u)) ∨ (∼더크다(y, z) ∧ ∼더작다(y, z))) ∨ "
+                         "((∼더크다(y, u) ∧ ∼더작다(y, u)) ∨ (∼더크다(z, u) ∧ ∼더작다(z, u)))))";
+    ScratchFolder scratch("quillo-grade-time");
+    std::string student = WriteBoard((scratch.path / "kim.sem").string(), {quick, polled}, GRID_CELLS);
+    std::string key = WriteBoard((scratch.path / "key.sem").string(), {quick, polled}, 2);
+    std::string fullKey = WriteBoard((scratch.path / "full-key.sem").string(), {quick, polled}, GRID_CELLS);
+    std::string csv = (scratch.path / "class.csv").string();
+    struct Case {
+        std::vector<std::string> options;
+        const char* marks; // line 1's and line 2's in the table; null: the key is refused
+    } cases[] = {
+        {{"--all-true"}, "O?"},
+        {{"--all-true", "--timeout", "0"}, "OO"},
+        {{"--all-true", "--timeout", "30"}, "OO"},
+        {{"--all-true", "--timeout", "5"}, "O?"},
+        {{"--key", key, "--world"}, "O?"},
+        {{"--key", key, "--world", "--timeout", "0"}, "OO"},
+        {{"--key", key, "--world", "--timeout", "30"}, "OO"},
+        {{"--key", fullKey, "--world"}, nullptr},
+        {{"--key", fullKey, "--world", "--timeout", "0"}, "OO"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--csv", csv, student});
+        std::filesystem::remove(csv);
+        FakeEvaluationClock clock(1000);
+        CheckCommandRun run = RunInFixture(arguments);
+        std::string label = c.options[0] + " " + c.options.back();
+        if (c.marks == nullptr) {
+            EXPECT_EQ(run.status, 2) << label;
+            EXPECT_EQ(run.out, "") << label;
+            EXPECT_NE(run.err.find(": line 2 was not inspected in the key's world within the time limit"),
+                      std::string::npos) << run.err;
+            continue;
+        }
+        std::string right = std::to_string(std::count(c.marks, c.marks + 2, 'O'));
+        EXPECT_EQ(run.status, 0) << label << run.err;
+        EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\", \"2\"]\n[\"" + student + "\", \"" + right +
+                                             "\", \"2\", \"" + c.marks[0] + "\", \"" + c.marks[1] + "\"]\n")
+            << label;
+        std::string stopped = "  2행 판정 못함: ∀x∀y∀z∀u";
+        EXPECT_EQ(run.out.find("맞음 " + right + " / 전체 2\n" + (c.marks[1] == '?' ? stopped : "\n")),
+                  run.out.find("맞음 ")) << label << run.out;
+        EXPECT_EQ(run.out.find(" — 시간 안에 판정하지 못함\n") != std::string::npos, c.marks[1] == '?') << run.out;
     }
 }
 
