@@ -11,8 +11,6 @@
 // on the full board. Nothing here asserts a time.
 //
 // Usage: bench_game [--only NAME] [--deep-board N] [--max-depth D] [--worst] [--line UTF8]
-#include <iconv.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +24,7 @@
 #include "core/inspect.h"
 #include "core/report.h"
 #include "core/world.h"
+#include "tests/support/cp949.h"
 
 namespace {
 
@@ -33,22 +32,6 @@ constexpr int FULL_BOARD = 64;
 constexpr double MEASURE_S = 0.2; // repeat a short inspection for at least this long
 
 void Ignore(int, const char*) {}
-
-std::string Cp949(const char* utf8)
-{
-    iconv_t cd = iconv_open("CP949", "UTF-8");
-    std::string in = utf8, out(in.size() * 2 + 4, '\0');
-    char* src = in.data();
-    char* dst = out.data();
-    size_t srcLeft = in.size(), dstLeft = out.size();
-    size_t r = cd == (iconv_t)-1 ? (size_t)-1 : iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    if (cd != (iconv_t)-1)
-        iconv_close(cd);
-    if (r == (size_t)-1)
-        return "";
-    out.resize(out.size() - dstLeft);
-    return out;
-}
 
 // A sentence to play: its name, nesting and cp949 line.
 struct Played {

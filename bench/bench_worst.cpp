@@ -6,8 +6,6 @@
 // time.
 //
 // Usage: bench_worst [--cap SECONDS] [--only NAME]
-#include <iconv.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include "core/parser.h"
 #include "core/report.h"
 #include "core/world.h"
+#include "tests/support/cp949.h"
 
 namespace {
 
@@ -38,22 +37,6 @@ void Ignore(int, const char*) {}
 int StopAtCap(int elapsedMs)
 {
     return elapsedMs >= CapMs;
-}
-
-std::string Cp949(const char* utf8)
-{
-    iconv_t cd = iconv_open("CP949", "UTF-8");
-    std::string in = utf8, out(in.size() * 2 + 4, '\0');
-    char* src = in.data();
-    char* dst = out.data();
-    size_t srcLeft = in.size(), dstLeft = out.size();
-    size_t r = cd == (iconv_t)-1 ? (size_t)-1 : iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    if (cd != (iconv_t)-1)
-        iconv_close(cd);
-    if (r == (size_t)-1)
-        return "";
-    out.resize(out.size() - dstLeft);
-    return out;
 }
 
 double Seconds(std::chrono::steady_clock::time_point from)
