@@ -299,7 +299,7 @@ std::string ObjectName(CellIndex cell)
     int label = RurAvezo[cell].label;
     if (label >= 1 && label <= LABEL_MAX)
         return LabelText(label);
-    char square[16];
+    char square[32]; // room for any two ints, so the compiler sees no cut
     snprintf(square, sizeof square, "(%d,%d)", CellColumn(cell) + 1, CellRow(cell) + 1);
     return square;
 }
