@@ -169,21 +169,31 @@ static void ShowAbout(WindowHandle window)
     MessageBox(window, text, "Quillo", BOX_OK | BOX_ICON_INFORMATION);
 }
 
-// F6 and Shift+F6: the focus to the next or the previous of the panels that
-// take keys, in the order editor, board, inspector (its buttons), and round.
-// The symbol keyboard never takes the focus. The main window itself, or a
-// window of none of them, counts as the editor.
+// F6 and Shift+F6: the focus to the next or the previous of the windows that
+// take keys, in the order editor, the game's window while a game is open,
+// board, inspector (its buttons), and round: from the game F6 leads to the
+// board, where its objects are chosen. The symbol keyboard never takes the
+// focus. The main window itself, or a window of none of them, counts as the
+// editor.
 static void MovePanelFocus(int step)
 {
-    WindowHandle order[] = {FormulaWindow, RurAvezoWindow, InspectorWindow};
-    constexpr int COUNT = (int)(sizeof order / sizeof order[0]);
+    WindowHandle order[4];
+    int count = 0;
+    order[count++] = FormulaWindow;
+    if (GameWindow != nullptr && IsWindow(GameWindow))
+        order[count++] = GameWindow;
+    const int board = count;
+    order[count++] = RurAvezoWindow;
+    order[count++] = InspectorWindow;
     WindowHandle focus = FocusWindow();
     int at = 0;
     if (focus == RurAvezoWindow)
-        at = 1;
+        at = board;
     else if (focus != nullptr && focus != FormulaWindow && focus != MainWindow && InspectorHoldsFocus(focus))
-        at = 2;
-    WindowHandle next = order[(at + step + COUNT) % COUNT];
+        at = board + 1;
+    else if (count == 4 && focus == GameWindow)
+        at = 1;
+    WindowHandle next = order[(at + step + count) % count];
     if (next != nullptr && IsWindow(next))
         SetFocus(next);
 }

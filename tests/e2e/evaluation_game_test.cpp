@@ -299,6 +299,26 @@ TEST_F(EvaluationGame, AnObjectIsChosenWithTheKeysToo)
     EXPECT_EQ(TestBeepCount(), beepsAtStart);
 }
 
+// While a game is open its window is on F6's round too, between the editor
+// and the board, so that keys alone lead back to it.
+TEST_F(EvaluationGame, F6GoesRoundThroughTheGameWindowToo)
+{
+    OpenGameAfterAnswering(1, 1);
+    ASSERT_NE(GameWindow, nullptr);
+    ASSERT_EQ(GetFocus(), GameWindow);
+    WindowHandle firstAnswer = GetChildWindow(InspectorWindow, InspectorYes(0));
+    const std::vector<std::pair<int, WindowHandle>> steps = {
+        {0, RurAvezoWindow}, {0, firstAnswer}, {0, FormulaWindow}, {0, GameWindow},
+        {ACCEL_SHIFT, FormulaWindow}, {ACCEL_SHIFT, firstAnswer}, {ACCEL_SHIFT, RurAvezoWindow},
+        {ACCEL_SHIFT, GameWindow},
+    };
+    for (const auto& [modifiers, expected] : steps) {
+        TestKey(KEY_F6, modifiers, "");
+        ProcessPendingEvents();
+        EXPECT_EQ(GetFocus(), expected);
+    }
+}
+
 // The false sentence, opened with Ctrl+G: the claim clicked, the object
 // clicked, a part chosen by its key; two choices taken back, the second
 // with Backspace; then an object without a name, spoken of by its square.
