@@ -323,6 +323,10 @@ public:
     z3::expr Formula(int part, const int* chosen);
     // For each square, the literal that holds when it is as it was.
     void Nearness(z3::expr_vector& same);
+    // For each square, four literals: it holds an object or not where it
+    // did not or did, and its shape, size and name differ (an empty square
+    // having none of the three), by the rule of CountChangedProperties.
+    void Properties(z3::expr_vector& differ);
     // The board the model describes.
     void ReadModel(const z3::model& model, Cell* out);
 
@@ -506,6 +510,33 @@ void Encoder::Nearness(z3::expr_vector& kept)
                 same = same && keep_[c];
         }
         kept.push_back(same);
+    }
+}
+
+void Encoder::Properties(z3::expr_vector& differ)
+{
+    for (int c = 0; c < GRID_CELLS; c++) {
+        const Cell& was = given_[c];
+        z3::expr_vector names(ctx_);
+        for (int used : usedNames_)
+            names.push_back(at_[used][AT_SQUARE][c]);
+        z3::expr named = names.empty() ? false_ : z3::mk_or(names); // bears a name the sentences use
+        if (was.kind == KIND_EMPTY) {
+            for (int i = 0; i < 3; i++) // an object, a shape and a size it did not have
+                differ.push_back(occupied_[c]);
+            differ.push_back(named);
+            continue;
+        }
+        differ.push_back(!occupied_[c]);
+        differ.push_back(!shape_[c][KindShape(was.kind)]);
+        differ.push_back(!size_[c][KindSize(was.kind)]);
+        int label = was.label;
+        z3::expr sameName = !named;
+        if (label >= 1 && label <= LABEL_MAX && !at_[label].empty())
+            sameName = at_[label][AT_SQUARE][c];
+        else if (label >= 1 && label <= LABEL_MAX)
+            sameName = sameName && keep_[c];
+        differ.push_back(!sameName);
     }
 }
 
@@ -777,18 +808,87 @@ struct SolverAnswer {
     WorldSearchOutcome outcome = WORLD_FAULT;
     Cell cells[GRID_CELLS];
     int changes = 0;
+    int stopped = 0; // the watch stopped the finer descent; the board is kept
     char detail[200] = "";
 };
+
+// The finer descent's share of time: a fifth of a second and a quarter of
+// what the search took until the fewest squares were proved, at most one
+// second in all. Most problems finish it in a few milliseconds; on the
+// largest ones it stops with the best board so far, and the search takes at
+// most a quarter longer than without it (plus the fixed fifth).
+constexpr double FINER_BASE_MS = 200;
+constexpr double FINER_SHARE = 0.25;
+constexpr double FINER_MOST_MS = 1000;
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Among the boards with the fewest changed squares (at most `least`, which
+// the caller has proved), the one with the fewest changed properties, by
+// the same kind of descent, for as long as its share of time allows. The
+// best board so far stays in answer; a stop, the time running out or a
+// failure of the solver leave it there.
+void DescendOnProperties(z3::context& ctx, z3::solver& solver, Encoder& encoder, const z3::expr_vector& changed,
+                         unsigned least, double budgetMs, const z3::model& found, const std::atomic<int>& stop,
+                         SolverAnswer* answer)
+{
+    auto start = std::chrono::steady_clock::now();
+    try {
+        z3::expr_vector differ(ctx);
+        encoder.Properties(differ);
+        z3::expr_vector flags(ctx);
+        for (unsigned i = 0; i < differ.size(); i++) {
+            flags.push_back(ctx.bool_const(("differs_" + std::to_string(i)).c_str()));
+            solver.add(flags[i] == differ[i]);
+        }
+        solver.add(z3::atmost(changed, least));
+        z3::model model = found;
+        for (;;) {
+            int properties = 0;
+            for (unsigned i = 0; i < differ.size(); i++)
+                properties += model.eval(differ[i], true).is_true();
+            if (properties == 0)
+                return;
+            double left = budgetMs - MillisecondsSince(start);
+            if (stop.load()) {
+                answer->stopped = 1;
+                return;
+            }
+            if (left < 1)
+                return;
+            z3::params params(ctx);
+            params.set("timeout", (unsigned)left);
+            solver.set(params);
+            solver.add(z3::atmost(flags, (unsigned)properties - 1));
+            if (solver.check() != z3::sat) {
+                answer->stopped = stop.load() ? 1 : 0;
+                return; // proved, or out of time: the last board stays
+            }
+            model = solver.get_model();
+            encoder.ReadModel(model, answer->cells);
+        }
+    } catch (const z3::exception&) {
+        answer->stopped = stop.load() ? 1 : 0; // the board found so far stays
+    } catch (const SearchStopped&) {
+        answer->stopped = 1;
+    }
+}
 
 // The nearest board is found by descent, with a proof at the end: the SAT
 // solver gives a board with k changed squares; then it is asked for one with
 // at most k - 1, and so on until it answers that none exists, which proves
 // that the last board found is a nearest. No board at all is the same kind of
 // proof. (Z3's optimiser is not used: on some of these problems Z3 4.8.12's
-// optimiser returns a board with more changes than the least.)
+// optimiser returns a board with more changes than the least.) Each bound is
+// asked inside a scope of its own, so that the one proved impossible is
+// taken back and the finer descent starts from the least number of squares.
 void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& goals,
            const std::vector<int>& usedNames, const std::atomic<int>& stop, SolverAnswer* answer)
 {
+    auto start = std::chrono::steady_clock::now();
     try {
         Parts parts;
         std::vector<int> roots;
@@ -825,24 +925,32 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
             answer->outcome = WORLD_NONE;
             return;
         }
+        z3::model model(ctx);
+        int changes = 0;
         while (verdict == z3::sat) {
             if (stop.load()) {
                 answer->outcome = WORLD_STOPPED;
                 return;
             }
-            z3::model model = solver.get_model();
+            model = solver.get_model();
             encoder.ReadModel(model, answer->cells);
             answer->outcome = WORLD_FOUND;
-            int changes = 0;
+            changes = 0;
             for (unsigned i = 0; i < changed.size(); i++)
                 changes += model.eval(changed[i], true).is_true();
             if (changes == 0)
                 return;
+            solver.push();
             solver.add(z3::atmost(changed, (unsigned)changes - 1));
             verdict = solver.check();
         }
-        if (verdict == z3::unsat)
-            return; // the last board found is a nearest
+        if (verdict == z3::unsat) {
+            // The last board found is a nearest; now the nearest of those.
+            solver.pop();
+            double budget = std::min(FINER_MOST_MS, FINER_BASE_MS + FINER_SHARE * MillisecondsSince(start));
+            DescendOnProperties(ctx, solver, encoder, changed, (unsigned)changes, budget, model, stop, answer);
+            return;
+        }
         if (stop.load()) {
             answer->outcome = WORLD_STOPPED;
             return;
@@ -917,6 +1025,22 @@ int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CEL
         bool was = before[c].kind != KIND_EMPTY, is = after[c].kind != KIND_EMPTY;
         if (was != is || (was && (before[c].kind != after[c].kind || before[c].label != after[c].label)))
             changed++;
+    }
+    return changed;
+}
+
+int CountChangedProperties(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS])
+{
+    int changed = 0;
+    for (int c = 0; c < GRID_CELLS; c++) {
+        bool was = before[c].kind != KIND_EMPTY, is = after[c].kind != KIND_EMPTY;
+        int wasName = was ? before[c].label : LABEL_NONE, isName = is ? after[c].label : LABEL_NONE;
+        if (was != is)
+            changed += 3; // an object, with a shape and a size, gained or lost
+        else if (was)
+            changed += (KindShape(before[c].kind) != KindShape(after[c].kind)) +
+                       (KindSize(before[c].kind) != KindSize(after[c].kind));
+        changed += wasName != isName;
     }
     return changed;
 }
@@ -1020,9 +1144,12 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     if (ProposalFilter != nullptr)
         ProposalFilter(result->cells);
     result->changes = CountChangedSquares(given, result->cells);
+    result->properties = CountChangedProperties(given, result->cells);
+    result->stopped = answer.stopped;
     if (!CheckWorld(result->cells, goals, count, result->detail, sizeof result->detail)) {
         memset(result->cells, 0, sizeof result->cells);
         result->changes = 0;
+        result->properties = 0;
         result->outcome = WORLD_FAULT;
     }
     return result->outcome;

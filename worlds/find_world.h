@@ -4,7 +4,12 @@
 //
 // Nearest means the fewest squares changed: a square changes when it gains
 // or loses an object, or when its object's kind or name differs (a move
-// changes two squares; a name left on an empty square does not count). In a
+// changes two squares; a name left on an empty square does not count).
+// Among the boards with the fewest squares changed, the engine then looks
+// for one with the fewest properties changed (CountChangedProperties), so
+// that an object keeps its shape, size, name and square unless the
+// sentences need them changed; that second search has a bounded share of
+// time and keeps the best board it has when the share runs out. In a
 // found world no name is borne by two objects and every name the sentences
 // use is borne by exactly one, so that every line can be inspected.
 //
@@ -37,7 +42,9 @@ enum WorldSearchOutcome : int {
 struct WorldSearchResult {
     WorldSearchOutcome outcome;
     Cell cells[GRID_CELLS]; // WORLD_FOUND: the new board, indexed by CellIndex
-    int changes;            // WORLD_FOUND: squares changed from the given board
+    int changes;            // WORLD_FOUND: squares changed from the given board (the least)
+    int properties;         // WORLD_FOUND: properties changed (CountChangedProperties)
+    int stopped;            // WORLD_FOUND: the watch stopped the search for fewer properties
     int badGoal;            // WORLD_NOT_SENTENCE: the goal's index
     char detail[200];       // WORLD_FAULT: what went wrong, in English
 };
@@ -62,6 +69,13 @@ WorldProposalFilter SetWorldProposalFilter(WorldProposalFilter filter);
 
 // The squares that differ between two boards, by the rule above.
 int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS]);
+
+// The properties that differ between two boards, square by square: whether
+// it holds an object, and its object's shape, size and name (an empty square
+// has none of the three; a name on an empty square means nothing). A new
+// unnamed object costs 3, an object removed 3 or 4 with its name, a move of
+// a named object 8, a size or a name changed 1.
+int CountChangedProperties(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS]);
 
 // 1 when the line is one well-formed formula without free variables (its
 // names need not be borne); nothing is reported.

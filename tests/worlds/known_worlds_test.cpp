@@ -1,8 +1,11 @@
 // The world engine on sentences whose answers are known: tautologies and
 // contradictions (no board), sentences needing one change, two, a new
 // object, a name moved, names borne twice on the given board, and sentences
-// that conflict. Every world found is inspected again here, and its number
-// of changed squares compared with the least one, worked out by hand.
+// that conflict. Every world found is inspected again here, and its numbers
+// of changed squares and, among the boards with that least number, of
+// changed properties (whether a square holds an object, its shape, size and
+// name; an empty square has none of the three) compared with the least ones,
+// worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,7 +32,24 @@ struct KnownCase {
     std::vector<Placed> board;
     std::vector<Wanted> sentences;
     int leastChanges; // or NONE
+    int leastProperties = 0;
 };
+
+// The properties that differ, counted here on their own as the comment at
+// the top says, to check the engine's count too.
+int PropertiesChanged(const Cell* before, const Cell* after)
+{
+    int changed = 0;
+    for (int c = 0; c < GRID_CELLS; c++) {
+        const Cell &b = before[c], &a = after[c];
+        if ((b.kind == KIND_EMPTY) != (a.kind == KIND_EMPTY))
+            changed += 3 + (b.kind != KIND_EMPTY && b.label != NAME_NONE) + (a.kind != KIND_EMPTY && a.label != NAME_NONE);
+        else if (b.kind != KIND_EMPTY)
+            changed += (KindShape(b.kind) != KindShape(a.kind)) + (KindSize(b.kind) != KindSize(a.kind)) +
+                       (b.label != a.label);
+    }
+    return changed;
+}
 
 // Whether every sentence has its value on the world in RurAvezo.
 bool AllHold(const std::vector<std::string>& lines, const std::vector<Wanted>& sentences)
@@ -58,43 +78,50 @@ const KnownCase CASES[] = {
     {"IdentityOfANameCannotBeFalse", {{2, 2, SMALL_SQUARE, NAME_A}}, {{"a ＝ a", 0}}, NONE},
     {"LargerIsIrreflexive", {}, {{"∃x 더크다(x, x)", 1}}, NONE},
     {"BetweenNeedsThreeObjects", {}, {{"∃x∃y 가운데(x, y, x)", 1}}, NONE},
-    {"AlreadyTrue", {{0, 0, BIG_CIRCLE, NAME_A}}, {{"원(a)", 1}}, 0},
-    {"OneKindChanged", {{0, 0, BIG_CIRCLE, NAME_A}}, {{"원(a)", 0}}, 1},
+    {"AlreadyTrue", {{0, 0, BIG_CIRCLE, NAME_A}}, {{"원(a)", 1}}, 0, 0},
+    {"OneKindChanged", {{0, 0, BIG_CIRCLE, NAME_A}}, {{"원(a)", 0}}, 1, 1},
     {"OneSizeChanged", {{3, 4, BIG_TRIANGLE, NAME_B}, {1, 1, MID_CIRCLE, NAME_A}},
-     {{"더작다(b, a)", 1}}, 1},
-    {"NewObject", {}, {{"∃x 삼각형(x)", 1}}, 1},
-    {"NewNamedObject", {}, {{"작다(a)", 1}}, 1},
-    {"ObjectRemoved", {{1, 1, BIG_CIRCLE, NAME_NONE}, {5, 5, MID_SQUARE, NAME_NONE}}, {{"∀x 사각형(x)", 1}}, 1},
+     {{"더작다(b, a)", 1}}, 1, 1},
+    {"NewObject", {}, {{"∃x 삼각형(x)", 1}}, 1, 3},
+    {"NewNamedObject", {}, {{"작다(a)", 1}}, 1, 4},
+    // One square either way: the circle made a square (one property), not
+    // taken off (three).
+    {"ObjectRemoved", {{1, 1, BIG_CIRCLE, NAME_NONE}, {5, 5, MID_SQUARE, NAME_NONE}}, {{"∀x 사각형(x)", 1}}, 1, 1},
     {"EverythingRemoved", {{1, 1, BIG_CIRCLE, NAME_NONE}, {5, 5, MID_SQUARE, NAME_NONE}, {6, 2, MID_CIRCLE, NAME_NONE}},
-     {{"∼∃x x ＝ x", 1}}, 3},
-    {"TwoSizesChanged", {{3, 4, BIG_TRIANGLE, NAME_B}, {1, 1, SMALL_CIRCLE, NAME_A}}, {{"더작다(b, a)", 1}}, 2},
-    {"MoveChangesTwoSquares", {{0, 0, BIG_CIRCLE, NAME_A}, {3, 0, BIG_CIRCLE, NAME_B}}, {{"왼쪽(a, b)", 0}}, 2},
+     {{"∼∃x x ＝ x", 1}}, 3, 9},
+    {"TwoSizesChanged", {{3, 4, BIG_TRIANGLE, NAME_B}, {1, 1, SMALL_CIRCLE, NAME_A}}, {{"더작다(b, a)", 1}}, 2, 2},
+    // Two squares either way: the names swapped (two properties), not an
+    // object moved (eight).
+    {"MoveChangesTwoSquares", {{0, 0, BIG_CIRCLE, NAME_A}, {3, 0, BIG_CIRCLE, NAME_B}}, {{"왼쪽(a, b)", 0}}, 2, 2},
     {"NameMoved", {{0, 0, SMALL_CIRCLE, NAME_A}, {5, 5, BIG_SQUARE, NAME_NONE}},
-     {{"(사각형(a) ∧ 크다(a))", 1}, {"∃x (원(x) ∧ 작다(x))", 1}}, 2},
+     {{"(사각형(a) ∧ 크다(a))", 1}, {"∃x (원(x) ∧ 작다(x))", 1}}, 2, 2},
+    // The name c on a new small square between a and b, the old one kept
+    // without it (five), rather than the object moved (eight).
     {"BetweenByAMove", {{0, 0, BIG_CIRCLE, NAME_A}, {4, 0, BIG_CIRCLE, NAME_B}, {2, 3, SMALL_SQUARE, NAME_C}},
-     {{"가운데(c, a, b)", 1}}, 2},
-    {"NameBorneTwiceIsTakenOff", {{0, 0, BIG_CIRCLE, NAME_A}, {7, 7, BIG_CIRCLE, NAME_A}}, {{"원(a)", 1}}, 1},
+     {{"가운데(c, a, b)", 1}}, 2, 5},
+    {"NameBorneTwiceIsTakenOff", {{0, 0, BIG_CIRCLE, NAME_A}, {7, 7, BIG_CIRCLE, NAME_A}}, {{"원(a)", 1}}, 1, 1},
     {"UnusedNameBorneTwiceIsTakenOff",
-     {{0, 0, BIG_CIRCLE, NAME_C0}, {7, 7, BIG_CIRCLE, NAME_C0}}, {{"∃x 원(x)", 1}}, 1},
-    {"NameOnAnEmptySquareCostsNothing", {{0, 0, BIG_CIRCLE, NAME_NONE}}, {{"∃x 원(x)", 1}}, 0},
+     {{0, 0, BIG_CIRCLE, NAME_C0}, {7, 7, BIG_CIRCLE, NAME_C0}}, {{"∃x 원(x)", 1}}, 1, 1},
+    {"NameOnAnEmptySquareCostsNothing", {{0, 0, BIG_CIRCLE, NAME_NONE}}, {{"∃x 원(x)", 1}}, 0, 0},
     {"ConflictingAtoms", {{0, 0, BIG_CIRCLE, NAME_A}}, {{"원(a)", 1}, {"사각형(a)", 1}}, NONE},
     {"ConflictingQuantifiers", {}, {{"∀x 원(x)", 1}, {"∃x 사각형(x)", 1}}, NONE},
     {"ConflictingOrder", {}, {{"왼쪽(a, b)", 1}, {"왼쪽(b, c)", 1}, {"왼쪽(c, a)", 1}}, NONE},
-    {"ThreeNamesInARow", {}, {{"왼쪽(a, b)", 1}, {"왼쪽(b, c)", 1}}, 3},
+    {"ThreeNamesInARow", {}, {{"왼쪽(a, b)", 1}, {"왼쪽(b, c)", 1}}, 3, 12},
     // Four of the five objects are not large: four sizes change (emptying the
-    // board would change five squares). The second quantifier is idle.
+    // board would change five squares), every shape and name kept. The
+    // second quantifier is idle.
     {"EveryObjectMadeLarge",
      {{0, 7, MID_TRIANGLE, NAME_NONE}, {2, 4, MID_SQUARE, NAME_NONE}, {3, 6, MID_TRIANGLE, NAME_NONE},
       {5, 2, BIG_SQUARE, NAME_NONE}, {7, 6, MID_SQUARE, NAME_A}},
-     {{"∀x ∀v 크다(x)", 1}}, 4},
+     {{"∀x ∀v 크다(x)", 1}}, 4, 4},
     {"EveryCircleLeftOfASquare",
      {{7, 0, BIG_CIRCLE, NAME_NONE}, {0, 0, BIG_SQUARE, NAME_NONE}, {3, 3, SMALL_CIRCLE, NAME_NONE}},
-     {{"∀x (원(x) → ∃y (사각형(y) ∧ 왼쪽(x, y)))", 1}}, 1},
+     {{"∀x (원(x) → ∃y (사각형(y) ∧ 왼쪽(x, y)))", 1}}, 1, 1},
 };
 
 class KnownWorlds : public testing::TestWithParam<KnownCase> {};
 
-TEST_P(KnownWorlds, NearestWorldHasTheLeastChanges)
+TEST_P(KnownWorlds, NearestWorldHasTheLeastChangesThenTheLeastProperties)
 {
     const KnownCase& known = GetParam();
     SetWorld(known.board);
@@ -117,6 +144,9 @@ TEST_P(KnownWorlds, NearestWorldHasTheLeastChanges)
     ASSERT_EQ(outcome, WORLD_FOUND) << result.detail;
     EXPECT_EQ(result.changes, known.leastChanges) << Describe(result.cells);
     EXPECT_EQ(CountChangedSquares(given, result.cells), result.changes);
+    EXPECT_EQ(PropertiesChanged(given, result.cells), known.leastProperties) << Describe(result.cells);
+    EXPECT_EQ(CountChangedProperties(given, result.cells), result.properties);
+    EXPECT_EQ(result.stopped, 0);
     memcpy(RurAvezo, result.cells, sizeof RurAvezo);
     EXPECT_TRUE(AllHold(lines, known.sentences)) << Describe(result.cells);
 }
