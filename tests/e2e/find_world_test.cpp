@@ -313,7 +313,8 @@ TEST_F(WorldSearchEnds, TooLargeSentenceGetsItsBox)
 }
 
 // A world that fails the evaluator's check is never shown: here the test
-// empties the solver's world before the check, and the box tells of a fault.
+// empties the solver's world before the check, and the box tells of a fault
+// in Korean alone.
 void EmptyTheBoard(Cell cells[GRID_CELLS])
 {
     for (int c = 0; c < GRID_CELLS; c++)
@@ -327,8 +328,8 @@ TEST_F(WorldSearchEnds, WorldFailingTheCheckIsAFaultNeverShown)
     Choose(CMD_FIND_OTHER_VALUE);
     SetWorldProposalFilter(previous);
     std::string box = OneBox();
-    EXPECT_EQ(box.rfind("토이우주를 찾다가 오류가 났습니다. 판은 그대로입니다.", 0), 0u) << box;
-    EXPECT_NE(box.find("fails the inspection of sentence 1"), std::string::npos) << box;
+    // The engine's English reason goes to standard error, not to the student.
+    EXPECT_EQ(box, "토이우주를 찾다가 오류가 났습니다. 판은 그대로입니다.");
     EXPECT_FALSE(BoardProposalShown());
     EXPECT_TRUE(WorldAsBefore());
 }
