@@ -5,11 +5,12 @@
 // and the longest answer of each set, and how the answers ended. Sentences
 // of 4 quantifiers run under a watch that stops a search at 10 s.
 //
-//   bench_worlds [--slowest N] [--answers] [EXAMPLE.sem]
+//   bench_worlds [--slowest N] [--answers] [--seed N] [EXAMPLE.sem]
 //
 // --slowest N lists the lines (cp949) of the N longest answers of each set;
-// --answers prints each answer's outcome and number of changes, so that two
-// builds of the engine can be compared answer by answer.
+// --answers prints each answer's outcome and numbers of changed squares and
+// properties, so that two builds of the engine can be compared answer by
+// answer; --seed N draws other random sets (20260117 unless told).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -110,7 +111,7 @@ int PollLimit(int elapsedMs) { return elapsedMs >= StopAfterMs; }
 struct Tally {
     std::vector<double> seconds;
     std::vector<std::pair<double, std::string>> timed; // each answer's time and its line
-    int found = 0, none = 0, stopped = 0, other = 0, changes = 0;
+    int found = 0, none = 0, stopped = 0, other = 0, changes = 0, properties = 0;
 };
 
 // The nearest world where the line has the other value; the time it took.
@@ -128,10 +129,14 @@ void Turn(const char* line, const EvaluationWatch* watch, Tally* tally)
     tally->seconds.push_back(seconds);
     tally->timed.emplace_back(seconds, line);
     if (AnswersShown)
-        printf("answer %zu: outcome %d, %d changes: %s\n", tally->seconds.size(), outcome,
-               outcome == WORLD_FOUND ? result.changes : 0, line);
+        printf("answer %zu: outcome %d, %d changes, %d properties: %s\n", tally->seconds.size(), outcome,
+               outcome == WORLD_FOUND ? result.changes : 0, outcome == WORLD_FOUND ? result.properties : 0, line);
     switch (outcome) {
-    case WORLD_FOUND: tally->found++; tally->changes += result.changes; break;
+    case WORLD_FOUND:
+        tally->found++;
+        tally->changes += result.changes;
+        tally->properties += result.properties;
+        break;
     case WORLD_NONE: tally->none++; break;
     case WORLD_STOPPED: tally->stopped++; break;
     default: tally->other++; fprintf(stderr, "outcome %d: %s\n", outcome, result.detail); break;
@@ -144,9 +149,10 @@ void Print(const char* name, Tally tally)
     size_t n = tally.seconds.size();
     double median = n ? tally.seconds[n / 2] : 0, longest = n ? tally.seconds[n - 1] : 0;
     double p90 = n ? tally.seconds[n * 9 / 10] : 0;
-    printf("%-34s %4zu answers: median %.3f s, 90%% %.3f s, longest %.3f s; %d found (%d changes), %d none, "
-           "%d stopped, %d other\n",
-           name, n, median, p90, longest, tally.found, tally.changes, tally.none, tally.stopped, tally.other);
+    printf("%-34s %4zu answers: median %.3f s, 90%% %.3f s, longest %.3f s; %d found (%d changes, %d properties), "
+           "%d none, %d stopped, %d other\n",
+           name, n, median, p90, longest, tally.found, tally.changes, tally.properties, tally.none, tally.stopped,
+           tally.other);
     std::sort(tally.timed.begin(), tally.timed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t i = 0; i < tally.timed.size() && i < SlowestShown; i++)
         printf("    %.3f s  %s\n", tally.timed[i].first, tally.timed[i].second.c_str());
@@ -158,13 +164,16 @@ int main(int argc, char** argv)
 {
     SetReportSink(DropReport);
     const char* example = nullptr;
+    uint64_t seed = 20260117;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--slowest") == 0 && i + 1 < argc)
             SlowestShown = (size_t)atoi(argv[++i]);
         else if (strcmp(argv[i], "--answers") == 0)
             AnswersShown = 1;
+        else if (strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = strtoull(argv[++i], nullptr, 10);
         else if (argv[i][0] == '-') {
-            fprintf(stderr, "usage: bench_worlds [--slowest N] [--answers] [EXAMPLE.sem]\n");
+            fprintf(stderr, "usage: bench_worlds [--slowest N] [--answers] [--seed N] [EXAMPLE.sem]\n");
             return 2;
         } else
             example = argv[i];
@@ -195,7 +204,7 @@ int main(int argc, char** argv)
         {"50 random, 4 quantifiers", 50, 4, 10000},
     };
     for (const auto& set : sets) {
-        Random random = {20260117};
+        Random random = {seed};
         Tally tally;
         StopAfterMs = set.stopMs;
         EvaluationWatch watch = {PollLimit, nullptr};
