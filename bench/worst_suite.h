@@ -4,7 +4,8 @@
 // identity atoms between bound variables take apart), through a disjunction
 // of conjunctions (which distribution takes apart), a variable bound again
 // inside its own scope, and bodies that tie every variable through dense
-// relations (left to the search over object sets). True and false ones on
+// relations (left to the search over object sets), and a ↔ between two
+// quantified formulas over the same five or more variables. True and false ones on
 // the board of FillSuiteBoard(64). Used by bench/bench_worst.cpp and by the
 // tests in tests/fasteval/. Readable UTF-8; the users turn them into cp949.
 #pragma once
@@ -55,5 +56,13 @@ const WorstSentence WORST_SUITE[] = {
     {"f4_size_chain", "∃x ∃y ∃z ∃u ∃v ∃w (((왼쪽(x, y) ∧ 왼쪽(y, z)) ∧ (왼쪽(z, u) ∧ (왼쪽(u, v) ∧ 왼쪽(v, w)))) ∧ ((더크다(x, z) ∧ 더크다(z, v)) ∧ 더크다(u, w)))"},
     {"f4_dense_forall", "∀x ∀y ∀z ∀u ∀v ∀w (((∼왼쪽(x, y) ∨ ∼왼쪽(y, z)) ∨ (∼왼쪽(z, u) ∨ ∼왼쪽(u, v))) ∨ ((∼왼쪽(v, w) ∨ ∼앞(x, w)) ∨ (∼더크다(x, u) ∨ ∼더작다(y, w))))"},
     {"f4_alternating", "∀x ∀y ∀z ∃u ∃v ∃w (((가운데(x, u, y) ∨ 가운데(y, v, z)) ∨ (x ＝ y ∨ y ＝ z)) ∨ ((가운데(u, w, v) ∧ 왼쪽(w, x)) ∨ x ＝ z))"},
+    {"f5_iff_between", "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))"},
+    {"f5_iff_front", "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 앞(w, v)))"},
+    {"f5_iff_left_front", "∀x∀y∀z∀u∀v (∃w ((왼쪽(x, w) ∧ 앞(y, w)) ∧ ((왼쪽(w, z) ∧ 앞(w, u)) ∧ 더크다(w, v))) ↔ ∃w ((오른쪽(w, x) ∧ 뒤(w, y)) ∧ ((오른쪽(z, w) ∧ 뒤(u, w)) ∧ 더작다(v, w))))"},
+    {"f5_iff_sizes", "∀x∀y∀z∀u∀v (∃w ((왼쪽(x, w) ∧ 앞(y, w)) ∧ ((왼쪽(w, z) ∧ 앞(w, u)) ∧ 더크다(w, v))) ↔ ∃w ((왼쪽(x, w) ∧ 앞(y, w)) ∧ ((왼쪽(w, z) ∧ 앞(w, u)) ∧ 더작다(w, v))))"},
+    {"f5_iff_four", "∀x∀y∀z∀u (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 크다(w)) ↔ ∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ ∼작다(w)))"},
+    {"f5_iff_six", "∀x∀y∀z∀u∀v∀w ((∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ∧ 원(w)) ↔ (∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)) ∧ 원(w)))"},
+    {"f5_iff_exists", "∃x∃y∃z∃u∃v ∼(∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))"},
+    {"f5_iff_exists_front", "∃x∃y∃z∃u∃v ∼(∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 앞(w, v)))"},
 };
 constexpr int WORST_SUITE_SIZE = (int)(sizeof WORST_SUITE / sizeof WORST_SUITE[0]);

@@ -137,6 +137,9 @@ struct FastSearch {
     int variables[SEARCH_MOST];     // the ids the block binds
     std::vector<int> constraints;   // the nodes that must hold (∃) or fail (∀)
     std::vector<uint32_t> uses;     // per constraint: bit i when it mentions variables[i]
+    std::vector<int> checks;        // the same with quantifiers: asked once one variable of theirs is left
+    std::vector<uint32_t> checkUses;
+    std::vector<int> checkSets;     // [k * SEARCH_MOST + i]: check k planned as a set over variables[i]
 };
 
 // What the caller of an evaluation wants to know about the care cells.
@@ -686,12 +689,18 @@ static int TreeSize(int index, int most)
 
 // A ↔ B as the junction that the quantifier `op` spreads over: (∼A ∨ B) ∧
 // (A ∨ ∼B) under ∀, (A ∧ B) ∨ (∼A ∧ ∼B) under ∃ (with ∼B for B when the ↔ is
-// negated); -1 when the ↔ is no small formula without quantifiers, whose
-// copies stay few (IFF_MOST nodes).
-static int SpreadIff(FastOp op, int index)
+// negated); -1 when the ↔ is no small formula (IFF_MOST nodes), whose copies
+// stay few. A ↔ with quantifiers is spread only when it mentions at least
+// SEARCH_WIDEST variables (no memo can key its parts), and only when
+// `quantified` allows: ∀…(A ↔ B) is then ∀…(∼A ∨ B) ∧ ∀…(A ∨ ∼B), two
+// searches for a counterexample, each over the atoms of one side with the
+// other side checked where its variables have objects (see MakeSearch).
+static int SpreadIff(FastOp op, int index, int quantified)
 {
     const FastNode n = E.nodes[index];
-    if (n.op != OP_IFF || n.depth > 0 || !(FastEvalRewrites & REWRITE_DISTRIBUTE) || E.growth <= 0 ||
+    if (n.op != OP_IFF || !(FastEvalRewrites & REWRITE_DISTRIBUTE) || E.growth <= 0 ||
+        (n.depth > 0 && (!quantified || !(FastEvalRewrites & REWRITE_SEARCH) ||
+                         __builtin_popcountll(n.freeVars) < SEARCH_WIDEST)) ||
         TreeSize(index, IFF_MOST) > IFF_MOST)
         return -1;
     const size_t before = E.nodes.size();
@@ -827,7 +836,7 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
             }
     }
     if (b.op == OP_IFF) {
-        int spreadForm = SpreadIff(op, body);
+        int spreadForm = SpreadIff(op, body, 1);
         if (spreadForm >= 0) {
             int m = 0;
             int result = PushQuantifier(op, variable, spreadForm, &m);
@@ -865,7 +874,7 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
         if (inside >= 2 && spreadable) {
             std::vector<int> parts(E.scratch.begin() + (long)(base + outside), E.scratch.end());
             for (int& part : parts) {
-                int spreadForm = SpreadIff(op, part);
+                int spreadForm = SpreadIff(op, part, 0);
                 if (spreadForm >= 0 && E.nodes[spreadForm].op == spread)
                     part = spreadForm;
             }
@@ -1103,8 +1112,8 @@ static int Unshare(int index)
 
 // Gathers the block under a quantifier node: the variables of the
 // quantifiers of kind q met through q and `join` nodes (∧ under ∃, ∨ under
-// ∀), and the formulas below them as constraints. 0 when something below has
-// quantifiers of its own or the block is too large. Every quantifier has a
+// ∀), and the formulas below them as constraints, those with quantifiers of
+// their own as checks. 0 when the block is too large. Every quantifier has a
 // variable of its own, so ∃x (A ∧ ∃y B) is ∃x ∃y (A ∧ B) as the world has
 // objects.
 static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
@@ -1128,8 +1137,9 @@ static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
         return 1;
     }
     if (n.depth > 0)
-        return 0;
-    search->constraints.push_back(index);
+        search->checks.push_back(index);
+    else
+        search->constraints.push_back(index);
     return 1;
 }
 
@@ -1183,12 +1193,26 @@ static int MakeSearch(int index)
     if (!GatherBlock(index, n.op, search.exists ? OP_AND : OP_OR, &search) || search.variableCount < SEARCH_FEWEST ||
         search.widest < SEARCH_WIDEST)
         return 0;
+    uint32_t constrained = 0;
     for (int c : search.constraints) {
         uint32_t uses = 0;
         for (int i = 0; i < search.variableCount; i++)
             if (Mentions(c, search.variables[i]))
                 uses |= 1u << i;
         search.uses.push_back(uses);
+        constrained |= uses;
+    }
+    // Checks are asked only where objects were found for their variables:
+    // every variable must then be narrowed by constraints without
+    // quantifiers, or the search would try every combination.
+    if (!search.checks.empty() && constrained != (1u << search.variableCount) - 1)
+        return 0;
+    for (int c : search.checks) {
+        uint32_t uses = 0;
+        for (int i = 0; i < search.variableCount; i++)
+            if (Mentions(c, search.variables[i]))
+                uses |= 1u << i;
+        search.checkUses.push_back(uses);
     }
     E.nodes[index].search = (int)E.searches.size();
     E.searches.push_back(std::move(search));
@@ -1236,8 +1260,43 @@ static void Plan(int index, int vector, uint64_t bound)
         }
     }
     int first = node.first, count = node.count, variable = node.variable, filter = node.filter;
-    if (vector == NO_VECTOR && (op == OP_FORALL || op == OP_EXISTS) && MakeSearch(index))
-        return; // the search reads the constraints as they stand
+    if (vector == NO_VECTOR && (op == OP_FORALL || op == OP_EXISTS) && MakeSearch(index)) {
+        // The search reads the constraints as they stand; its checks are
+        // evaluated as formulas of one truth value each.
+        // A check is asked when one of its variables is left, for all the
+        // objects of that variable at once: a copy of it for each of its
+        // variables, planned as a set over that one.
+        const int at = E.nodes[index].search;
+        uint64_t inner = bound;
+        for (int i = 0; i < E.searches[at].variableCount; i++)
+            inner |= 1ull << E.searches[at].variables[i];
+        const std::vector<int> checks = E.searches[at].checks; // Plan may add searches
+        const std::vector<uint32_t> uses = E.searches[at].checkUses;
+        std::vector<int> sets(checks.size() * SEARCH_MOST, -1);
+        for (size_t k = 0; k < checks.size(); k++) {
+            if (uses[k] == 0) {
+                Plan(checks[k], NO_VECTOR, inner);
+                continue;
+            }
+            for (int i = 0; i < SEARCH_MOST; i++) {
+                if (!((uses[k] >> i) & 1))
+                    continue;
+                int copy = Unshare(checks[k]);
+                if (copy < 0) { // too large to copy: the block is evaluated quantifier by quantifier
+                    E.nodes[index].search = NO_SEARCH;
+                    break;
+                }
+                Plan(copy, E.searches[at].variables[i], inner);
+                sets[k * SEARCH_MOST + i] = copy;
+            }
+            if (E.nodes[index].search == NO_SEARCH)
+                break;
+        }
+        if (E.nodes[index].search != NO_SEARCH) {
+            E.searches[at].checkSets = std::move(sets);
+            return;
+        }
+    }
     if (op == OP_FORALL || op == OP_EXISTS) {
         uint64_t inner = bound | (1ull << variable);
         Plan(E.operands[first], vector != NO_VECTOR ? vector : variable, inner);
@@ -1531,13 +1590,36 @@ static uint64_t Candidates(const SearchState& state, uint32_t assigned, int i)
     return set;
 }
 
+// Whether variable i, once it has an object, narrows no other variable: no
+// constraint without quantifiers mentions it and another unassigned one.
+static int NarrowsNothing(const FastSearch& s, uint32_t assigned, int i)
+{
+    const uint32_t bit = 1u << i;
+    for (size_t k = 0; k < s.constraints.size(); k++)
+        if ((s.uses[k] & bit) && (s.uses[k] & ~assigned & ~bit) != 0)
+            return 0;
+    return 1;
+}
+
 // The unassigned variable with the fewest candidates (the most constrained;
 // the first in the block on a tie), and its candidates; -1 when none is left.
+// In a search with checks, the variables that narrow nothing come last: a
+// check is then asked for all the objects of such a variable at once.
 static int MostConstrained(const SearchState& state, uint32_t assigned, uint64_t* candidates)
 {
+    const FastSearch& s = *state.search;
+    uint32_t later = 0;
+    if (!s.checks.empty()) {
+        for (int i = 0; i < s.variableCount; i++)
+            if (!((assigned >> i) & 1) && NarrowsNothing(s, assigned, i))
+                later |= 1u << i;
+        const uint32_t all = s.variableCount == 32 ? ~0u : (1u << s.variableCount) - 1;
+        if ((later | assigned) == all)
+            later = 0;
+    }
     int best = -1, fewest = GRID_CELLS + 1;
     for (int i = 0; i < state.search->variableCount && fewest > 0; i++) {
-        if ((assigned >> i) & 1)
+        if (((assigned | later) >> i) & 1)
             continue;
         uint64_t set = Candidates(state, assigned, i);
         int count = __builtin_popcountll(set);
@@ -1548,6 +1630,43 @@ static int MostConstrained(const SearchState& state, uint32_t assigned, uint64_t
         }
     }
     return best;
+}
+
+// Whether every check of no variable of the block holds (∃) or fails (∀)
+// under the outer objects.
+static int OuterChecksPass(const SearchState& state)
+{
+    const FastSearch& s = *state.search;
+    for (size_t k = 0; k < s.checks.size(); k++)
+        if (s.checkUses[k] == 0 && (Truth(s.checks[k]) != s.exists || E.stopped))
+            return 0;
+    return 1;
+}
+
+// The candidates of variable i narrowed by the checks of which it is the
+// last variable without an object: each evaluated as a set over i, with
+// E.value holding the objects of the block chosen so far. A check is an
+// ordinary formula, evaluated on this thread: a search with checks is never
+// shared out.
+static uint64_t CheckedCandidates(const SearchState& state, uint32_t assigned, int i, uint64_t set)
+{
+    const FastSearch& s = *state.search;
+    int copied = 0;
+    for (size_t k = 0; k < s.checks.size() && set != 0; k++) {
+        if ((s.checkUses[k] & ~assigned) != (1u << i))
+            continue;
+        if (!copied) {
+            for (int j = 0; j < s.variableCount; j++)
+                if ((assigned >> j) & 1)
+                    E.value[s.variables[j]] = state.value[s.variables[j]];
+            copied = 1;
+        }
+        uint64_t m = Evaluate(s.checkSets[k * SEARCH_MOST + i], set, MODE_EXACT);
+        if (E.stopped)
+            return 0;
+        set &= s.exists ? m : ~m;
+    }
+    return set;
 }
 
 // 1 when objects for the unassigned variables make every constraint hold
@@ -1566,6 +1685,11 @@ static int SearchFrom(SearchState* state, uint32_t assigned)
     int i = MostConstrained(*state, assigned, &candidates);
     if (i < 0)
         return 1; // every variable has an object, and every constraint had its say
+    if (!state->search->checks.empty()) {
+        candidates = CheckedCandidates(*state, assigned, i, candidates);
+        if (E.stopped)
+            return 0;
+    }
     const int variable = state->search->variables[i];
     for (; candidates != 0; candidates &= candidates - 1) {
         state->value[variable] = (CellIndex)__builtin_ctzll(candidates);
@@ -1640,7 +1764,7 @@ static int SearchThreads()
     state.search = &s;
     std::copy(E.value, E.value + MAX_FAST_VARIABLES, state.value);
     state.steps = 0;
-    state.budget = std::max(FastEvalSearchAlone, 1ull);
+    state.budget = s.checks.empty() ? std::max(FastEvalSearchAlone, 1ull) : 0; // checks: never shared out
     state.alone = 1;
     state.gaveUp = 0;
     std::atomic<int> over(0);
@@ -1649,30 +1773,40 @@ static int SearchThreads()
     for (size_t k = 0; k < s.constraints.size(); k++)
         if (s.uses[k] == 0 && (FreeMask(s.constraints[k], NO_VECTOR, state.value) != 0) != (s.exists != 0))
             return !s.exists;
+    if (!s.checks.empty() && !OuterChecksPass(state))
+        return E.stopped ? 0 : !s.exists;
     // The first variable's candidates one by one on this thread, while the
     // search stays short; the rest (from the one that ran out of budget) are
     // shared out.
-    static SharedSearch shared; // one search at a time: the evaluation is not reentrant
-    shared.search = &s;
     uint64_t candidates = 0;
-    shared.first = MostConstrained(state, 0, &candidates);
-    if (shared.first < 0) // never: a block has variables
+    const int first = MostConstrained(state, 0, &candidates);
+    if (first < 0) // never: a block has variables
         return s.exists;
-    shared.count = 0;
-    for (; candidates != 0; candidates &= candidates - 1)
-        shared.objects[shared.count++] = (CellIndex)__builtin_ctzll(candidates);
-    int k = 0;
-    for (; k < shared.count; k++) {
-        state.value[s.variables[shared.first]] = shared.objects[k];
-        if (SearchFrom(&state, 1u << shared.first))
+    if (!s.checks.empty()) {
+        candidates = CheckedCandidates(state, 0, first, candidates);
+        if (E.stopped)
+            return 0;
+    }
+    for (; candidates != 0; candidates &= candidates - 1) {
+        state.value[s.variables[first]] = (CellIndex)__builtin_ctzll(candidates);
+        if (SearchFrom(&state, 1u << first))
             return s.exists;
         if (E.stopped)
             return 0;
         if (state.gaveUp)
             break;
     }
-    if (k == shared.count)
+    if (candidates == 0)
         return !s.exists;
+    // Only a search without checks gets here, so no search runs inside it:
+    // the one record of a shared-out search is free.
+    static SharedSearch shared;
+    shared.search = &s;
+    shared.first = first;
+    shared.count = 0;
+    for (; candidates != 0; candidates &= candidates - 1)
+        shared.objects[shared.count++] = (CellIndex)__builtin_ctzll(candidates);
+    const int k = 0;
     FastEvalSharedSearches++;
     shared.next.store(k);
     shared.over.store(0);

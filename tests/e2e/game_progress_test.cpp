@@ -35,13 +35,14 @@
 
 namespace {
 
-// A ↔ between two quantified formulas over five shared variables, which no
-// rewriting takes apart: on the board of 24 objects about 150 polls of the
-// evaluation (a second and a half of the test's clock, a few hundredths of
-// a second of the machine's). True. Line 2 has it as the right part of a
+// A ↔ between two quantified formulas over five shared variables whose
+// sides hold of most objects (∼가운데), so that the search for a
+// counterexample to either direction goes through many: on the board of 24
+// objects more polls of the evaluation than the 800 ms of the test's clock
+// before 취소 (a few hundredths of a second of the machine's). True. Line 2 has it as the right part of a
 // disjunction whose left part, 원(a), decides the line at once.
-const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
-                         "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
+const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((∼가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
+                         "∃w ((∼가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
 const std::string LONG_OR = std::string("(원(a) ∨ ") + LONG + ")";
 constexpr int OBJECTS = 24;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -726,6 +727,10 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
     ReportRecorder recorder;
     FillSuiteBoard(GRID_CELLS);
     for (const WorstSentence& s : WORST_SUITE) {
+        // The ↔ family's searches ask quantified checks and are never
+        // shared out; each takes about a second on a full board.
+        if (strncmp(s.name, "f5_iff", 6) == 0)
+            continue;
         std::string text = Cp949(s.line);
         TokenList list;
         int count = Lex(text.c_str(), &list);
