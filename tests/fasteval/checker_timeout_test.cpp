@@ -8,8 +8,8 @@
 // test drives (FakeEvaluationClock), so that which lines stop depends on how
 // often their evaluation is polled and not on the machine's speed. One run
 // of the real executable, on the real clock, keeps the whole path covered:
-// its long line takes the fast evaluation about half a minute on a full
-// board, thousands of times the short timeout it is given.
+// its long line takes the fast evaluation about a second on a full board,
+// a hundred times the short timeout it is given.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,9 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// About two seconds for the fast evaluation on a full board (thousands of
+// About a second for the fast evaluation on a full board (hundreds of
 // polls): a ↔ between two quantified formulas over five shared variables,
-// which no rewriting takes apart; true in the world below.
+// whose two searches for a counterexample go through millions of
+// combinations of objects; true in the world below.
 const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
                          "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
 // Polled about 15 times on the board below (some 60000 steps), true there.

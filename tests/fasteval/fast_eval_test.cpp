@@ -788,10 +788,11 @@ struct WatchScope {
     ~WatchScope() { SetEvaluationWatch(&previous); }
 };
 
-// A sentence that takes the fast evaluation about two seconds on a full board
-// (some seventy million steps, thousands of polls): a ↔ between two
-// quantified formulas over the same five variables, which no rewriting takes
-// apart; true on every board (the two sides say the same).
+// A sentence that takes the fast evaluation about a second on a full board
+// (hundreds of polls): a ↔ between two quantified formulas over the same
+// five variables, whose two searches for a counterexample go through
+// millions of combinations of objects; true on every board (the two sides
+// say the same).
 const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
                             "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
 
