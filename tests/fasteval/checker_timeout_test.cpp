@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// About a second for the fast evaluation on a full board (hundreds of
+// About a second for the fast evaluation on a full board (thousands of
 // polls): a ↔ between two quantified formulas over five shared variables,
 // whose two searches for a counterexample go through millions of
 // combinations of objects; true in the world below.

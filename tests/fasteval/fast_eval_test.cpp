@@ -789,7 +789,7 @@ struct WatchScope {
 };
 
 // A sentence that takes the fast evaluation about a second on a full board
-// (hundreds of polls): a ↔ between two quantified formulas over the same
+// (thousands of polls): a ↔ between two quantified formulas over the same
 // five variables, whose two searches for a counterexample go through
 // millions of combinations of objects; true on every board (the two sides
 // say the same).

@@ -36,7 +36,7 @@ const char PROGRESS_TEXT[] = "\xC1\xB6\xBB\xE7\xC7\xCF\xB0\xED \xC0\xD6\xBD\xC0\
 const char CANCEL_TEXT[] = "\xC3\xEB\xBC\xD2" /* 취소 */;
 const int CONFIRM_ID = 6; // the inspector's 확인 button
 
-// About a second for the fast evaluation on a full board (hundreds of
+// About a second for the fast evaluation on a full board (thousands of
 // polls): a ↔ between two quantified formulas over five shared variables,
 // whose two searches for a counterexample go through millions of
 // combinations of objects.
