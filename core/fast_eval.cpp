@@ -1651,16 +1651,14 @@ static int OuterChecksPass(const SearchState& state)
 static uint64_t CheckedCandidates(const SearchState& state, uint32_t assigned, int i, uint64_t set)
 {
     const FastSearch& s = *state.search;
-    int copied = 0;
     for (size_t k = 0; k < s.checks.size() && set != 0; k++) {
         if ((s.checkUses[k] & ~assigned) != (1u << i))
             continue;
-        if (!copied) {
-            for (int j = 0; j < s.variableCount; j++)
-                if ((assigned >> j) & 1)
-                    E.value[s.variables[j]] = state.value[s.variables[j]];
-            copied = 1;
-        }
+        // Again for each check: one that binds a copy of a block variable
+        // of its own leaves another object there.
+        for (int j = 0; j < s.variableCount; j++)
+            if ((assigned >> j) & 1)
+                E.value[s.variables[j]] = state.value[s.variables[j]];
         uint64_t m = Evaluate(s.checkSets[k * SEARCH_MOST + i], set, MODE_EXACT);
         if (E.stopped)
             return 0;
