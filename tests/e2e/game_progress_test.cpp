@@ -32,6 +32,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sem_document.h"
 #include "tests/support/test_output.h"
+#include "tests/support/watch_around.h"
 
 namespace {
 
@@ -98,17 +99,6 @@ void Ended()
     if (ProgramWatch.done != nullptr)
         ProgramWatch.done();
 }
-
-// Puts the test's watch around the program's for the test's lifetime.
-struct WatchAround {
-    WatchAround()
-    {
-        ProgramWatch = SetEvaluationWatch(nullptr);
-        EvaluationWatch around = {PollAndLook, Ended};
-        SetEvaluationWatch(&around);
-    }
-    ~WatchAround() { SetEvaluationWatch(&ProgramWatch); }
-};
 
 std::string Joined(WindowHandle window)
 {
@@ -185,7 +175,7 @@ public:
 TEST_F(LongGameStep, CancelAtTheStartLeavesTheGameNotStarted)
 {
     FakeEvaluationClock clock(POLL_MS);
-    WatchAround watch;
+    WatchAround watch(ProgramWatch, {PollAndLook, Ended});
     OpenGame(1);
     EXPECT_TRUE(Shows(GameWindow, "1  이 문장은 참이다")) << Joined(GameWindow);
 
@@ -228,7 +218,7 @@ TEST_F(LongGameStep, CancelAtTheStartLeavesTheGameNotStarted)
 TEST_F(LongGameStep, CancelOfQuillosMoveTakesBackTheStudentsChoice)
 {
     FakeEvaluationClock clock(POLL_MS);
-    WatchAround watch;
+    WatchAround watch(ProgramWatch, {PollAndLook, Ended});
     OpenGame(2);
     Seen = Sightings();
     Key(KEY_RETURN, "\r"); // claims true: decided by 원(a) at once

@@ -26,6 +26,7 @@
 #include "tests/support/cp949.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/watch_around.h"
 
 namespace fs = std::filesystem;
 
@@ -128,17 +129,6 @@ void Ended()
         ProgramWatch.done();
 }
 
-// Puts the test's watch around the program's for the test's lifetime.
-struct WatchAround {
-    WatchAround()
-    {
-        ProgramWatch = SetEvaluationWatch(nullptr);
-        EvaluationWatch around = {PollAndLook, Ended};
-        SetEvaluationWatch(&around);
-    }
-    ~WatchAround() { SetEvaluationWatch(&ProgramWatch); }
-};
-
 class LongInspection : public QuilloApp {};
 
 TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
@@ -149,7 +139,7 @@ TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
     ASSERT_EQ(FormulaLines.count, 2);
     TestTakeBoxes();
     FakeEvaluationClock clock(POLL_MS);
-    WatchAround watch;
+    WatchAround watch(ProgramWatch, {PollAndLook, Ended});
 
     // Line 1 is quick: no progress window, and verdicts in the rows.
     Seen = Sightings();
