@@ -236,6 +236,7 @@ static void OnCreate(WindowHandle window) {
     Editor.topLine = 0;
     Editor.scrollMax = 0;
     Editor.hasCaret = 0;
+    LineLocked = 0; // a new editor holds no line for a game or a proposal
     SetUpFormulaLines();
     PlaceCaretBar();
 }

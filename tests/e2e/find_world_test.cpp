@@ -193,6 +193,24 @@ TEST_F(FindWorld, EditsRefusedWhileAProposalIsShown)
     EXPECT_TRUE(WorldAsBefore());
 }
 
+// A program started again (as each test starts it) shows its own board and
+// has a free editor, even when the one before ended with a proposal shown.
+TEST_F(FindWorld, AProgramStartedAgainHasItsOwnBoardAndAFreeEditor)
+{
+    GoToLine(1);
+    Choose(CMD_FIND_OTHER_VALUE);
+    ASSERT_TRUE(BoardProposalShown());
+    TestTakeBoxes();
+    Open({std::begin(LINES), std::end(LINES)});
+    EXPECT_FALSE(BoardProposalShown());
+    GoToLine(1);
+    int beeps = TestBeepCount();
+    TestType("x");
+    ProcessPendingEvents();
+    EXPECT_EQ(TestBeepCount(), beeps);
+    EXPECT_NE(Utf8(CurrentLine), "원(a)");
+}
+
 // When no world exists, or the line is no sentence, a box says why and the
 // board shows no proposal; keep and go back without a proposal do nothing.
 TEST_F(FindWorld, BoxesWhenNoProposalCanBeShown)
