@@ -201,6 +201,7 @@ TEST_F(FindWorld, AProgramStartedAgainHasItsOwnBoardAndAFreeEditor)
     Choose(CMD_FIND_OTHER_VALUE);
     ASSERT_TRUE(BoardProposalShown());
     TestTakeBoxes();
+    StopProgram();
     Open({std::begin(LINES), std::end(LINES)});
     EXPECT_FALSE(BoardProposalShown());
     GoToLine(1);

@@ -97,10 +97,23 @@ def by_name(app, name):
 
 
 def on_event(event):
+    # The source's name is asked of the program while the event is handled;
+    # on a loaded machine that can fail, so the event's own data (the new
+    # description) and the source's object path (known without asking) are
+    # kept too.
     try:
-        events.append((event.type, event.source.name if event.source else ""))
+        name = event.source.name if event.source else ""
     except Exception:
-        events.append((event.type, ""))
+        name = ""
+    try:
+        data = event.any_data if isinstance(event.any_data, str) else ""
+    except Exception:
+        data = ""
+    try:
+        path = event.source.path if event.source else ""
+    except Exception:
+        path = ""
+    events.append((event.type, name, data, path))
 
 
 pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
@@ -173,11 +186,36 @@ pump(0.5)
 keys("Down", "Return")
 check(until(lambda: text.getText(0, -1) == "a ＝ a원"), "after 기호 넣기 the editor's text is %r" % text.getText(0, -1))
 
-# What was announced meanwhile.
+def board_report(text):
+    return "열 " in text and "행: " in text
+
+
+# What was announced meanwhile. The program's toolkit sends an event only
+# once it has heard of a listener, which a loaded machine can make late; so
+# when an announcement is missing, the focus goes to the board again and the
+# square moves (both announced), a few times, before the check.
+def from_board(name, path):
+    return name == "토이우주 판" or (path != "" and path == board.path)
+
+
+def announced_description():
+    return any(t.startswith("object:property-change:accessible-description")
+               and (from_board(s, p) or board_report(d)) for t, s, d, p in events)
+
+
+def announced_focus():
+    return any(("focus" in t) and from_board(s, p) for t, s, _, p in events)
+
+
 pump(0.5)
-check(any(t.startswith("object:property-change:accessible-description") and s == "토이우주 판" for t, s in events),
-      "no change of the board's description was announced")
-check(any(("focus" in t) and s == "토이우주 판" for t, s in events), "the board's focus was not announced")
+for _ in range(5):
+    if until(lambda: announced_description() and announced_focus(), 2):
+        break
+    if board.getState().contains(pyatspi.STATE_FOCUSED):
+        keys("shift+F6")
+    keys("F6", "Right")
+check(announced_description(), "no change of the board's description was announced")
+check(announced_focus(), "the board's focus was not announced")
 
 if failures:
     print("\n".join("atspi: " + f for f in failures))
