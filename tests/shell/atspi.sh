@@ -29,11 +29,20 @@ name=atspi
 x_session_start
 # The toolkit's bridge speaks AT-SPI without a screen reader asking first.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+# The reader listens before the program starts (see atspi_read.py).
+/usr/bin/python3 "$here/atspi_read.py" "$work/listening" "$work/focused" &
+reader_pid=$!
+for _ in $(seq 1 600); do
+  [ -s "$work/listening" ] && break
+  kill -0 "$reader_pid" 2>/dev/null || break
+  sleep 0.05
+done
+[ -s "$work/listening" ] || x_session_fail "the reader did not start listening"
 # Up to 30 s: a sanitizer build on a loaded machine starts slowly.
 x_session_quillo 600
 sleep 0.3
-
-/usr/bin/python3 "$here/atspi_read.py" "$window"
+touch "$work/focused"
+wait "$reader_pid"
 read_status=$?
 
 xdotool windowfocus "$window" 2>/dev/null

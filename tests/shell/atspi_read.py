@@ -7,8 +7,14 @@
 # window's step, and the announcements (focus, a changed description) that
 # came meanwhile.
 #
-# Usage: atspi_read.py WINDOW-ID    (the X window of Quillo's main window)
+# Usage: atspi_read.py READY-FILE FOCUSED-FILE
+# It listens for the announcements first and then writes READY-FILE, so that
+# the program, started after it, knows of the listener from its first
+# moment (its toolkit sends an event only to a listener it has heard of);
+# then it waits for the program to appear on the accessibility bus, and for
+# FOCUSED-FILE (the window has the input focus) before it presses a key.
 # Exit status 0 when every check holds; 1 with the failures on standard output.
+import os
 import subprocess
 import sys
 import time
@@ -16,7 +22,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-window = sys.argv[1]
+ready_file = sys.argv[1]
+focused_file = sys.argv[2]
 failures = []
 events = []
 
@@ -118,6 +125,9 @@ def on_event(event):
 
 pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
                                        "object:property-change:accessible-description", "focus:")
+pump(0.2)
+with open(ready_file, "w") as ready:
+    ready.write("listening\n")
 
 app = find_application()
 if app is None:
@@ -134,6 +144,11 @@ for button in ["문법 Yes", "문법 No", "문장 Yes", "문장 No", "참 Yes", 
 board = names["토이우주 판"]
 editor = names["식 편집기"]
 inspector = names["검사기"]
+if failures:
+    print("\n".join("atspi: " + f for f in failures))
+    sys.exit(1)
+
+check(until(lambda: os.path.exists(focused_file), 30), "the window was not given the input focus")
 if failures:
     print("\n".join("atspi: " + f for f in failures))
     sys.exit(1)
