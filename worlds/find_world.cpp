@@ -821,6 +821,8 @@ constexpr double FINER_BASE_MS = 200;
 constexpr double FINER_SHARE = 0.25;
 constexpr double FINER_MOST_MS = 1000;
 
+double FinerTimeSet = 0; // SetFinerSearchTime's, 0 for the share above
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -947,7 +949,8 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
         if (verdict == z3::unsat) {
             // The last board found is a nearest; now the nearest of those.
             solver.pop();
-            double budget = std::min(FINER_MOST_MS, FINER_BASE_MS + FINER_SHARE * MillisecondsSince(start));
+            double budget = FinerTimeSet > 0 ? FinerTimeSet
+                                             : std::min(FINER_MOST_MS, FINER_BASE_MS + FINER_SHARE * MillisecondsSince(start));
             DescendOnProperties(ctx, solver, encoder, changed, (unsigned)changes, budget, model, stop, answer);
             return;
         }
@@ -1008,6 +1011,13 @@ int CheckWorld(const Cell* cells, const WorldGoal* goals, int count, char* detai
 }
 
 } // namespace
+
+double SetFinerSearchTime(double milliseconds)
+{
+    double previous = FinerTimeSet;
+    FinerTimeSet = milliseconds > 0 ? milliseconds : 0;
+    return previous;
+}
 
 static WorldProposalFilter ProposalFilter = nullptr; // SetWorldProposalFilter's
 

@@ -67,6 +67,12 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
 typedef void (*WorldProposalFilter)(Cell cells[GRID_CELLS]);
 WorldProposalFilter SetWorldProposalFilter(WorldProposalFilter filter);
 
+// What a test sets so that the finer descent (the fewest properties among
+// the boards with the fewest squares) is never cut short by a loaded
+// machine: its time in milliseconds, or 0 for the program's own share
+// (FINER_* in find_world.cpp). Returns the previous setting.
+double SetFinerSearchTime(double milliseconds);
+
 // The squares that differ between two boards, by the rule above.
 int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS]);
 

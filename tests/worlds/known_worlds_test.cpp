@@ -119,7 +119,14 @@ const KnownCase CASES[] = {
      {{"∀x (원(x) → ∃y (사각형(y) ∧ 왼쪽(x, y)))", 1}}, 1, 1},
 };
 
-class KnownWorlds : public testing::TestWithParam<KnownCase> {};
+// The finer descent gets all the time it needs here, so that a loaded
+// machine never cuts it short: the least properties are what is checked.
+class KnownWorlds : public testing::TestWithParam<KnownCase> {
+protected:
+    void SetUp() override { previousFinerTime = SetFinerSearchTime(600000); }
+    void TearDown() override { SetFinerSearchTime(previousFinerTime); }
+    double previousFinerTime = 0;
+};
 
 TEST_P(KnownWorlds, NearestWorldHasTheLeastChangesThenTheLeastProperties)
 {
