@@ -1181,6 +1181,16 @@ static int WideBlock(int index)
 // search instead (SearchTruth): 1 when it is, with the block in E.searches.
 // Where the ties are fewer (chains, say), the quantifier-by-quantifier
 // evaluation remembers what it found and is the faster one.
+// The block's variables that a node mentions: bit i for variables[i].
+static uint32_t BlockVariablesIn(const FastSearch& search, int node)
+{
+    uint32_t uses = 0;
+    for (int i = 0; i < search.variableCount; i++)
+        if (Mentions(node, search.variables[i]))
+            uses |= 1u << i;
+    return uses;
+}
+
 static int MakeSearch(int index)
 {
     if (!(FastEvalRewrites & REWRITE_SEARCH) || !WideBlock(index))
@@ -1195,10 +1205,7 @@ static int MakeSearch(int index)
         return 0;
     uint32_t constrained = 0;
     for (int c : search.constraints) {
-        uint32_t uses = 0;
-        for (int i = 0; i < search.variableCount; i++)
-            if (Mentions(c, search.variables[i]))
-                uses |= 1u << i;
+        uint32_t uses = BlockVariablesIn(search, c);
         search.uses.push_back(uses);
         constrained |= uses;
     }
@@ -1207,13 +1214,8 @@ static int MakeSearch(int index)
     // quantifiers, or the search would try every combination.
     if (!search.checks.empty() && constrained != (1u << search.variableCount) - 1)
         return 0;
-    for (int c : search.checks) {
-        uint32_t uses = 0;
-        for (int i = 0; i < search.variableCount; i++)
-            if (Mentions(c, search.variables[i]))
-                uses |= 1u << i;
-        search.checkUses.push_back(uses);
-    }
+    for (int c : search.checks)
+        search.checkUses.push_back(BlockVariablesIn(search, c));
     E.nodes[index].search = (int)E.searches.size();
     E.searches.push_back(std::move(search));
     return 1;
