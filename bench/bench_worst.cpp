@@ -1,6 +1,8 @@
 // Benchmark of the sentences of worst_suite.h on a full board of 64 objects:
 // per sentence its length in tokens, its truth value and the time of one
-// fast evaluation (the median of a few runs, or one run when it is long).
+// fast evaluation (the median of a few runs, or one run when it is long),
+// and the nodes of the searches and loops it went through (FastEvalSteps:
+// the same on every machine, whatever its load).
 // An evaluation is stopped after --cap seconds (default 60) and shown as
 // "> cap"; the summary names the slowest sentence. Nothing here asserts a
 // time.
@@ -65,7 +67,7 @@ int main(int argc, char** argv)
     FillSuiteBoard(FULL_BOARD);
     printf("One fast evaluation on %d objects (median of up to %d runs), stopped after %.0f s.\n\n", FULL_BOARD,
            MOST_RUNS, CapMs / 1000.0);
-    printf("%-22s %6s %5s %12s\n", "sentence", "tokens", "true", "ms");
+    printf("%-22s %6s %5s %12s %12s\n", "sentence", "tokens", "true", "ms", "steps");
     double slowest = -1;
     const char* slowestName = "";
     int bad = 0;
@@ -84,11 +86,14 @@ int main(int argc, char** argv)
         }
         std::vector<double> times;
         int value = 0;
+        unsigned long long steps = FastEvalSteps;
         auto start = std::chrono::steady_clock::now();
         do {
             auto one = std::chrono::steady_clock::now();
             value = FastSemVal(tree);
             times.push_back(Seconds(one));
+            if (times.size() == 1)
+                steps = FastEvalSteps - steps;
         } while (value != EVALUATION_STOPPED && Seconds(start) < MEASURE_S && (int)times.size() < MOST_RUNS);
         FreeTree(tree);
         std::sort(times.begin(), times.end());
@@ -100,7 +105,8 @@ int main(int argc, char** argv)
             snprintf(ms, sizeof ms, "%.3f", median * 1000);
         else
             snprintf(ms, sizeof ms, "%.1f", median * 1000);
-        printf("%-22s %6d %5s %12s\n", s.name, count, value == EVALUATION_STOPPED ? "?" : value ? "1" : "0", ms);
+        printf("%-22s %6d %5s %12s %12llu\n", s.name, count, value == EVALUATION_STOPPED ? "?" : value ? "1" : "0", ms,
+               steps);
         fflush(stdout);
         if (value == EVALUATION_STOPPED)
             median = 1e9;

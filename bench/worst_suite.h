@@ -63,6 +63,8 @@ const WorstSentence WORST_SUITE[] = {
     {"f5_iff_four", "∀x∀y∀z∀u (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 크다(w)) ↔ ∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ ∼작다(w)))"},
     {"f5_iff_six", "∀x∀y∀z∀u∀v∀w ((∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ∧ 원(w)) ↔ (∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)) ∧ 원(w)))"},
     {"f5_iff_exists", "∃x∃y∃z∃u∃v ∼(∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))"},
+    {"f5_iff_implied_front", "∀x∀y∀z∀u∀v (∃w ((왼쪽(x, w) ∧ 앞(y, w)) ∧ ((왼쪽(w, z) ∧ 앞(w, u)) ∧ 더크다(w, v))) ↔ ∃w ((오른쪽(w, x) ∧ 뒤(w, y)) ∧ ((오른쪽(z, w) ∧ 뒤(u, w)) ∧ (더작다(v, w) ∧ ∼작다(w)))))"},
+    {"f5_iff_implied_between", "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ (오른쪽(v, w) ∧ ∼왼쪽(v, w))))"},
     {"f5_iff_exists_front", "∃x∃y∃z∃u∃v ∼(∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 앞(w, v)))"},
 };
 constexpr int WORST_SUITE_SIZE = (int)(sizeof WORST_SUITE / sizeof WORST_SUITE[0]);

@@ -10,8 +10,9 @@
 //    not mention its variable disappears. With at least one object in the
 //    world each of these steps keeps the truth value; an empty world goes to
 //    SemVal. Atoms that cannot depend on the objects (x ＝ x, 왼쪽(x, x), an
-//    atom of names only) become constants, which ∧ and ∨ absorb; so do an
-//    atom met twice in one ∧ or ∨, and an atom met with its negation;
+//    atom of names only) become constants, which ∧ and ∨ absorb; so do a
+//    formula met twice in one ∧ or ∨ and one met with its negation, and
+//    A ↔ A (alike up to the names of bound variables, see SameFormula);
 //  - on the way in, a quantifier whose body is an identity with it decides
 //    by the number of objects (∀y y ≠ x fails, ∃y y ＝ x holds); ∀y (y ≠ t ∨
 //    φ) and ∃y (y ＝ t ∧ φ) become φ with t for y (the one-point rules); ∨
@@ -21,8 +22,14 @@
 //  - a block of quantifiers of one kind whose variables are all tied to each
 //    other (no remembered value can help) is evaluated as a search: the
 //    next variable's candidates are the AND of the masks that the objects
-//    already chosen give, the most constrained variable first, a long
-//    search shared out among threads;
+//    already chosen give, the most constrained variable first, one object
+//    tried of those that every atom of the variable sees alike, a long
+//    search shared out among threads. A quantified part of such a block
+//    (a check) is asked once one of its variables is left; it gives the
+//    block its instances for the block's other variables (∃y Q holds where
+//    Q holds of a variable's object), read with the block's atoms given,
+//    so that the search prunes before it asks, and the block without its
+//    checks, when it decides, spares the checks altogether;
 //  - a formula is evaluated for all objects at once over one of its free
 //    variables (its "vector" variable): the value is a 64-bit set of cells,
 //    bit c for cell c, built from per-predicate masks; ∀ and ∃ over another
@@ -120,6 +127,7 @@ constexpr size_t MEMO_TOTAL_WORDS = 1u << 21;   // words all nodes together may 
 constexpr int PUSH_FUEL = 20000;                // rewriting steps for one sentence
 constexpr long GROWTH_MOST = 20000;             // nodes the rewritings that copy may add for one sentence
 constexpr size_t TREE_MOST = 1u << 18;          // nodes of the rewritten formula as a tree
+constexpr long COMPARE_MOST = 200000;           // node pairs the comparison of formulas visits for one sentence
 constexpr int IFF_MOST = 40;                    // nodes of a ↔ that is spread into ∧ and ∨
 constexpr int DISTRIBUTE_MOST = 16;             // operands of a ∧ (∨) that one distribution copies the rest to
 
@@ -130,16 +138,38 @@ constexpr int DISTRIBUTE_MOST = 16;             // operands of a ∧ (∨) that 
 constexpr int SEARCH_FEWEST = 4;  // variables of a block worth a search
 constexpr int SEARCH_MOST = 32;   // variables a search handles
 constexpr int SEARCH_WIDEST = 5;  // free variables of an inner quantifier that no memo can key
+constexpr int DERIVED_MOST = 64;  // formulas of one free variable that one sentence makes into predicates
+constexpr int INSTANCE_TERMS = 2; // instances of one check added to the constraints
+constexpr int INSTANCES_MOST = 8; // instances added to one block
 struct FastSearch {
     int exists;                     // 1 ∃, 0 ∀
     int variableCount;
     int widest;                     // the most free variables of a quantifier inside the block
+    int relaxed;                    // the block without its checks in E.searches (see AddInstances), or NO_SEARCH
     int variables[SEARCH_MOST];     // the ids the block binds
     std::vector<int> constraints;   // the nodes that must hold (∃) or fail (∀)
     std::vector<uint32_t> uses;     // per constraint: bit i when it mentions variables[i]
     std::vector<int> checks;        // the same with quantifiers: asked once one variable of theirs is left
     std::vector<uint32_t> checkUses;
     std::vector<int> checkSets;     // [k * SEARCH_MOST + i]: check k planned as a set over variables[i]
+    // The atoms that mention each variable, in the constraints and the
+    // checks, for telling its objects apart (see AlikeTried): those of
+    // variables[i] at atoms[atomFirst[i]] .. atoms[atomFirst[i + 1] - 1].
+    std::vector<struct SearchAtom> atoms;
+    std::vector<int> atomFirst;
+    std::vector<int> derived;       // the predicates made of formulas that its constraints use (see Derive)
+};
+
+// What each term of an atom stands for, seen from the search.
+enum TermRole : int8_t {
+    ROLE_FIXED,  // a name, or a variable bound outside the block: known throughout
+    ROLE_BLOCK,  // a variable of the block (its index in `block`)
+    ROLE_INNER,  // a variable bound inside a check: ranges over every object
+};
+struct SearchAtom {
+    int node;
+    TermRole role[3];
+    int8_t block[3]; // ROLE_BLOCK: the variable's index in the block
 };
 
 // What the caller of an evaluation wants to know about the care cells.
@@ -166,6 +196,7 @@ static struct {
     int variables;                // ids given out so far
     int fuel;                     // rewriting steps left
     long growth;                  // nodes that distribution, ↔ and substitution may still add
+    long compareFuel;             // node pairs that SameFormula may still visit
     int shared;                   // they ran: a node may have several parents (see Unshare)
     CellIndex value[MAX_FAST_VARIABLES]; // while evaluating: the cell each bound id denotes
     uint64_t domain;              // the cells of OccupiedCells
@@ -173,7 +204,10 @@ static struct {
     CellIndex cells[GRID_CELLS];  // the objects, in the order of OccupiedCells
     int position[GRID_CELLS];     // a cell's place in cells, for memo keys
     ObjectKind kind[GRID_CELLS];  // the kind standing on each cell
-    uint64_t unary[SYMBOL_COUNT]; // one-place predicates: the cells they hold of
+    uint64_t unary[SYMBOL_COUNT + DERIVED_MOST]; // one-place predicates: the cells they hold of
+    int derivedCount;             // one-place predicates made of formulas (see Derive)
+    int derivedRoot[DERIVED_MOST];  // the formula, planned as a set over its variable
+    int derivedKnown[DERIVED_MOST]; // its set is in unary[SYMBOL_COUNT + k]
     uint64_t sizeBelow[3];        // cells whose size rank is below r (larger objects)
     uint64_t sizeAbove[3];        // cells whose size rank is above r (smaller objects)
     EvaluationWatch watch;        // installed by SetEvaluationWatch
@@ -198,6 +232,13 @@ static struct {
 } T;
 
 static inline uint64_t CellBit(CellIndex c) { return 1ull << c; }
+
+// The places of a predicate: a one-place predicate made of a formula (see
+// Derive) is numbered after the language's own.
+static inline int Arity(int predicate)
+{
+    return predicate >= SYMBOL_COUNT ? 1 : SymbolTable[predicate].arity;
+}
 
 static void MakePositionTables()
 {
@@ -336,7 +377,7 @@ static uint64_t BinaryMask(int predicate, int pos, CellIndex other)
 // value is reported through the bit of the first argument's cell).
 static uint64_t AtomMaskIn(const FastNode& node, int vector, const CellIndex* value)
 {
-    int arity = SymbolTable[node.predicate].arity;
+    int arity = Arity(node.predicate);
     CellIndex cells[3] = {0, 0, 0};
     int pos = -1, occurrences = 0;
     for (int i = 0; i < arity; i++) {
@@ -455,14 +496,14 @@ static void SpellAtom(FastNode* n)
 // 가운데 never.
 static int FinishAtom(FastNode n)
 {
-    int arity = SymbolTable[n.predicate].arity;
+    int arity = Arity(n.predicate);
     n.freeVars = 0;
     for (int i = 0; i < arity; i++)
         if (n.terms[i] >= 0)
             n.freeVars |= 1ull << n.terms[i];
     if (FastEvalRewrites & REWRITE_ABSORB)
         SpellAtom(&n);
-    if (n.freeVars == 0)
+    if (n.freeVars == 0 && n.predicate < SYMBOL_COUNT)
         return NewConstant(AtomMask(n, NO_VECTOR) != 0);
     int repeated = (arity >= 2 && n.terms[0] == n.terms[1] && n.terms[0] >= 0) ||
                    (arity == 3 && n.terms[2] >= 0 && (n.terms[2] == n.terms[0] || n.terms[2] == n.terms[1]));
@@ -477,19 +518,151 @@ static int SameAtom(const FastNode& a, const FastNode& b)
 {
     if (a.op != OP_ATOM || b.op != OP_ATOM || a.predicate != b.predicate)
         return 0;
-    for (int i = 0; i < SymbolTable[a.predicate].arity; i++)
+    for (int i = 0; i < Arity(a.predicate); i++)
         if (a.terms[i] != b.terms[i])
             return 0;
     return 1;
+}
+
+// The bound variables that correspond while two formulas are compared: a's
+// ids[i].a is b's ids[i].b, the innermost last.
+struct Renaming {
+    int a[MAX_FAST_VARIABLES];
+    int b[MAX_FAST_VARIABLES];
+    int count;
+};
+
+// Whether term ta of one formula and tb of the other denote the same object
+// under the renaming: the innermost binder of either decides.
+static int SameTerm(int ta, int tb, const Renaming& r)
+{
+    for (int i = r.count - 1; i >= 0; i--)
+        if (r.a[i] == ta || r.b[i] == tb)
+            return r.a[i] == ta && r.b[i] == tb;
+    return ta == tb;
+}
+
+static int SameTerms(const FastNode& a, const FastNode& b, const Renaming& r)
+{
+    const int arity = Arity(a.predicate);
+    int same = 1;
+    for (int i = 0; i < arity && same; i++)
+        same = SameTerm(a.terms[i], b.terms[i], r);
+    if (same || (a.predicate != SYM_EQUAL && a.predicate != SYM_BETWEEN))
+        return same;
+    // ＝ and the ends of 가운데 are symmetric, and their order by id may differ
+    // between two formulas whose bound variables differ.
+    const int last = arity - 1;
+    return SameTerm(a.terms[0], b.terms[last], r) && SameTerm(a.terms[last], b.terms[0], r) &&
+           (arity == 2 || SameTerm(a.terms[1], b.terms[1], r));
+}
+
+static FastOp Dual(FastOp op)
+{
+    switch (op) {
+    case OP_AND: return OP_OR;
+    case OP_OR: return OP_AND;
+    case OP_FORALL: return OP_EXISTS;
+    case OP_EXISTS: return OP_FORALL;
+    case OP_TRUE: return OP_FALSE;
+    case OP_FALSE: return OP_TRUE;
+    default: return op;
+    }
+}
+
+// 1 when the formulas at a and b say the same (opposite 0) or the one the
+// negation of the other (opposite 1), read alike up to the names of their
+// bound variables and the order of the operands of ∧, ∨ and ↔. 0 says
+// nothing: the matching of operands is greedy, and E.compareFuel bounds the
+// work for one sentence.
+static int SameFormula(int a, int b, int opposite, Renaming* r)
+{
+    if (a == b && !opposite && r->count == 0)
+        return 1;
+    const FastNode& x = E.nodes[a];
+    const FastNode& y = E.nodes[b];
+    if (y.op != (opposite ? Dual(x.op) : x.op) || x.depth != y.depth || x.count != y.count ||
+        __builtin_popcountll(x.freeVars) != __builtin_popcountll(y.freeVars) || E.compareFuel <= 0)
+        return 0;
+    E.compareFuel--;
+    const int* xs = E.operands.data() + x.first;
+    const int* ys = E.operands.data() + y.first;
+    switch (x.op) {
+    case OP_TRUE:
+    case OP_FALSE: {
+        return 1;
+    }
+    case OP_ATOM: {
+        return x.predicate == y.predicate && (x.negated != y.negated) == (opposite != 0) && SameTerms(x, y, *r);
+    }
+    case OP_IFF: {
+        if ((x.negated != y.negated) != (opposite != 0))
+            return 0;
+        return (SameFormula(xs[0], ys[0], 0, r) && SameFormula(xs[1], ys[1], 0, r)) ||
+               (SameFormula(xs[0], ys[1], 0, r) && SameFormula(xs[1], ys[0], 0, r));
+    }
+    case OP_FORALL:
+    case OP_EXISTS: {
+        r->a[r->count] = x.variable;
+        r->b[r->count] = y.variable;
+        r->count++;
+        int same = SameFormula(xs[0], ys[0], opposite, r);
+        r->count--;
+        return same;
+    }
+    default: { // ∧ and ∨: each operand of a matches one of b not matched yet
+        uint64_t used = 0;
+        if (x.count > 64)
+            return 0;
+        for (int i = 0; i < x.count; i++) {
+            int found = -1;
+            if (SameFormula(xs[i], ys[i], opposite, r) && !((used >> i) & 1))
+                found = i;
+            for (int k = 0; k < y.count && found < 0; k++)
+                if (k != i && !((used >> k) & 1) && SameFormula(xs[i], ys[k], opposite, r))
+                    found = k;
+            if (found < 0)
+                return 0;
+            used |= 1ull << found;
+        }
+        return 1;
+    }
+    }
+}
+
+// The same for two formulas with no bound variables around them: 1 when they
+// say the same, 2 when the one is the negation of the other, 0 when neither
+// is seen. Atoms are told apart at once; a pair of compound formulas only
+// once their shapes agree.
+static int SameOrOpposite(int a, int b)
+{
+    if (a == b)
+        return 1;
+    const FastNode& x = E.nodes[a];
+    const FastNode& y = E.nodes[b];
+    if (x.freeVars != y.freeVars || x.depth != y.depth || x.count != y.count)
+        return 0;
+    if (x.op == OP_ATOM || y.op == OP_ATOM) {
+        if (!SameAtom(x, y))
+            return 0;
+        return x.negated == y.negated ? 1 : 2;
+    }
+    Renaming r;
+    r.count = 0;
+    if (y.op == x.op && SameFormula(a, b, 0, &r))
+        return 1;
+    if (y.op == Dual(x.op) && SameFormula(a, b, 1, &r))
+        return 2;
+    return 0;
 }
 
 // A node with the given operands (op is OP_AND, OP_OR or OP_IFF); parts may
 // lie in E.scratch. An operand of the same ∧ or ∨ gives its own operands
 // instead; a true operand of ∧ and a false one of ∨ are left out, a false
 // operand of ∧ or a true one of ∨ decides it; an operand met again is left
-// out, and an atom met with its negation decides it too (A ∧ ∼A fails,
-// A ∨ ∼A holds); a ∧ or ∨ of one operand is that operand, of none the
-// constant.
+// out, and one met with its negation decides it too (A ∧ ∼A fails, A ∨ ∼A
+// holds), as A ↔ A and A ↔ ∼A are decided; a ∧ or ∨ of one operand is that
+// operand, of none the constant.
 static int NewJunction(FastOp op, const int* parts, int count, int negated)
 {
     FastNode n = BlankNode(op);
@@ -498,12 +671,13 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
         if (IsConstant(parts[0]) && IsConstant(parts[1]))
             return NewConstant((E.nodes[parts[0]].op == E.nodes[parts[1]].op) != (negated != 0));
         // A ↔ A holds and A ↔ ∼A fails.
-        const FastNode& a = E.nodes[parts[0]];
-        const FastNode& b = E.nodes[parts[1]];
         if (parts[0] == parts[1])
             return NewConstant(!negated);
-        if ((FastEvalRewrites & REWRITE_ABSORB) && SameAtom(a, b))
-            return NewConstant((a.negated == b.negated) != (negated != 0));
+        if (FastEvalRewrites & REWRITE_ABSORB) {
+            int same = SameOrOpposite(parts[0], parts[1]);
+            if (same != 0)
+                return NewConstant((same == 1) != (negated != 0));
+        }
         n.first = (int)E.operands.size();
         for (int i = 0; i < count; i++) {
             E.operands.push_back(parts[i]);
@@ -534,10 +708,11 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
             int other = E.flat[k];
             if (other == part) {
                 again = 1;
-            } else if (absorb && SameAtom(E.nodes[other], E.nodes[part])) {
-                if (E.nodes[other].negated != E.nodes[part].negated)
+            } else if (absorb) {
+                int same = SameOrOpposite(other, part);
+                if (same == 2)
                     return NewConstant(neutral != OP_TRUE);
-                again = 1;
+                again = same == 1;
             }
         }
         if (!again)
@@ -1116,9 +1291,33 @@ static int Unshare(int index)
 // their own as checks. 0 when the block is too large. Every quantifier has a
 // variable of its own, so ∃x (A ∧ ∃y B) is ∃x ∃y (A ∧ B) as the world has
 // objects.
+// A formula of one free variable with quantifiers, at index, as a one-place
+// predicate: an atom over that variable, whose set (a copy of the formula
+// planned as a set over it) a search that reads the atom evaluates once per
+// sentence before it starts (see SearchTruth). The search can then prune
+// with it as with any constraint. -1 when no more can be made; *k is set to
+// the predicate's number.
+static int Derive(int index, int* k)
+{
+    if (E.derivedCount >= DERIVED_MOST)
+        return -1;
+    const int copy = Unshare(index);
+    if (copy < 0)
+        return -1;
+    *k = E.derivedCount++;
+    const int variable = __builtin_ctzll(E.nodes[index].freeVars);
+    E.derivedRoot[*k] = copy;
+    E.derivedKnown[*k] = 0;
+    FastNode atom = BlankNode(OP_ATOM);
+    atom.predicate = SYMBOL_COUNT + *k;
+    atom.terms[0] = variable;
+    atom.freeVars = 1ull << variable;
+    return NewNode(atom);
+}
+
 static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
 {
-    const FastNode& n = E.nodes[index];
+    const FastNode n = E.nodes[index]; // a copy: Derive adds nodes
     if (n.op == q) {
         if (search->variableCount == SEARCH_MOST || n.filter >= 0)
             return 0;
@@ -1136,10 +1335,18 @@ static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
                 return 0;
         return 1;
     }
-    if (n.depth > 0)
-        search->checks.push_back(index);
-    else
+    if (n.depth == 0) {
         search->constraints.push_back(index);
+        return 1;
+    }
+    int k = 0;
+    const int atom = CountBits(n.freeVars) == 1 ? Derive(index, &k) : -1;
+    if (atom >= 0) {
+        search->constraints.push_back(atom);
+        search->derived.push_back(k);
+    } else {
+        search->checks.push_back(index);
+    }
     return 1;
 }
 
@@ -1191,6 +1398,163 @@ static uint32_t BlockVariablesIn(const FastSearch& search, int node)
     return uses;
 }
 
+// The atoms below node with the roles of their terms; inner: the ids bound
+// between the block and node.
+static void GatherAtoms(const FastSearch& search, int node, uint64_t inner, std::vector<SearchAtom>* atoms)
+{
+    const FastNode& n = E.nodes[node];
+    if (n.op == OP_FORALL || n.op == OP_EXISTS)
+        inner |= 1ull << n.variable;
+    if (n.op != OP_ATOM) {
+        for (int i = 0; i < n.count; i++)
+            GatherAtoms(search, E.operands[n.first + i], inner, atoms);
+        return;
+    }
+    SearchAtom atom;
+    atom.node = node;
+    for (int t = 0; t < 3; t++) {
+        const int term = n.terms[t];
+        atom.role[t] = ROLE_FIXED;
+        atom.block[t] = -1;
+        if (t >= Arity(n.predicate) || term < 0)
+            continue;
+        if ((inner >> term) & 1) {
+            atom.role[t] = ROLE_INNER;
+            continue;
+        }
+        for (int i = 0; i < search.variableCount; i++)
+            if (search.variables[i] == term) {
+                atom.role[t] = ROLE_BLOCK;
+                atom.block[t] = (int8_t)i;
+            }
+    }
+    atoms->push_back(atom);
+}
+
+// Fills search.atoms and search.atomFirst: for each variable of the block
+// the atoms in which it stands for itself (not for a variable of a check
+// that binds its id again).
+static void CollectSearchAtoms(FastSearch* search)
+{
+    std::vector<SearchAtom> all;
+    for (int c : search->constraints)
+        GatherAtoms(*search, c, 0, &all);
+    for (int c : search->checks)
+        GatherAtoms(*search, c, 0, &all);
+    search->atoms.clear();
+    search->atomFirst.assign(1, 0);
+    for (int i = 0; i < search->variableCount; i++) {
+        for (const SearchAtom& atom : all)
+            if ((atom.role[0] == ROLE_BLOCK && atom.block[0] == i) || (atom.role[1] == ROLE_BLOCK && atom.block[1] == i) ||
+                (atom.role[2] == ROLE_BLOCK && atom.block[2] == i))
+                search->atoms.push_back(atom);
+        search->atomFirst.push_back((int)search->atoms.size());
+    }
+}
+
+// The formula without quantifiers at index where the atoms of `literals`
+// have the value `holds` (and their negations the other): in a ∀ block,
+// A ∨ φ is A ∨ φ[A := false], since only where A fails does φ matter; in a ∃
+// block A ∧ φ is A ∧ φ[A := true].
+static int Assume(int index, const std::vector<int>& literals, int holds)
+{
+    const FastNode n = E.nodes[index]; // a copy: the node list grows below
+    if (n.op == OP_ATOM) {
+        for (int l : literals)
+            if (SameAtom(E.nodes[l], n))
+                return NewConstant((holds != 0) != (E.nodes[l].negated != n.negated));
+        return index;
+    }
+    if (n.op != OP_AND && n.op != OP_OR && n.op != OP_IFF)
+        return index;
+    std::vector<int> parts;
+    int changed = 0;
+    for (int i = 0; i < n.count; i++) {
+        const int part = E.operands[n.first + i];
+        parts.push_back(Assume(part, literals, holds));
+        changed |= parts.back() != part;
+    }
+    return changed ? NewJunction(n.op, parts.data(), n.count, n.negated) : index;
+}
+
+// The body of a check's quantifier over variable, at index, without
+// quantifiers: as it stands, or with its operands that have quantifiers and
+// no other free variable made into predicates (Derive), which the search
+// then evaluates first; -1 when some other operand has quantifiers.
+static int QuantifierFree(int index, int variable, FastSearch* search)
+{
+    const FastNode n = E.nodes[index]; // a copy: Derive adds nodes
+    if (n.depth == 0)
+        return index;
+    const uint64_t only = 1ull << variable;
+    if (n.op != OP_AND && n.op != OP_OR) {
+        int k = 0;
+        const int atom = n.freeVars == only && n.op != OP_IFF ? Derive(index, &k) : -1;
+        if (atom >= 0)
+            search->derived.push_back(k);
+        return atom;
+    }
+    std::vector<int> parts;
+    for (int i = 0; i < n.count; i++) {
+        const int part = E.operands[n.first + i];
+        const FastNode p = E.nodes[part];
+        int k = 0;
+        const int atom = p.depth == 0 ? part : p.freeVars == only ? Derive(part, &k) : -1;
+        if (atom < 0)
+            return -1;
+        if (p.depth > 0)
+            search->derived.push_back(k);
+        parts.push_back(atom);
+    }
+    return NewJunction(n.op, parts.data(), n.count, 0);
+}
+
+// A check of a ∀ block that is ∃y Q holds whenever Q holds of one object, in
+// particular of the one that another variable t of the block denotes: φ ∨
+// ∃y Q is φ ∨ ∃y Q ∨ Q[t/y] (under ∃, φ ∧ ∀y Q is φ ∧ ∀y Q ∧ Q[t/y]). Such
+// instances, for the variables of the block that the check does not
+// mention (in a ↔ split in two, the other side's witness), are read with
+// the atoms among the constraints given (see Assume) and join the block:
+// as constraints when they have no quantifiers (parts of one free variable
+// made into predicates), else as checks asked before the others when they
+// mention fewer of the block's variables than the check. The search then
+// prunes with them before it asks the check. The number of constraints
+// added.
+static int AddInstances(FastSearch* search, const std::vector<int>& literals)
+{
+    const FastOp dual = search->exists ? OP_FORALL : OP_EXISTS;
+    const size_t checks = search->checks.size();
+    std::vector<int> earlier;
+    int added = 0;
+    for (size_t k = 0; k < checks && added < INSTANCES_MOST; k++) {
+        const FastNode c = E.nodes[search->checks[k]];
+        if (c.op != dual || TreeSize(E.operands[c.first], IFF_MOST) > IFF_MOST)
+            continue;
+        int body = QuantifierFree(E.operands[c.first], c.variable, search);
+        if (body < 0)
+            body = E.operands[c.first];
+        const int mentioned = __builtin_popcount(BlockVariablesIn(*search, search->checks[k]));
+        for (int i = 0, terms = 0; i < search->variableCount && terms < INSTANCE_TERMS && added < INSTANCES_MOST; i++) {
+            const int t = search->variables[i];
+            if ((c.freeVars >> t) & 1)
+                continue;
+            terms++;
+            const int instance = Assume(SubstituteOnce(body, c.variable, t), literals, search->exists);
+            if (E.nodes[instance].depth == 0) {
+                search->constraints.push_back(instance);
+                search->uses.push_back(BlockVariablesIn(*search, instance));
+                added++;
+            } else if (__builtin_popcount(BlockVariablesIn(*search, instance)) < mentioned) {
+                earlier.push_back(instance);
+            }
+        }
+    }
+    search->checks.insert(search->checks.begin(), earlier.begin(), earlier.end());
+    return added;
+}
+
+static void Plan(int index, int vector, uint64_t bound);
+
 static int MakeSearch(int index)
 {
     if (!(FastEvalRewrites & REWRITE_SEARCH) || !WideBlock(index))
@@ -1200,6 +1564,7 @@ static int MakeSearch(int index)
     search.exists = n.op == OP_EXISTS;
     search.variableCount = 0;
     search.widest = 0;
+    search.relaxed = NO_SEARCH;
     if (!GatherBlock(index, n.op, search.exists ? OP_AND : OP_OR, &search) || search.variableCount < SEARCH_FEWEST ||
         search.widest < SEARCH_WIDEST)
         return 0;
@@ -1214,10 +1579,36 @@ static int MakeSearch(int index)
     // quantifiers, or the search would try every combination.
     if (!search.checks.empty() && constrained != (1u << search.variableCount) - 1)
         return 0;
+    // Every object the search finds gives the atoms among the constraints
+    // their value (true under ∃, false under ∀): the others read them so.
+    std::vector<int> literals;
+    for (int c : search.constraints)
+        if (E.nodes[c].op == OP_ATOM)
+            literals.push_back(c);
+    const int instances = AddInstances(&search, literals);
+    for (size_t k = 0; k < search.constraints.size() && !literals.empty(); k++)
+        if (E.nodes[search.constraints[k]].op != OP_ATOM) {
+            search.constraints[k] = Assume(search.constraints[k], literals, search.exists);
+            search.uses[k] = BlockVariablesIn(search, search.constraints[k]);
+        }
+    for (int k : search.derived)
+        Plan(E.derivedRoot[k], __builtin_ctzll(E.nodes[E.derivedRoot[k]].freeVars),
+             E.nodes[E.derivedRoot[k]].freeVars);
     for (int c : search.checks)
         search.checkUses.push_back(BlockVariablesIn(search, c));
+    CollectSearchAtoms(&search);
     E.nodes[index].search = (int)E.searches.size();
-    E.searches.push_back(std::move(search));
+    if (instances > 0) {
+        FastSearch relaxed = search;
+        relaxed.checks.clear();
+        relaxed.checkUses.clear();
+        CollectSearchAtoms(&relaxed);
+        search.relaxed = (int)E.searches.size() + 1;
+        E.searches.push_back(std::move(search));
+        E.searches.push_back(std::move(relaxed));
+    } else {
+        E.searches.push_back(std::move(search));
+    }
     return 1;
 }
 
@@ -1669,6 +2060,97 @@ static uint64_t CheckedCandidates(const SearchState& state, uint32_t assigned, i
     return set;
 }
 
+// Objects of one variable whose subtrees of the search were gone through at
+// one node and found nothing, with the hash of what each gives its atoms.
+struct TriedObjects {
+    uint64_t hash[GRID_CELLS];
+    CellIndex object[GRID_CELLS];
+    int count;
+};
+
+// Whether the objects of variable i can be told apart at this node by what
+// they give each of its atoms alone: so when every atom of i has at most one
+// other term still open (a variable of the block without an object, or one
+// that a check binds). An atom with two (가운데 of three variables) relates
+// i to pairs of objects, which one set cannot say.
+static int Comparable(const FastSearch& s, uint32_t assigned, int i)
+{
+    for (int k = s.atomFirst[i]; k < s.atomFirst[i + 1]; k++) {
+        const SearchAtom& atom = s.atoms[k];
+        int open = 0, first = -1;
+        for (int t = 0; t < 3; t++) {
+            const int term = E.nodes[atom.node].terms[t];
+            const int isOpen = atom.role[t] == ROLE_INNER ||
+                               (atom.role[t] == ROLE_BLOCK && atom.block[t] != i && !((assigned >> atom.block[t]) & 1));
+            if (isOpen && term != first) {
+                open++;
+                first = term;
+            }
+        }
+        if (open > 1)
+            return 0;
+    }
+    return 1;
+}
+
+// What the k-th atom of variable i says when i denotes object o: the set of
+// objects of its one open term for which it holds, or all or none when it
+// has none. Only objects count: the cells without one are left out.
+static uint64_t AtomPart(SearchState* state, uint32_t assigned, int i, int k, CellIndex o)
+{
+    const FastSearch& s = *state->search;
+    const SearchAtom& atom = s.atoms[k];
+    const FastNode& node = E.nodes[atom.node];
+    int open = NO_VECTOR;
+    for (int t = 0; t < 3; t++)
+        if (atom.role[t] == ROLE_INNER ||
+            (atom.role[t] == ROLE_BLOCK && atom.block[t] != i && !((assigned >> atom.block[t]) & 1)))
+            open = node.terms[t];
+    const int variable = s.variables[i];
+    const CellIndex kept = state->value[variable];
+    state->value[variable] = o;
+    uint64_t mask = AtomMaskIn(node, open, state->value);
+    state->value[variable] = kept;
+    return open == NO_VECTOR ? mask : mask & E.domain;
+}
+
+static uint64_t PartsHash(SearchState* state, uint32_t assigned, int i, CellIndex o)
+{
+    const FastSearch& s = *state->search;
+    uint64_t hash = 0;
+    for (int k = s.atomFirst[i]; k < s.atomFirst[i + 1]; k++)
+        hash = (hash ^ AtomPart(state, assigned, i, k, o)) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+// 1 when object o of variable i gives every atom of i what an object tried
+// before gave it: every formula of the block then has the same value for o
+// as for that object, whatever the other variables denote, and o's subtree
+// would find nothing either. *hash is set for Remember.
+static int AlikeTried(SearchState* state, uint32_t assigned, int i, CellIndex o, const TriedObjects& tried,
+                      uint64_t* hash)
+{
+    const FastSearch& s = *state->search;
+    *hash = PartsHash(state, assigned, i, o);
+    for (int t = 0; t < tried.count; t++) {
+        if (tried.hash[t] != *hash)
+            continue;
+        int same = 1;
+        for (int k = s.atomFirst[i]; k < s.atomFirst[i + 1] && same; k++)
+            same = AtomPart(state, assigned, i, k, o) == AtomPart(state, assigned, i, k, tried.object[t]);
+        if (same)
+            return 1;
+    }
+    return 0;
+}
+
+static void Remember(TriedObjects* tried, CellIndex o, uint64_t hash)
+{
+    tried->hash[tried->count] = hash;
+    tried->object[tried->count] = o;
+    tried->count++;
+}
+
 // 1 when objects for the unassigned variables make every constraint hold
 // (∃) or fail (∀), given those of `assigned`; 0 when none do, or when the
 // search is over elsewhere or its budget ran out (see the state).
@@ -1690,13 +2172,28 @@ static int SearchFrom(SearchState* state, uint32_t assigned)
         if (E.stopped)
             return 0;
     }
-    const int variable = state->search->variables[i];
+    const FastSearch& s = *state->search;
+    const int variable = s.variables[i];
+    const uint32_t all = s.variableCount == 32 ? ~0u : (1u << s.variableCount) - 1;
+    // Objects alike for every atom of i lead to the same subtree: one of them
+    // is tried (not worth it for the last variable, whose every candidate
+    // ends the search).
+    const int compare = (assigned | (1u << i)) != all && (candidates & (candidates - 1)) != 0 &&
+                        Comparable(s, assigned, i);
+    TriedObjects tried;
+    tried.count = 0;
     for (; candidates != 0; candidates &= candidates - 1) {
-        state->value[variable] = (CellIndex)__builtin_ctzll(candidates);
+        const CellIndex o = (CellIndex)__builtin_ctzll(candidates);
+        uint64_t hash = 0;
+        if (compare && AlikeTried(state, assigned, i, o, tried, &hash))
+            continue;
+        state->value[variable] = o;
         if (SearchFrom(state, assigned | (1u << i)))
             return 1;
         if (state->gaveUp || (state->alone ? E.stopped : state->over->load(std::memory_order_relaxed)) != 0)
             return 0;
+        if (compare)
+            Remember(&tried, o, hash);
     }
     return 0;
 }
@@ -1759,6 +2256,26 @@ static int SearchThreads()
 [[gnu::noinline]] static int SearchTruth(int index)
 {
     const FastSearch& s = E.searches[index];
+    for (int k : s.derived) {
+        if (E.derivedKnown[k])
+            continue;
+        uint64_t set = Evaluate(E.derivedRoot[k], E.domain, MODE_EXACT);
+        if (E.stopped)
+            return 0;
+        E.unary[SYMBOL_COUNT + k] = set;
+        E.derivedKnown[k] = 1;
+    }
+    if (s.relaxed != NO_SEARCH) {
+        // Without its checks a ∀ block is harder to satisfy (a ∃ block
+        // easier): a relaxed block that holds (fails) decides. It has no
+        // checks, so that its objects can be told apart by the constraints
+        // alone and a long search is shared out.
+        int relaxed = SearchTruth(s.relaxed);
+        if (E.stopped)
+            return 0;
+        if (relaxed != s.exists)
+            return relaxed;
+    }
     FastEvalSearches++;
     SearchState state;
     state.search = &s;
@@ -1944,6 +2461,8 @@ static int Prepare(const FormulaNode* root, unsigned rewrites)
     E.variables = 0;
     E.fuel = PUSH_FUEL;
     E.growth = GROWTH_MOST;
+    E.compareFuel = COMPARE_MOST;
+    E.derivedCount = 0;
     E.shared = 0;
     const unsigned chosen = FastEvalRewrites;
     FastEvalRewrites = rewrites;
@@ -1973,6 +2492,8 @@ int FastSemVal(const FormulaNode* root)
         return PlainValue(root);
     for (int v = 0; v < MAX_FAST_VARIABLES; v++)
         E.value[v] = E.cells[0]; // every id is bound by a loop before it is read
+    for (int k = 0; k < E.derivedCount; k++)
+        E.derivedKnown[k] = 0;
     E.start = ReadClock();
     E.polled = 0;
     E.stopped = 0;

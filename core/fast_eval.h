@@ -51,7 +51,7 @@ extern unsigned long long FastEvalSteps;
 // bound variables apart and moving quantifiers past the parts that do not
 // mention their variable are always done.
 enum FastRewrite : unsigned {
-    REWRITE_ABSORB = 1u << 0,     // an atom twice in one ∧ or ∨ counts once; with its negation it decides
+    REWRITE_ABSORB = 1u << 0,     // a formula twice in one ∧ or ∨ counts once; with its negation it decides; A ↔ A holds
     REWRITE_IDENTITY = 1u << 1,   // ∀y y ＝ t, ∃y y ≠ t and the like: decided by the number of objects
     REWRITE_ONE_POINT = 1u << 2,  // ∀y (y ≠ t ∨ φ) is φ[t/y], ∃y (y ＝ t ∧ φ) is φ[t/y]
     REWRITE_DISTRIBUTE = 1u << 3, // ∨ over ∧ under ∀ (∧ over ∨ under ∃), a small ↔ in ∧ and ∨, where a part then leaves

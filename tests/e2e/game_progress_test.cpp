@@ -28,6 +28,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/long_sentence.h"
 #include "tests/support/inspector_buttons.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sem_document.h"
@@ -36,20 +37,18 @@
 
 namespace {
 
-// A ↔ between two quantified formulas over five shared variables whose
-// sides hold of most objects (∼가운데), so that the search for a
-// counterexample to either direction goes through many: on the board of 24
-// objects more polls of the evaluation than the 800 ms of the test's clock
-// before 취소 (a few hundredths of a second of the machine's). True. Line 2 has it as the right part of a
+// Line 1 is the long sentence; line 2 has it as the right part of a
 // disjunction whose left part, 원(a), decides the line at once.
-const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((∼가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
-                         "∃w ((∼가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
+const char* const LONG = LONG_SENTENCE;
 const std::string LONG_OR = std::string("(원(a) ∨ ") + LONG + ")";
 constexpr int OBJECTS = 24;
 
 const char* const START_STOPPED = "평가를 중단했으므로 게임을 시작하지 않았습니다.";
 const char* const MOVE_STOPPED = "Quillo가 고르는 것을 중단했으므로 학생의 마지막 선택을 되돌렸습니다.";
 const char* const PROGRESS_TEXT = "조사하고 있습니다...";
+// The end of Quillo's choice of a part, the last line that its moves leave
+// in the history (the student claims true, Quillo false).
+const char* const QUILLO_CHOSE = "이 부분이 거짓이라고 주장합니다.";
 
 constexpr int POLL_MS = 10;          // the clock's step: one poll
 constexpr int HALF_A_SECOND_MS = 500; // when the progress window comes
@@ -209,7 +208,7 @@ TEST_F(LongGameStep, CancelAtTheStartLeavesTheGameNotStarted)
     EXPECT_TRUE(TestTakeBoxes().empty());
     ExpectNothingLost(1);
     std::string history = Joined(GetChildWindow(GameWindow, GAME_HISTORY_ID));
-    EXPECT_NE(history.find("Quillo가"), std::string::npos) << history;
+    EXPECT_NE(history.find(QUILLO_CHOSE), std::string::npos) << history;
     EXPECT_TRUE(Shows(GameWindow, "두 부분 중 참인 부분을 고르세요.")) << Joined(GameWindow);
 }
 
@@ -251,7 +250,7 @@ TEST_F(LongGameStep, CancelOfQuillosMoveTakesBackTheStudentsChoice)
     EXPECT_TRUE(TestTakeBoxes().empty());
     ExpectNothingLost(2);
     std::string history = Joined(GetChildWindow(GameWindow, GAME_HISTORY_ID));
-    EXPECT_NE(history.find("Quillo가"), std::string::npos) << history;
+    EXPECT_NE(history.find(QUILLO_CHOSE), std::string::npos) << history;
     EXPECT_EQ(IsWindowEnabled(GetChildWindow(GameWindow, GAME_TAKE_BACK_ID)), 1);
 }
 

@@ -24,18 +24,14 @@
 #include "support/check_command.h"
 #include "support/cp949.h"
 #include "support/fake_clock.h"
+#include "support/long_sentence.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// About a second for the fast evaluation on a full board (thousands of
-// polls): a ↔ between two quantified formulas over five shared variables,
-// whose two searches for a counterexample go through millions of
-// combinations of objects; true in the world below.
-const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
-                         "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
+const char* const LONG = LONG_SENTENCE;
 // Polled about 15 times on the board below (some 60000 steps), true there.
 const char* const POLLED = "∀x∀y∀z∀u (((∼더크다(x, y) ∧ ∼더작다(x, y)) ∨ (∼더크다(x, z) ∧ ∼더작다(x, z))) ∨ "
                            "(((∼더크다(x, u) ∧ ∼더작다(x, u)) ∨ (∼더크다(y, z) ∧ ∼더작다(y, z))) ∨ "

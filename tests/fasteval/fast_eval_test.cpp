@@ -26,6 +26,7 @@
 #include "document/semfile.h"
 #include "support/cp949.h"
 #include "support/fake_clock.h"
+#include "support/long_sentence.h"
 #include "support/report_recorder.h"
 
 namespace {
@@ -223,6 +224,57 @@ TEST(FastEval, AwkwardSentencesAgreeWithThePlainEvaluation)
         ASSERT_EQ(both.sentence, 1) << r.line;
         EXPECT_EQ(both.plain, r.isTrue) << r.line << " in " << r.world;
         EXPECT_EQ(both.fast, both.plain) << r.line << " in " << r.world;
+    }
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// Formulas that differ only in the names of their bound variables and the
+// order of operands are one formula: A ↔ A holds, A ∧ ∼A fails, at once. The
+// rows beside them differ in one thing that matters (a bound variable for a
+// free one, the order of a predicate's arguments, a quantifier, a middle of
+// 가운데 for an end, a variable that another binder captures): the
+// evaluations must still agree there.
+TEST(FastEval, FormulasAlikeButForBoundNamesAreOneFormula)
+{
+    struct Row {
+        const char* line;
+        int alike; // decided before any object is tried
+    };
+    const Row rows[] = {
+        {"∀x∀y (∃z (왼쪽(x, z) ∧ 앞(z, y)) ↔ ∃u (뒤(y, u) ∧ 오른쪽(u, x)))", 1},
+        {"∀x∀y (∃z∀w (가운데(x, z, w) ∨ z ＝ y) ↔ ∃u∀v (u ＝ y ∨ 가운데(v, u, x)))", 1},
+        {"∃x∃y ∼(∀z (더크다(z, x) → 앞(y, z)) ↔ ∀u (∼앞(y, u) → ∼더작다(x, u)))", 1},
+        {"∃x∃y ∼(∀z (더크다(z, x) → 앞(y, z)) ↔ ∀u (∼앞(y, u) → 더작다(x, u)))", 0},
+        {"∀x (∃y∃z (가운데(x, y, z) ∧ 원(z)) ∨ ∀u∀v (∼가운데(v, u, x) ∨ ∼원(u)))", 0},
+        {"∀x (∃y∃z (가운데(x, y, z) ∧ 원(z)) ∨ ∀z∀y (∼가운데(z, y, x) ∨ ∼원(z)))", 1},
+        {"∃x (∃y (왼쪽(x, y) ∧ 크다(y)) ∧ ∀z (∼왼쪽(x, z) ∨ ∼크다(z)))", 1},
+        {"∀x∀y (∃z (왼쪽(x, z) ∧ 앞(z, y)) ↔ ∃u (앞(u, y) ∧ 왼쪽(x, u)))", 1},
+        {"∀x∀y (∃z (왼쪽(x, z) ∧ 앞(z, y)) ↔ ∃u (앞(u, y) ∧ 왼쪽(u, x)))", 0},
+        {"∀x∀y (∃z (왼쪽(x, z) ∧ 앞(z, y)) ↔ ∃u (앞(u, x) ∧ 왼쪽(y, u)))", 0},
+        {"∀x∀y (∃z (왼쪽(x, z) ∧ 앞(z, y)) ↔ ∀u (앞(u, y) ∧ 왼쪽(x, u)))", 0},
+        {"∀x∀y (∃z (왼쪽(x, z) ∧ 앞(z, y)) ↔ ∃u (앞(y, y) ∨ 왼쪽(x, u)))", 0},
+        {"∀x∀y (∃z (왼쪽(x, z) ∧ 앞(z, y)) ↔ ∃y (앞(y, y) ∧ 왼쪽(x, y)))", 0},
+        {"∀x∀y (∃z∃w (가운데(x, z, w) ∧ 원(y)) ↔ ∃u∃v (가운데(u, x, v) ∧ 원(y)))", 0},
+        {"∀x∀y (∃z∃w (가운데(x, z, w) ∧ 원(w)) ↔ ∃u∃v (가운데(x, v, u) ∧ 원(u)))", 0},
+        {"∀x∀y (∃z∃w (가운데(x, z, w) ∧ 원(w)) ↔ ∃u∃v (가운데(x, u, v) ∧ 원(v)))", 1},
+        {"∀x∀y (∃z∃w (가운데(z, x, w) ∧ 작다(z)) ↔ ∃w∃z (가운데(z, x, w) ∧ 작다(w)))", 1},
+        {"∀x∀y (∃z∃w (가운데(z, x, w) ∧ 작다(z)) ↔ ∃w∃z (가운데(z, x, w) ∧ 작다(x)))", 0},
+        {"∀x (∃y (x ＝ y ∧ 앞(x, y)) ↔ ∃z (z ＝ x ∧ 앞(x, z)))", 1},
+    };
+    const char* worlds[] = {"1 0 0 a; 6 3 4 b; 8 7 7; 2 3 0; 5 3 7", "2 0 3 a; 5 4 3 b; 9 7 3 c; 4 4 0; 7 4 6",
+                            "3 1 1; 3 2 2; 6 3 3; 9 4 4; 1 5 1; 4 1 5"};
+    ReportRecorder recorder;
+    for (const Row& r : rows) {
+        for (const char* world : worlds) {
+            PlaceWorld(world);
+            const unsigned long long before = FastEvalSteps;
+            BothValues both = EvaluateBoth(Cp949(r.line));
+            ASSERT_EQ(both.sentence, 1) << r.line;
+            EXPECT_EQ(both.fast, both.plain) << r.line << " in " << world;
+            if (r.alike) {
+                EXPECT_EQ(FastEvalSteps, before) << r.line << " was evaluated";
+            }
+        }
     }
     EXPECT_TRUE(recorder.reports().empty());
 }
@@ -717,6 +769,114 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
     EXPECT_TRUE(recorder.reports().empty());
 }
 
+// A world of `objects` objects crowded on the 4 × 4 cells at the board's
+// corner, of few kinds: many share a row, a column, a size or a line, so
+// that a search finds many objects alike for some atoms and not for others.
+void CrowdedWorld(Random* random, int objects)
+{
+    static const int KINDS[4] = {1, 5, 6, 9};
+    ClearGrid();
+    for (int placed = 0; placed < objects;) {
+        CellIndex c = MakeCellIndex((int)random->Next(4), (int)random->Next(4));
+        if (RurAvezo[c].kind != KIND_EMPTY)
+            continue;
+        RurAvezo[c].kind = KINDS[random->Next(4)];
+        placed++;
+    }
+}
+
+// ∀x∀y∀z∀u∀v (∃w P ↔ ∃w Q), P a ∧ of atoms that tie w to the other
+// variables, Q mostly P again: its atoms in another order and spelling,
+// often with one of them changed or one added (sometimes one that binds a
+// variable again), so that about half are true.
+std::string RandomWitnessIff(Random* random)
+{
+    static const char* const OTHERS[5] = {"x", "y", "z", "u", "v"};
+    static const char* const BINARY[6] = {"왼쪽", "앞", "더크다", "오른쪽", "뒤", "더작다"}; // converse 3 apart
+    struct Atom {
+        int predicate; // 0..5 BINARY, 6 가운데, 7 크다(w), 8 원(w)
+        int a, b;      // variables (5: w)
+        int negated;
+    };
+    auto make = [&](int variable) { // variable: the one it mentions, or -1 any, perhaps none
+        Atom atom = {(int)random->Next(variable < 0 ? 9 : 7), variable < 0 ? (int)random->Next(5) : variable,
+                     (int)random->Next(5), random->Next(5) == 0};
+        if (atom.predicate < 6 && random->Next(2))
+            atom.b = 5;
+        else if (atom.predicate < 6)
+            atom.b = atom.a, atom.a = 5;
+        return atom;
+    };
+    auto text = [&](const Atom& atom, int respell) {
+        auto name = [](int v) { return v == 5 ? std::string("w") : std::string(OTHERS[v]); };
+        std::string t = atom.negated ? "∼" : "";
+        if (atom.predicate < 6 && respell)
+            return t + BINARY[(atom.predicate + 3) % 6] + "(" + name(atom.b) + ", " + name(atom.a) + ")";
+        if (atom.predicate < 6)
+            return t + BINARY[atom.predicate] + "(" + name(atom.a) + ", " + name(atom.b) + ")";
+        if (atom.predicate == 6) {
+            int other = atom.b == atom.a ? (atom.a + 1) % 5 : atom.b;
+            return t + "가운데(" + (respell ? name(other) + ", w, " + name(atom.a) : name(atom.a) + ", w, " + name(other)) + ")";
+        }
+        return t + (atom.predicate == 7 ? "크다(w)" : "원(w)");
+    };
+    // Every variable in P: the ↔ then mentions all six, and is searched.
+    std::vector<Atom> p;
+    for (int i = 0; i < 5; i++)
+        p.push_back(make(i));
+    std::vector<Atom> q = p;
+    for (size_t i = q.size() - 1; i > 0; i--)
+        std::swap(q[i], q[random->Next((unsigned)i + 1)]);
+    if (random->Next(3) == 0)
+        q[random->Next((unsigned)q.size())] = make(-1);
+    if (random->Next(3) == 0)
+        q.push_back(make(-1));
+    auto join = [&](const std::vector<Atom>& atoms, int respell) {
+        std::string body = text(atoms[0], respell && random->Next(2));
+        for (size_t i = 1; i < atoms.size(); i++)
+            body = "(" + body + " ∧ " + text(atoms[i], respell && random->Next(2)) + ")";
+        return body;
+    };
+    std::string right = join(q, 1);
+    if (random->Next(3) == 0) { // a variable bound again in Q: a check that is asked, not instantiated
+        Atom again = make((int)random->Next(5));
+        right = "(" + right + " ∧ ∃" + OTHERS[again.a == 5 ? again.b : again.a] + " " + text(again, 0) + ")";
+    }
+    return "∀x∀y∀z∀u∀v (∃w " + join(p, 0) + " ↔ ∃w " + right + ")";
+}
+
+// Searches that try one object of each set of objects alike for the atoms,
+// that prune with the instances of a check and that decide by the block
+// without its checks, on crowded worlds, against the plain evaluation: tied
+// blocks of six quantifiers, and ↔ between two formulas with a witness each.
+TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
+{
+    ReportRecorder recorder;
+    Random random = {4242};
+    int trueOnes = 0, compared = 0;
+    const unsigned long long searches = FastEvalSearches;
+    for (int pair = 0; pair < 600; pair++) {
+        const int witness = pair % 3 != 0;
+        CrowdedWorld(&random, witness ? 5 + (int)random.Next(4) : 4 + (int)random.Next(3));
+        std::string line = witness ? RandomWitnessIff(&random) : RandomTiedBlock(&random);
+        TokenList list;
+        if (Lex(Cp949(line).c_str(), &list) <= 0) {
+            recorder.clear(); // longer than a line: refused with a message
+            continue;
+        }
+        BothValues both = EvaluateBoth(Cp949(line));
+        ASSERT_EQ(both.sentence, 1) << line;
+        ASSERT_EQ(both.fast, both.plain) << "pair " << pair << ": " << line << " in" << DescribeWorld();
+        trueOnes += both.plain;
+        compared++;
+    }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(trueOnes, compared / 5);
+    EXPECT_LT(trueOnes, compared * 4 / 5);
+    EXPECT_GT(FastEvalSearches - searches, 250u);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
 // On a full board, the search's answer is the same whatever the number of
 // threads it is shared out among, from its first node on, as on this
 // thread alone: each bench sentence. (Without the search some of them take
@@ -788,13 +948,7 @@ struct WatchScope {
     ~WatchScope() { SetEvaluationWatch(&previous); }
 };
 
-// A sentence that takes the fast evaluation about a second on a full board
-// (thousands of polls): a ↔ between two quantified formulas over the same
-// five variables, whose two searches for a counterexample go through
-// millions of combinations of objects; true on every board (the two sides
-// say the same).
-const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
-                            "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
+const char* const LONG = LONG_SENTENCE;
 
 TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
 {

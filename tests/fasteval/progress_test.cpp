@@ -25,6 +25,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/long_sentence.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/watch_around.h"
 
@@ -37,12 +38,7 @@ const char PROGRESS_TEXT[] = "\xC1\xB6\xBB\xE7\xC7\xCF\xB0\xED \xC0\xD6\xBD\xC0\
 const char CANCEL_TEXT[] = "\xC3\xEB\xBC\xD2" /* 취소 */;
 const int CONFIRM_ID = 6; // the inspector's 확인 button
 
-// About a second for the fast evaluation on a full board (thousands of
-// polls): a ↔ between two quantified formulas over five shared variables,
-// whose two searches for a counterexample go through millions of
-// combinations of objects.
-const char* const LONG = "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ "
-                         "∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ 오른쪽(v, w)))";
+const char* const LONG = LONG_SENTENCE;
 const char* const QUICK = "∀x (원(x) ∨ (사각형(x) ∨ 삼각형(x)))";
 
 constexpr int POLL_MS = 10;                           // the clock's step: one poll
