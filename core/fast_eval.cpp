@@ -155,8 +155,10 @@ struct FastSearch {
     // The atoms that mention each variable, in the constraints and the
     // checks, for telling its objects apart (see AlikeTried): those of
     // variables[i] at atoms[atomFirst[i]] .. atoms[atomFirst[i + 1] - 1].
-    std::vector<struct SearchAtom> atoms;
-    std::vector<int> atomFirst;
+    // Gathered once the search has gone on for a while (see ReadyAtoms).
+    mutable std::vector<struct SearchAtom> atoms;
+    mutable std::vector<int> atomFirst;
+    mutable int atomsReady;
     std::vector<int> derived;       // the predicates made of formulas that its constraints use (see Derive)
 };
 
@@ -184,6 +186,7 @@ constexpr unsigned long long POLL_EVERY = 4096; // steps between two polls (a po
 // The evaluator's state, rebuilt for each sentence.
 static struct {
     std::vector<FastNode> nodes;  // the rewritten formula, its nodes by index
+    std::vector<uint64_t> shapes; // by node: ShapeOf it as it was made, once asked (0 before)
     std::vector<int> operands;    // operand lists of the nodes
     std::vector<int> scratch;     // a stack of node lists while rewriting
     std::vector<int> flat;        // NewJunction's operands before they are stored
@@ -204,10 +207,7 @@ static struct {
     CellIndex cells[GRID_CELLS];  // the objects, in the order of OccupiedCells
     int position[GRID_CELLS];     // a cell's place in cells, for memo keys
     ObjectKind kind[GRID_CELLS];  // the kind standing on each cell
-    uint64_t unary[SYMBOL_COUNT + DERIVED_MOST]; // one-place predicates: the cells they hold of
-    int derivedCount;             // one-place predicates made of formulas (see Derive)
-    int derivedRoot[DERIVED_MOST];  // the formula, planned as a set over its variable
-    int derivedKnown[DERIVED_MOST]; // its set is in unary[SYMBOL_COUNT + k]
+    uint64_t unary[SYMBOL_COUNT]; // one-place predicates: the cells they hold of
     uint64_t sizeBelow[3];        // cells whose size rank is below r (larger objects)
     uint64_t sizeAbove[3];        // cells whose size rank is above r (smaller objects)
     EvaluationWatch watch;        // installed by SetEvaluationWatch
@@ -215,6 +215,10 @@ static struct {
     double start;                 // the clock when the evaluation began
     int polled;                   // the watch has been asked during this evaluation
     int stopped;                  // the watch said stop: every loop unwinds
+    int derivedCount;             // one-place predicates made of formulas (see Derive)
+    int derivedRoot[DERIVED_MOST];  // the formula, planned as a set over its variable
+    int derivedKnown[DERIVED_MOST]; // its set is in derived[k]
+    uint64_t derived[DERIVED_MOST]; // the cells where it holds
 } E;
 
 // ---------------------------------------------------------------------------
@@ -395,7 +399,7 @@ static uint64_t AtomMaskIn(const FastNode& node, int vector, const CellIndex* va
         // repeated argument of none.
         mask = node.predicate == SYM_EQUAL ? ~0ull : 0;
     } else if (arity == 1) {
-        mask = E.unary[node.predicate];
+        mask = node.predicate < SYMBOL_COUNT ? E.unary[node.predicate] : E.derived[node.predicate - SYMBOL_COUNT];
     } else if (arity == 2) {
         mask = pos == 1 ? BinaryMask(node.predicate, 1, cells[0]) : BinaryMask(node.predicate, 0, cells[1]);
     } else if (pos == 1) {
@@ -420,10 +424,48 @@ static inline uint64_t AtomMask(const FastNode& node, int vector)
 // Building and rewriting
 // ---------------------------------------------------------------------------
 
+// A hash of what a formula looks like that its negation, the names of its
+// bound variables and the order of operands leave unchanged: formulas that
+// SameFormula finds alike or opposite have the same, so that different
+// shapes are told apart at once.
+static uint64_t Shape(int index);
+
+static uint64_t ShapeOf(const FastNode& node)
+{
+    constexpr uint64_t MIX = 0x9E3779B97F4A7C15ull;
+    switch (node.op) {
+    case OP_ATOM: {
+        return ((uint64_t)node.predicate + 1) * MIX;
+    }
+    case OP_TRUE:
+    case OP_FALSE: {
+        return 7 * MIX;
+    }
+    default: {
+        uint64_t sum = 0; // the same in any order
+        for (int i = 0; i < node.count; i++)
+            sum += Shape(E.operands[node.first + i]);
+        const uint64_t kind = node.op == OP_IFF ? 3 : node.op == OP_AND || node.op == OP_OR ? 5 : 11;
+        uint64_t h = (sum ^ (kind << 56) ^ (uint64_t)node.count) * MIX;
+        return h ^ (h >> 31);
+    }
+    }
+}
+
 static int NewNode(const FastNode& node)
 {
+    E.shapes.push_back(0); // not known yet: see Shape
     E.nodes.push_back(node);
     return (int)E.nodes.size() - 1;
+}
+
+// ShapeOf the formula at index, worked out when first asked (never 0).
+static uint64_t Shape(int index)
+{
+    uint64_t& shape = E.shapes[(size_t)index];
+    if (shape == 0)
+        shape = ShapeOf(E.nodes[index]) | 1;
+    return shape;
 }
 
 static FastNode BlankNode(FastOp op)
@@ -514,7 +556,7 @@ static int FinishAtom(FastNode n)
 
 // 1 when a and b are atoms of one predicate over the same terms (either
 // may be negated).
-static int SameAtom(const FastNode& a, const FastNode& b)
+[[gnu::always_inline]] static inline int SameAtom(const FastNode& a, const FastNode& b)
 {
     if (a.op != OP_ATOM || b.op != OP_ATOM || a.predicate != b.predicate)
         return 0;
@@ -581,8 +623,8 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
         return 1;
     const FastNode& x = E.nodes[a];
     const FastNode& y = E.nodes[b];
-    if (y.op != (opposite ? Dual(x.op) : x.op) || x.depth != y.depth || x.count != y.count ||
-        __builtin_popcountll(x.freeVars) != __builtin_popcountll(y.freeVars) || E.compareFuel <= 0)
+    if (y.op != (opposite ? Dual(x.op) : x.op) || x.depth != y.depth || x.count != y.count || E.compareFuel <= 0 ||
+        Shape(a) != Shape(b))
         return 0;
     E.compareFuel--;
     const int* xs = E.operands.data() + x.first;
@@ -634,19 +676,10 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
 // say the same, 2 when the one is the negation of the other, 0 when neither
 // is seen. Atoms are told apart at once; a pair of compound formulas only
 // once their shapes agree.
-static int SameOrOpposite(int a, int b)
+[[gnu::noinline]] static int SameOrOppositeFormula(int a, int b)
 {
-    if (a == b)
-        return 1;
     const FastNode& x = E.nodes[a];
     const FastNode& y = E.nodes[b];
-    if (x.freeVars != y.freeVars || x.depth != y.depth || x.count != y.count)
-        return 0;
-    if (x.op == OP_ATOM || y.op == OP_ATOM) {
-        if (!SameAtom(x, y))
-            return 0;
-        return x.negated == y.negated ? 1 : 2;
-    }
     Renaming r;
     r.count = 0;
     if (y.op == x.op && SameFormula(a, b, 0, &r))
@@ -654,6 +687,22 @@ static int SameOrOpposite(int a, int b)
     if (y.op == Dual(x.op) && SameFormula(a, b, 1, &r))
         return 2;
     return 0;
+}
+
+[[gnu::always_inline]] static inline int SameOrOpposite(int a, int b)
+{
+    if (a == b)
+        return 1;
+    const FastNode& x = E.nodes[a];
+    const FastNode& y = E.nodes[b];
+    if (x.op == OP_ATOM || y.op == OP_ATOM) {
+        if (!SameAtom(x, y))
+            return 0;
+        return x.negated == y.negated ? 1 : 2;
+    }
+    if (x.freeVars != y.freeVars || x.depth != y.depth || x.count != y.count)
+        return 0;
+    return SameOrOppositeFormula(a, b);
 }
 
 // A node with the given operands (op is OP_AND, OP_OR or OP_IFF); parts may
@@ -703,17 +752,25 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
     }
     size_t kept = 0;
     for (size_t i = 0; i < E.flat.size(); i++) {
-        int part = E.flat[i], again = 0;
+        const int part = E.flat[i];
+        const FastNode& p = E.nodes[part];
+        // Atoms against atoms; formulas with quantifiers, the costly ones to
+        // evaluate twice, against their like.
+        const int atom = absorb && p.op == OP_ATOM, quantified = absorb && p.depth > 0;
+        int again = 0;
         for (size_t k = 0; k < kept && !again; k++) {
-            int other = E.flat[k];
-            if (other == part) {
-                again = 1;
-            } else if (absorb) {
-                int same = SameOrOpposite(other, part);
-                if (same == 2)
-                    return NewConstant(neutral != OP_TRUE);
-                again = same == 1;
-            }
+            const int other = E.flat[k];
+            const FastNode& o = E.nodes[other];
+            int same = 0;
+            if (other == part)
+                same = 1;
+            else if (atom && SameAtom(o, p))
+                same = o.negated == p.negated ? 1 : 2;
+            else if (quantified && o.depth == p.depth && o.freeVars == p.freeVars && o.count == p.count)
+                same = SameOrOppositeFormula(other, part);
+            if (same == 2)
+                return NewConstant(neutral != OP_TRUE);
+            again = same == 1;
         }
         if (!again)
             E.flat[kept++] = part;
@@ -1434,7 +1491,7 @@ static void GatherAtoms(const FastSearch& search, int node, uint64_t inner, std:
 // Fills search.atoms and search.atomFirst: for each variable of the block
 // the atoms in which it stands for itself (not for a variable of a check
 // that binds its id again).
-static void CollectSearchAtoms(FastSearch* search)
+static void CollectSearchAtoms(const FastSearch* search)
 {
     std::vector<SearchAtom> all;
     for (int c : search->constraints)
@@ -1450,6 +1507,7 @@ static void CollectSearchAtoms(FastSearch* search)
                 search->atoms.push_back(atom);
         search->atomFirst.push_back((int)search->atoms.size());
     }
+    search->atomsReady = 1;
 }
 
 // The formula without quantifiers at index where the atoms of `literals`
@@ -1565,6 +1623,7 @@ static int MakeSearch(int index)
     search.variableCount = 0;
     search.widest = 0;
     search.relaxed = NO_SEARCH;
+    search.atomsReady = 0;
     if (!GatherBlock(index, n.op, search.exists ? OP_AND : OP_OR, &search) || search.variableCount < SEARCH_FEWEST ||
         search.widest < SEARCH_WIDEST)
         return 0;
@@ -1582,9 +1641,12 @@ static int MakeSearch(int index)
     // Every object the search finds gives the atoms among the constraints
     // their value (true under ∃, false under ∀): the others read them so.
     std::vector<int> literals;
+    int compound = !search.checks.empty();
     for (int c : search.constraints)
-        if (E.nodes[c].op == OP_ATOM)
-            literals.push_back(c);
+        compound |= E.nodes[c].op != OP_ATOM;
+    for (size_t k = 0; k < search.constraints.size() && compound; k++)
+        if (E.nodes[search.constraints[k]].op == OP_ATOM)
+            literals.push_back(search.constraints[k]);
     const int instances = AddInstances(&search, literals);
     for (size_t k = 0; k < search.constraints.size() && !literals.empty(); k++)
         if (E.nodes[search.constraints[k]].op != OP_ATOM) {
@@ -1596,13 +1658,11 @@ static int MakeSearch(int index)
              E.nodes[E.derivedRoot[k]].freeVars);
     for (int c : search.checks)
         search.checkUses.push_back(BlockVariablesIn(search, c));
-    CollectSearchAtoms(&search);
     E.nodes[index].search = (int)E.searches.size();
     if (instances > 0) {
         FastSearch relaxed = search;
         relaxed.checks.clear();
         relaxed.checkUses.clear();
-        CollectSearchAtoms(&relaxed);
         search.relaxed = (int)E.searches.size() + 1;
         E.searches.push_back(std::move(search));
         E.searches.push_back(std::move(relaxed));
@@ -1916,6 +1976,10 @@ static int QuantifierTruth(const FastNode& node)
 // ---------------------------------------------------------------------------
 
 constexpr int SEARCH_WAIT_MS = 2;                     // between two polls while the threads search
+constexpr unsigned long long COMPARE_AFTER = 256;     // nodes of a search before it tells objects apart
+constexpr int COMPARE_LEFT = 2;                       // variables left below one worth comparing objects for
+constexpr unsigned COMPARE_TRIAL = 2048;              // objects compared at one depth before it judges the gain
+constexpr unsigned COMPARING_OFF = ~0u;               // compared[]: no longer at this depth
 constexpr int SEARCH_MOST_THREADS = 64;
 
 // One thread's search: its own objects for the variables, and what it
@@ -1928,7 +1992,26 @@ struct SearchState {
     int alone;                    // on the evaluation's own thread: ticks and polls
     int gaveUp;                   // the budget ran out
     std::atomic<int>* over;       // shared: a thread found objects, or the watch said stop
+    // By the number of variables with objects: the objects whose atoms were
+    // compared and those left out as alike; where too few are left out for
+    // the comparing to pay, it stops there (see SearchFrom).
+    unsigned compared[SEARCH_MOST];
+    unsigned alike[SEARCH_MOST];
 };
+
+// A fresh state for a search of s, the outer variables' objects from value.
+static void StartState(SearchState* state, const FastSearch* s, const CellIndex* value)
+{
+    state->search = s;
+    std::copy(value, value + MAX_FAST_VARIABLES, state->value);
+    state->steps = 0;
+    state->budget = 0;
+    state->alone = 0;
+    state->gaveUp = 0;
+    state->over = nullptr;
+    std::fill(state->compared, state->compared + SEARCH_MOST, 0u);
+    std::fill(state->alike, state->alike + SEARCH_MOST, 0u);
+}
 
 // The objects o for which the formula without quantifiers holds when
 // variable `vector` denotes o and the others what value says.
@@ -2153,8 +2236,9 @@ static void Remember(TriedObjects* tried, CellIndex o, uint64_t hash)
 
 // 1 when objects for the unassigned variables make every constraint hold
 // (∃) or fail (∀), given those of `assigned`; 0 when none do, or when the
-// search is over elsewhere or its budget ran out (see the state).
-static int SearchFrom(SearchState* state, uint32_t assigned)
+// search is over elsewhere or its budget ran out (see the state). depth:
+// the number of variables in `assigned`.
+static int SearchFrom(SearchState* state, uint32_t assigned, int depth)
 {
     if (state->alone ? Tick() : state->over->load(std::memory_order_relaxed) != 0)
         return 0;
@@ -2174,26 +2258,35 @@ static int SearchFrom(SearchState* state, uint32_t assigned)
     }
     const FastSearch& s = *state->search;
     const int variable = s.variables[i];
-    const uint32_t all = s.variableCount == 32 ? ~0u : (1u << s.variableCount) - 1;
     // Objects alike for every atom of i lead to the same subtree: one of them
-    // is tried (not worth it for the last variable, whose every candidate
-    // ends the search).
-    const int compare = (assigned | (1u << i)) != all && (candidates & (candidates - 1)) != 0 &&
+    // is tried (not worth it where the subtrees are small: the last
+    // variables below, or a depth where few objects turn out alike).
+    if (!s.atomsReady && state->alone && state->steps >= COMPARE_AFTER)
+        CollectSearchAtoms(&s); // on this thread only: the threads start after it
+    const int compare = s.atomsReady && s.variableCount - depth - 1 >= COMPARE_LEFT &&
+                        (candidates & (candidates - 1)) != 0 && state->compared[depth] != COMPARING_OFF &&
                         Comparable(s, assigned, i);
     TriedObjects tried;
     tried.count = 0;
     for (; candidates != 0; candidates &= candidates - 1) {
         const CellIndex o = (CellIndex)__builtin_ctzll(candidates);
         uint64_t hash = 0;
-        if (compare && AlikeTried(state, assigned, i, o, tried, &hash))
+        if (compare && AlikeTried(state, assigned, i, o, tried, &hash)) {
+            state->alike[depth]++;
             continue;
+        }
         state->value[variable] = o;
-        if (SearchFrom(state, assigned | (1u << i)))
+        if (SearchFrom(state, assigned | (1u << i), depth + 1))
             return 1;
         if (state->gaveUp || (state->alone ? E.stopped : state->over->load(std::memory_order_relaxed)) != 0)
             return 0;
-        if (compare)
+        if (compare) {
             Remember(&tried, o, hash);
+            // Fewer objects alike than tried here: compare no more at this depth.
+            if (state->compared[depth] != COMPARING_OFF && ++state->compared[depth] >= COMPARE_TRIAL &&
+                state->alike[depth] < state->compared[depth])
+                state->compared[depth] = COMPARING_OFF;
+        }
     }
     return 0;
 }
@@ -2217,19 +2310,14 @@ struct SharedSearch {
 static void SearchThread(SharedSearch* shared, const CellIndex* outer)
 {
     SearchState state;
-    state.search = shared->search;
-    std::copy(outer, outer + MAX_FAST_VARIABLES, state.value);
-    state.steps = 0;
-    state.budget = 0;
-    state.alone = 0;
-    state.gaveUp = 0;
+    StartState(&state, shared->search, outer);
     state.over = &shared->over;
     for (;;) {
         int k = shared->next.fetch_add(1);
         if (k >= shared->count || shared->over.load() != 0)
             break;
         state.value[shared->search->variables[shared->first]] = shared->objects[k];
-        if (SearchFrom(&state, 1u << shared->first)) {
+        if (SearchFrom(&state, 1u << shared->first, 1)) {
             shared->found.store(1);
             shared->over.store(1);
         }
@@ -2262,7 +2350,7 @@ static int SearchThreads()
         uint64_t set = Evaluate(E.derivedRoot[k], E.domain, MODE_EXACT);
         if (E.stopped)
             return 0;
-        E.unary[SYMBOL_COUNT + k] = set;
+        E.derived[k] = set;
         E.derivedKnown[k] = 1;
     }
     if (s.relaxed != NO_SEARCH) {
@@ -2278,12 +2366,9 @@ static int SearchThreads()
     }
     FastEvalSearches++;
     SearchState state;
-    state.search = &s;
-    std::copy(E.value, E.value + MAX_FAST_VARIABLES, state.value);
-    state.steps = 0;
+    StartState(&state, &s, E.value);
     state.budget = s.checks.empty() ? std::max(FastEvalSearchAlone, 1ull) : 0; // checks: never shared out
     state.alone = 1;
-    state.gaveUp = 0;
     std::atomic<int> over(0);
     state.over = &over;
     // Constraints of no variable of the block: decided by the outer objects.
@@ -2306,7 +2391,7 @@ static int SearchThreads()
     }
     for (; candidates != 0; candidates &= candidates - 1) {
         state.value[s.variables[first]] = (CellIndex)__builtin_ctzll(candidates);
-        if (SearchFrom(&state, 1u << first))
+        if (SearchFrom(&state, 1u << first, 1))
             return s.exists;
         if (E.stopped)
             return 0;
@@ -2317,6 +2402,8 @@ static int SearchThreads()
         return !s.exists;
     // Only a search without checks gets here, so no search runs inside it:
     // the one record of a shared-out search is free.
+    if (!s.atomsReady)
+        CollectSearchAtoms(&s);
     static SharedSearch shared;
     shared.search = &s;
     shared.first = first;
@@ -2451,6 +2538,7 @@ static int PlainValue(const FormulaNode* root)
 static int Prepare(const FormulaNode* root, unsigned rewrites)
 {
     E.nodes.clear();
+    E.shapes.clear();
     E.operands.clear();
     E.memos.clear();
     E.searches.clear();
