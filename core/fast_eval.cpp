@@ -65,6 +65,7 @@ unsigned long long FastEvalSteps = 0;
 unsigned FastEvalRewrites = REWRITE_ALL;
 int FastEvalThreads = 0;
 unsigned long long FastEvalSearchAlone = 1u << 14;
+unsigned long long FastEvalAttemptSteps = 1u << 17;
 unsigned long long FastEvalSearches = 0;
 unsigned long long FastEvalSharedSearches = 0;
 
@@ -138,6 +139,7 @@ constexpr int DISTRIBUTE_MOST = 16;             // operands of a ∧ (∨) that 
 constexpr int SEARCH_FEWEST = 4;  // variables of a block worth a search
 constexpr int SEARCH_MOST = 32;   // variables a search handles
 constexpr int SEARCH_WIDEST = 5;  // free variables of an inner quantifier that no memo can key
+constexpr int SEARCH_TENTATIVE = 4; // free variables of one that a memo may key: a search if the loops run long
 constexpr int DERIVED_MOST = 64;  // formulas of one free variable that one sentence makes into predicates
 constexpr int INSTANCE_TERMS = 2; // instances of one check added to the constraints
 constexpr int INSTANCES_MOST = 8; // instances added to one block
@@ -146,6 +148,7 @@ struct FastSearch {
     int variableCount;
     int widest;                     // the most free variables of a quantifier inside the block
     int relaxed;                    // the block without its checks in E.searches (see AddInstances), or NO_SEARCH
+    int tentative;                  // tried quantifier by quantifier first (see BlockTruth)
     int variables[SEARCH_MOST];     // the ids the block binds
     std::vector<int> constraints;   // the nodes that must hold (∃) or fail (∀)
     std::vector<uint32_t> uses;     // per constraint: bit i when it mentions variables[i]
@@ -182,6 +185,7 @@ enum CareMode : int {
 };
 
 constexpr unsigned long long POLL_EVERY = 4096; // steps between two polls (a power of 2)
+constexpr unsigned long long ABORT_EVERY = 256; // steps between two looks at E.abortAt (a power of 2, at most POLL_EVERY)
 
 // The evaluator's state, rebuilt for each sentence.
 static struct {
@@ -215,6 +219,8 @@ static struct {
     double start;                 // the clock when the evaluation began
     int polled;                   // the watch has been asked during this evaluation
     int stopped;                  // the watch said stop: every loop unwinds
+    unsigned long long abortAt;   // while a tentative block runs its loops: FastEvalSteps where it gives up, else 0
+    int aborted;                  // it gave up: `stopped` is its doing, not the watch's
     int derivedCount;             // one-place predicates made of formulas (see Derive)
     int derivedRoot[DERIVED_MOST];  // the formula, planned as a set over its variable
     int derivedKnown[DERIVED_MOST]; // its set is in derived[k]
@@ -997,7 +1003,9 @@ static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
                     clause.push_back(parts[k]);
             clause.push_back(E.operands[c.first + i]);
             clauses.push_back(NewJunction(split, clause.data(), (int)clause.size(), 0));
-            leaves |= SomethingLeaves(clauses.back(), variable, split);
+            // Something leaves the scope, or the conjunct is a quantifier of
+            // the same kind, with which the clause makes one block.
+            leaves |= SomethingLeaves(clauses.back(), variable, split) || E.nodes[E.operands[c.first + i]].op == op;
         }
         if (!leaves)
             continue;
@@ -1415,7 +1423,7 @@ static int WideBlock(int index)
     const FastNode& top = E.nodes[index];
     // The innermost of the block has SEARCH_WIDEST free variables: bound
     // by the block or free in it.
-    if (top.depth < 2 || CountBits(top.freeVars) + top.depth < SEARCH_WIDEST + 1)
+    if (top.depth < 2 || CountBits(top.freeVars) + top.depth < SEARCH_TENTATIVE + 1)
         return 0;
     const FastOp join = top.op == OP_EXISTS ? OP_AND : OP_OR;
     int stack[64], depth = 0, quantifiers = 0, wide = 0;
@@ -1424,7 +1432,7 @@ static int WideBlock(int index)
         const FastNode& n = E.nodes[stack[--depth]];
         if (n.op == top.op) {
             quantifiers++;
-            if (&n != &top && CountBits(n.freeVars) >= SEARCH_WIDEST)
+            if (&n != &top && CountBits(n.freeVars) >= SEARCH_TENTATIVE)
                 wide = 1;
         } else if (n.op != join) {
             continue;
@@ -1623,10 +1631,12 @@ static int MakeSearch(int index)
     search.variableCount = 0;
     search.widest = 0;
     search.relaxed = NO_SEARCH;
+    search.tentative = 0;
     search.atomsReady = 0;
     if (!GatherBlock(index, n.op, search.exists ? OP_AND : OP_OR, &search) || search.variableCount < SEARCH_FEWEST ||
-        search.widest < SEARCH_WIDEST)
+        search.widest < SEARCH_TENTATIVE)
         return 0;
+    search.tentative = search.widest < SEARCH_WIDEST;
     uint32_t constrained = 0;
     for (int c : search.constraints) {
         uint32_t uses = BlockVariablesIn(search, c);
@@ -1747,7 +1757,9 @@ static void Plan(int index, int vector, uint64_t bound)
         }
         if (E.nodes[index].search != NO_SEARCH) {
             E.searches[at].checkSets = std::move(sets);
-            return;
+            if (!E.searches[at].tentative)
+                return;
+            // A tentative block is planned for its loops too: it runs them first.
         }
     }
     if (op == OP_FORALL || op == OP_EXISTS) {
@@ -1789,8 +1801,12 @@ static void Poll()
 // Counts a step; asks the watch every POLL_EVERY steps. 1 once it said stop.
 static inline int Tick()
 {
-    if ((++FastEvalSteps & (POLL_EVERY - 1)) == 0 && E.watch.poll != nullptr && !E.stopped)
-        Poll();
+    if ((++FastEvalSteps & (ABORT_EVERY - 1)) == 0 && !E.stopped) {
+        if ((FastEvalSteps & (POLL_EVERY - 1)) == 0 && E.watch.poll != nullptr)
+            Poll();
+        if (E.abortAt != 0 && FastEvalSteps >= E.abortAt && !E.stopped)
+            E.stopped = E.aborted = 1; // unwinds as a stop does; BlockTruth takes it back
+    }
     return E.stopped;
 }
 
@@ -2453,6 +2469,29 @@ static int SearchThreads()
     return shared.found.load() == s.exists;
 }
 
+// The truth value of a quantifier that heads a searched block. A tentative
+// block, whose inner quantifiers a memo may key, first runs its loops (the
+// faster way for chains) for FastEvalAttemptSteps steps; if they run
+// longer, the search takes over. Inside such an attempt every block runs its
+// loops: there is one attempt at a time.
+template <int STOP>
+static int BlockTruth(const FastNode& node)
+{
+    if (!E.searches[node.search].tentative)
+        return SearchTruth(node.search);
+    if (E.abortAt != 0)
+        return QuantifierTruth<STOP>(node);
+    E.abortAt = FastEvalSteps + std::max(FastEvalAttemptSteps, 1ull);
+    const int value = QuantifierTruth<STOP>(node);
+    const int aborted = E.aborted;
+    E.abortAt = 0;
+    E.aborted = 0;
+    if (!aborted)
+        return value;
+    E.stopped = 0; // the attempt stopped, not the watch: nothing was remembered from its unwinding
+    return SearchTruth(node.search);
+}
+
 // The one truth value of a node without a vector variable, 1 or 0.
 static int TruthOnce(int index)
 {
@@ -2474,10 +2513,10 @@ static int TruthOnce(int index)
         return (a == b) != (node.negated != 0);
     }
     case OP_FORALL: {
-        return node.search != NO_SEARCH ? SearchTruth(node.search) : QuantifierTruth<0>(node);
+        return node.search != NO_SEARCH ? BlockTruth<0>(node) : QuantifierTruth<0>(node);
     }
     case OP_EXISTS: {
-        return node.search != NO_SEARCH ? SearchTruth(node.search) : QuantifierTruth<1>(node);
+        return node.search != NO_SEARCH ? BlockTruth<1>(node) : QuantifierTruth<1>(node);
     }
     case OP_TRUE: {
         return 1;
@@ -2585,6 +2624,8 @@ int FastSemVal(const FormulaNode* root)
     E.start = ReadClock();
     E.polled = 0;
     E.stopped = 0;
+    E.abortAt = 0;
+    E.aborted = 0;
     int value = Truth(top);
     if (E.polled && E.watch.done != nullptr)
         E.watch.done();

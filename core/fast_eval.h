@@ -70,6 +70,11 @@ extern int FastEvalThreads;
 // out too).
 extern unsigned long long FastEvalSearchAlone;
 
+// The steps a block that may go either way runs its loops before the
+// search takes over (tests lower it to 1, so that the search always does,
+// or raise it, so that it never does).
+extern unsigned long long FastEvalAttemptSteps;
+
 // Blocks evaluated as searches since the start of the run, and those of them
 // shared out among threads.
 extern unsigned long long FastEvalSearches;

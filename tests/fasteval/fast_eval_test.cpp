@@ -728,14 +728,16 @@ std::string RandomTiedBlock(Random* random)
 
 // Random tied blocks on small random worlds against the plain evaluation:
 // searched on this thread, and shared out among one and several threads
-// from the first node on.
+// from the first node on; blocks that may run their loops first, with
+// their loops and with the search at once.
 TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
 {
     struct Choice {
         unsigned long long searchAlone; // FastEvalSearchAlone
         int threads;                    // FastEvalThreads
+        unsigned long long attempt;     // FastEvalAttemptSteps: 1, a block that may loop searches at once
     };
-    const Choice choices[] = {{1u << 14, 0}, {1, 1}, {1, 4}};
+    const Choice choices[] = {{1u << 14, 0, 1u << 17}, {1, 1, 1u << 17}, {1, 4, 1u << 17}, {1u << 14, 0, 1}, {1, 3, 1}};
     ReportRecorder recorder;
     for (const Choice& choice : choices) {
         Random random = {99};
@@ -751,9 +753,11 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
             }
             FastEvalSearchAlone = choice.searchAlone;
             FastEvalThreads = choice.threads;
+            FastEvalAttemptSteps = choice.attempt;
             BothValues both = EvaluateBoth(Cp949(line));
             FastEvalSearchAlone = 1u << 14;
             FastEvalThreads = 0;
+            FastEvalAttemptSteps = 1u << 17;
             ASSERT_EQ(both.sentence, 1) << line;
             ASSERT_EQ(both.fast, both.plain) << "threads " << choice.threads << ", pair " << pair << ": " << line
                                              << " in" << DescribeWorld();
@@ -864,7 +868,9 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
             recorder.clear(); // longer than a line: refused with a message
             continue;
         }
+        FastEvalAttemptSteps = pair % 4 == 1 ? 1 : 1u << 17; // some blocks searched at once
         BothValues both = EvaluateBoth(Cp949(line));
+        FastEvalAttemptSteps = 1u << 17;
         ASSERT_EQ(both.sentence, 1) << line;
         ASSERT_EQ(both.fast, both.plain) << "pair " << pair << ": " << line << " in" << DescribeWorld();
         trueOnes += both.plain;
