@@ -29,7 +29,9 @@
 //    block its instances for the block's other variables (∃y Q holds where
 //    Q holds of a variable's object), read with the block's atoms given,
 //    so that the search prunes before it asks, and the block without its
-//    checks, when it decides, spares the checks altogether;
+//    checks, when it decides, spares the checks altogether. A block whose
+//    inner quantifiers a memo may still key runs its loops first and is
+//    searched only when they run long;
 //  - a formula is evaluated for all objects at once over one of its free
 //    variables (its "vector" variable): the value is a 64-bit set of cells,
 //    bit c for cell c, built from per-predicate masks; ∀ and ∃ over another
@@ -158,7 +160,7 @@ struct FastSearch {
     // The atoms that mention each variable, in the constraints and the
     // checks, for telling its objects apart (see AlikeTried): those of
     // variables[i] at atoms[atomFirst[i]] .. atoms[atomFirst[i + 1] - 1].
-    // Gathered once the search has gone on for a while (see ReadyAtoms).
+    // Gathered once the search has gone on for a while (see SearchFrom).
     mutable std::vector<struct SearchAtom> atoms;
     mutable std::vector<int> atomFirst;
     mutable int atomsReady;
@@ -572,8 +574,8 @@ static int FinishAtom(FastNode n)
     return 1;
 }
 
-// The bound variables that correspond while two formulas are compared: a's
-// ids[i].a is b's ids[i].b, the innermost last.
+// The bound variables that correspond while two formulas are compared: the
+// one's a[i] is the other's b[i], the innermost last.
 struct Renaming {
     int a[MAX_FAST_VARIABLES];
     int b[MAX_FAST_VARIABLES];
