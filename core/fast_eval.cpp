@@ -165,6 +165,7 @@ struct FastSearch {
     mutable std::vector<int> atomFirst;
     mutable int atomsReady;
     std::vector<int> derived;       // the predicates made of formulas that its constraints use (see Derive)
+    int narrowing[SEARCH_MOST];     // per variable: its constraints that few objects meet (see MakeSearch)
 };
 
 // What each term of an atom stands for, seen from the search.
@@ -1668,6 +1669,18 @@ static int MakeSearch(int index)
     for (int k : search.derived)
         Plan(E.derivedRoot[k], __builtin_ctzll(E.nodes[E.derivedRoot[k]].freeVars),
              E.nodes[E.derivedRoot[k]].freeVars);
+    // Where the candidates tie (at the start, where all have every object),
+    // the variable in the most constraints that few objects meet comes
+    // first: those that need a 가운데 or an identity to hold, which leave the
+    // next variables few objects, where the others leave many.
+    std::fill(search.narrowing, search.narrowing + SEARCH_MOST, 0);
+    for (size_t k = 0; k < search.constraints.size(); k++) {
+        const FastNode& c = E.nodes[search.constraints[k]];
+        if (c.op == OP_ATOM && (c.predicate == SYM_BETWEEN || c.predicate == SYM_EQUAL) &&
+            (c.negated != 0) != (search.exists != 0))
+            for (int i = 0; i < search.variableCount; i++)
+                search.narrowing[i] += (search.uses[k] >> i) & 1;
+    }
     for (int c : search.checks)
         search.checkUses.push_back(BlockVariablesIn(search, c));
     E.nodes[index].search = (int)E.searches.size();
@@ -2096,7 +2109,7 @@ static int NarrowsNothing(const FastSearch& s, uint32_t assigned, int i)
 }
 
 // The unassigned variable with the fewest candidates (the most constrained;
-// the first in the block on a tie), and its candidates; -1 when none is left.
+// see below), and its candidates; -1 when none is left.
 // In a search with checks, the variables that narrow nothing come last: a
 // check is then asked for all the objects of such a variable at once.
 static int MostConstrained(const SearchState& state, uint32_t assigned, uint64_t* candidates)
@@ -2111,13 +2124,23 @@ static int MostConstrained(const SearchState& state, uint32_t assigned, uint64_t
         if ((later | assigned) == all)
             later = 0;
     }
+    // The fewest candidates; among counts within an eighth of each other
+    // (all of them at the start), the most narrowing constraints, which leave
+    // the variables after it few objects.
     int best = -1, fewest = GRID_CELLS + 1;
     for (int i = 0; i < state.search->variableCount && fewest > 0; i++) {
         if (((assigned | later) >> i) & 1)
             continue;
         uint64_t set = Candidates(state, assigned, i);
         int count = __builtin_popcountll(set);
-        if (count < fewest) {
+        int better;
+        if (best < 0 || 8 * count < 7 * fewest)
+            better = 1;
+        else if (8 * fewest < 7 * count)
+            better = 0;
+        else
+            better = s.narrowing[i] != s.narrowing[best] ? s.narrowing[i] > s.narrowing[best] : count < fewest;
+        if (better) {
             best = i;
             fewest = count;
             *candidates = set;
