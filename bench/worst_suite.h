@@ -5,7 +5,10 @@
 // of conjunctions (which distribution takes apart), a variable bound again
 // inside its own scope, and bodies that tie every variable through dense
 // relations (left to the search over object sets), and a ↔ between two
-// quantified formulas over the same five or more variables. True and false ones on
+// quantified formulas over the same five or more variables; the slowest that
+// random sentences of two of these shapes found later (f6: blocks of six
+// quantifiers over 가운데 tied every way; f7: a ↔ between two formulas with
+// a witness each, their sides told apart by other atoms). True and false ones on
 // the board of FillSuiteBoard(64). Used by bench/bench_worst.cpp and by the
 // tests in tests/fasteval/. Readable UTF-8; the users turn them into cp949.
 #pragma once
@@ -66,5 +69,18 @@ const WorstSentence WORST_SUITE[] = {
     {"f5_iff_implied_front", "∀x∀y∀z∀u∀v (∃w ((왼쪽(x, w) ∧ 앞(y, w)) ∧ ((왼쪽(w, z) ∧ 앞(w, u)) ∧ 더크다(w, v))) ↔ ∃w ((오른쪽(w, x) ∧ 뒤(w, y)) ∧ ((오른쪽(z, w) ∧ 뒤(u, w)) ∧ (더작다(v, w) ∧ ∼작다(w)))))"},
     {"f5_iff_implied_between", "∀x∀y∀z∀u∀v (∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(y, w, x) ∧ 가운데(u, w, z)) ∧ (오른쪽(v, w) ∧ ∼왼쪽(v, w))))"},
     {"f5_iff_exists_front", "∃x∃y∃z∃u∃v ∼(∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 왼쪽(w, v)) ↔ ∃w ((가운데(x, w, y) ∧ 가운데(z, w, u)) ∧ 앞(w, v)))"},
+    {"f6_tied_1", "∀x∀y∀z∀u∀v∀w ((((((((가운데(u, y, v) ∨ ∼가운데(u, w, z)) ∨ 가운데(x, w, z)) ∨ ∼가운데(v, w, u)) ∨ (v ＝ x)) ∨ 가운데(z, w, y)) ∨ 가운데(z, x, y)) ∨ 앞(v, u)) ∨ ∼가운데(y, u, w))"},
+    {"f6_tied_2", "∀x∀y∀z∀u∀v∀w ((((((((가운데(v, x, w) ∨ ∼가운데(u, v, w)) ∨ 가운데(u, x, v)) ∨ ∼가운데(w, u, v)) ∨ 가운데(y, z, x)) ∨ 가운데(x, u, y)) ∨ 가운데(v, y, z)) ∨ 가운데(v, z, w)) ∨ (u ＝ x))"},
+    {"f6_tied_3", "∀x∀y∀z∀u∀v∀w ((((((((가운데(w, y, x) ∨ 가운데(x, u, y)) ∨ ∼가운데(w, z, u)) ∨ ∼가운데(z, u, w)) ∨ 가운데(u, z, v)) ∨ 가운데(w, v, x)) ∨ 가운데(u, y, z)) ∨ 가운데(y, u, x)) ∨ 가운데(x, w, u))"},
+    {"f6_tied_4", "∀x∀y∀z∀u∀v∀w ((((((((앞(v, x) ∨ 가운데(z, y, u)) ∨ ∼가운데(w, v, y)) ∨ ∼가운데(v, x, u)) ∨ ∼가운데(x, u, y)) ∨ ∼가운데(v, z, w)) ∨ 가운데(v, x, y)) ∨ 가운데(z, y, v)) ∨ (v ＝ z))"},
+    {"f6_tied_5", "∀x∀y∀z∀u∀v∀w ((((((((왼쪽(u, w) ∨ 가운데(y, v, x)) ∧ ∼가운데(x, y, v)) ∨ 가운데(z, y, u)) ∨ 가운데(w, v, x)) ∨ ∼가운데(w, x, u)) ∨ 가운데(u, x, y)) ∨ 가운데(w, x, z)) ∨ ∼가운데(x, w, u))"},
+    {"f6_tied_6", "∃x∃y∃z∃u∃v∃w ((((((((∼가운데(w, y, u) ∧ ∼앞(z, y)) ∧ 가운데(w, x, u)) ∧ 가운데(x, u, w)) ∧ ∼가운데(x, y, v)) ∧ ∼가운데(z, u, v)) ∧ ∼가운데(x, y, z)) ∧ 가운데(y, w, u)) ∧ 뒤(z, v))"},
+    {"f6_tied_7", "∃x∃y∃z∃u∃v∃w (((((((가운데(v, w, y) ∧ 가운데(z, w, u)) ∧ ∼더크다(x, y)) ∧ ∼가운데(z, y, u)) ∧ 가운데(u, z, w)) ∧ ∼가운데(y, z, w)) ∧ ∼가운데(z, w, y)) ∧ 가운데(z, x, v))"},
+    {"f7_witness_1", "∀x∀y∀z∀u∀v (∃w ((((더크다(x, w) ∧ 왼쪽(y, w)) ∧ 오른쪽(w, z)) ∧ 앞(u, w)) ∧ ∼가운데(v, w, x)) ↔ ∃w (((((더작다(w, x) ∧ ∼뒤(x, w)) ∧ 오른쪽(w, z)) ∧ 왼쪽(y, w)) ∧ 뒤(w, u)) ∧ ∃z 더작다(w, z)))"},
+    {"f7_witness_2", "∀x∀y∀z∀u∀v (∃w ((((왼쪽(x, w) ∧ 뒤(w, y)) ∧ ∼가운데(z, w, v)) ∧ 뒤(w, u)) ∧ 오른쪽(w, v)) ↔ ∃w (((((앞(y, w) ∧ 오른쪽(w, v)) ∧ ∼가운데(z, w, v)) ∧ 앞(u, w)) ∧ 오른쪽(w, x)) ∧ ∼더크다(w, u)))"},
+    {"f7_witness_3", "∃x∃y∃z∃u∃v ∼(∃w ((((왼쪽(x, w) ∧ 더크다(w, y)) ∧ 앞(w, z)) ∧ 왼쪽(u, w)) ∧ ∼오른쪽(v, w)) ↔ ∃w ((((왼쪽(u, w) ∧ ∼가운데(y, w, x)) ∧ 더작다(y, w)) ∧ 왼쪽(x, w)) ∧ 뒤(z, w)))"},
+    {"f7_witness_4", "∀x∀y∀z∀u∀v (∃w ((((뒤(w, x) ∧ 더크다(w, y)) ∧ ∼왼쪽(z, w)) ∧ ∼더작다(w, u)) ∧ 오른쪽(v, w)) ↔ ∃w ((((∼더작다(w, u) ∧ 더크다(w, y)) ∧ 왼쪽(w, v)) ∧ 뒤(w, x)) ∧ 크다(w)))"},
+    {"f7_witness_5", "∃x∃y∃z∃u∃v ∼(∃w ((((가운데(x, w, u) ∧ 가운데(y, w, v)) ∧ ∼가운데(z, w, v)) ∧ 가운데(u, w, v)) ∧ 오른쪽(v, w)) ↔ ∃w ((((더크다(x, w) ∧ 더작다(y, w)) ∧ ∼오른쪽(z, w)) ∧ ∼오른쪽(w, u)) ∧ 오른쪽(v, w)))"},
+    {"f7_witness_6", "∀x∀y∀z∀u∀v (∃w ((((앞(w, x) ∧ 앞(w, y)) ∧ 더작다(w, z)) ∧ ∼뒤(w, u)) ∧ ∼뒤(w, v)) ↔ ∃w (((((뒤(x, w) ∧ 더작다(w, z)) ∧ 뒤(y, w)) ∧ 뒤(x, w)) ∧ ∼뒤(w, v)) ∧ ∃u 더크다(u, w)))"},
 };
 constexpr int WORST_SUITE_SIZE = (int)(sizeof WORST_SUITE / sizeof WORST_SUITE[0]);

@@ -893,9 +893,9 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
     ReportRecorder recorder;
     FillSuiteBoard(GRID_CELLS);
     for (const WorstSentence& s : WORST_SUITE) {
-        // The ↔ family's searches ask quantified checks and are never
-        // shared out; each takes about a second on a full board.
-        if (strncmp(s.name, "f5_iff", 6) == 0)
+        // The ↔ families' searches ask quantified checks and are never
+        // shared out; some take seconds on a full board.
+        if (strncmp(s.name, "f5_iff", 6) == 0 || strncmp(s.name, "f7_witness", 10) == 0)
             continue;
         std::string text = Cp949(s.line);
         TokenList list;
