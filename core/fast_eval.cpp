@@ -1608,7 +1608,12 @@ static int AddInstances(FastSearch* search, const std::vector<int>& literals)
             if ((c.freeVars >> t) & 1)
                 continue;
             terms++;
-            const int instance = Assume(SubstituteOnce(body, c.variable, t), literals, search->exists);
+            const int raw = SubstituteOnce(body, c.variable, t);
+            const int instance = Assume(raw, literals, search->exists);
+            // One that the atoms given leave as it was is of a variable in
+            // another role than the check's: it prunes little and costs.
+            if (instance == raw && !literals.empty())
+                continue;
             if (E.nodes[instance].depth == 0) {
                 search->constraints.push_back(instance);
                 search->uses.push_back(BlockVariablesIn(*search, instance));
@@ -1648,8 +1653,10 @@ static int MakeSearch(int index)
     }
     // Checks are asked only where objects were found for their variables:
     // every variable must then be narrowed by constraints without
-    // quantifiers, or the search would try every combination.
-    if (!search.checks.empty() && constrained != (1u << search.variableCount) - 1)
+    // quantifiers, or the search would try every combination; but for one,
+    // which comes last and is asked of the checks for all its objects at once.
+    const uint32_t free = ((1u << search.variableCount) - 1) & ~constrained;
+    if (!search.checks.empty() && (free & (free - 1)) != 0)
         return 0;
     // Every object the search finds gives the atoms among the constraints
     // their value (true under ∃, false under ∀): the others read them so.

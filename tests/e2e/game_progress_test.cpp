@@ -39,7 +39,7 @@ namespace {
 
 // Line 1 is the long sentence; line 2 has it as the right part of a
 // disjunction whose left part, 원(a), decides the line at once.
-const char* const LONG = LONG_SENTENCE;
+const char* const LONG = LONG_SENTENCE_24;
 const std::string LONG_OR = std::string("(원(a) ∨ ") + LONG + ")";
 constexpr int OBJECTS = 24;
 
@@ -108,6 +108,15 @@ std::string Joined(WindowHandle window)
 }
 
 bool Shows(WindowHandle window, const std::string& utf8) { return Joined(window).find(utf8) != std::string::npos; }
+
+// The history's lines as Joined gives them, each entry's wrapped lines (the
+// indented ones) joined again with a space.
+std::string Unwrapped(std::string text)
+{
+    for (size_t at; (at = text.find("\n    ")) != std::string::npos;)
+        text.replace(at, 5, " ");
+    return text;
+}
 
 class LongGameStep : public QuilloApp {
 public:
@@ -208,7 +217,7 @@ TEST_F(LongGameStep, CancelAtTheStartLeavesTheGameNotStarted)
     EXPECT_TRUE(TestTakeBoxes().empty());
     ExpectNothingLost(1);
     std::string history = Joined(GetChildWindow(GameWindow, GAME_HISTORY_ID));
-    EXPECT_NE(history.find(QUILLO_CHOSE), std::string::npos) << history;
+    EXPECT_NE(Unwrapped(history).find(QUILLO_CHOSE), std::string::npos) << history;
     EXPECT_TRUE(Shows(GameWindow, "두 부분 중 참인 부분을 고르세요.")) << Joined(GameWindow);
 }
 
@@ -250,7 +259,7 @@ TEST_F(LongGameStep, CancelOfQuillosMoveTakesBackTheStudentsChoice)
     EXPECT_TRUE(TestTakeBoxes().empty());
     ExpectNothingLost(2);
     std::string history = Joined(GetChildWindow(GameWindow, GAME_HISTORY_ID));
-    EXPECT_NE(history.find(QUILLO_CHOSE), std::string::npos) << history;
+    EXPECT_NE(Unwrapped(history).find(QUILLO_CHOSE), std::string::npos) << history;
     EXPECT_EQ(IsWindowEnabled(GetChildWindow(GameWindow, GAME_TAKE_BACK_ID)), 1);
 }
 

@@ -978,10 +978,14 @@ TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
     PollCalls = DoneCalls = 0;
     FillSuiteBoard(7);
     BothValues both = EvaluateBoth(Cp949(LONG));
-    EXPECT_EQ(both.plain, 1);
-    EXPECT_EQ(both.fast, 1);
+    ASSERT_EQ(both.sentence, 1);
+    EXPECT_EQ(both.fast, both.plain);
     PollCalls = DoneCalls = 0;
     EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 1);
+    EXPECT_EQ(result.isTrue, both.plain);
+    EXPECT_EQ(PollCalls, 0); // too short there to be polled
+    FillSuiteBoard(24);
+    EXPECT_EQ(InspectLine(Cp949(LONG_SENTENCE_24).c_str(), &result), 1);
     EXPECT_EQ(result.isTrue, 1);
     EXPECT_GT(PollCalls, 0);
     EXPECT_EQ(DoneCalls, 1);

@@ -1,13 +1,20 @@
-// A sentence that keeps the fast evaluation busy for a long time on a full
-// board (millions of steps, hundreds of polls of the watch on 24 objects
-// already), for the tests that stop an evaluation or watch its progress: a
-// ↔ between two quantified formulas whose sides differ in what they say of
-// x, u and the witness's size, so that no rewriting decides it and each of
-// the two directions goes through the objects quantifier by quantifier.
-// True on the boards of FillSuiteBoard and of the tests' documents.
-// Readable UTF-8.
+// Sentences that keep the fast evaluation busy for a long time, for the
+// tests that stop an evaluation or watch its progress: each a ↔ between two
+// formulas with a witness each, whose sides differ in an atom that the
+// objects make no difference to, so that no rewriting decides them and the
+// searches for a counterexample go through millions of steps. Found by
+// random hunts among the slowest; should one become fast, these tests need
+// a line that is still long. Readable UTF-8.
 #pragma once
 
+// Millions of steps (thousands of polls of the watch) on a full board, true
+// there (FillSuiteBoard(64) and the tests' documents alike).
 inline const char* const LONG_SENTENCE =
-    "∀x∀y∀z∀u∀v (∃w ((((앞(w, x) ∧ 앞(w, y)) ∧ 더작다(w, z)) ∧ ∼뒤(w, u)) ∧ ∼뒤(w, v)) ↔ "
-    "∃w (((((뒤(x, w) ∧ 더작다(w, z)) ∧ 뒤(y, w)) ∧ 뒤(x, w)) ∧ ∼뒤(w, v)) ∧ ∃u 더크다(u, w)))";
+    "∀x∀y∀z∀u∀v (∃w ((((왼쪽(x, w) ∧ 뒤(w, y)) ∧ ∼가운데(z, w, v)) ∧ 뒤(w, u)) ∧ 오른쪽(w, v)) ↔ "
+    "∃w (((((앞(y, w) ∧ 오른쪽(w, v)) ∧ ∼가운데(z, w, v)) ∧ 앞(u, w)) ∧ 오른쪽(w, x)) ∧ ∼더크다(w, u)))";
+
+// Hundreds of polls on the board of FillSuiteBoard(24), true there; short
+// enough to be a part of a line.
+inline const char* const LONG_SENTENCE_24 =
+    "∀x∀y∀z∀u∀v (∃w ((((오른쪽(x, w) ∧ 더크다(w, y)) ∧ ∼가운데(z, w, u)) ∧ ∼가운데(u, w, v)) ∧ ∼가운데(v, w, x)) ↔ "
+    "∃w ((((왼쪽(w, x) ∧ 더크다(w, y)) ∧ ∼가운데(x, w, v)) ∧ ∼가운데(u, w, z)) ∧ 원(w)))";
