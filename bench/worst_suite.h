@@ -82,5 +82,6 @@ const WorstSentence WORST_SUITE[] = {
     {"f7_witness_4", "∀x∀y∀z∀u∀v (∃w ((((뒤(w, x) ∧ 더크다(w, y)) ∧ ∼왼쪽(z, w)) ∧ ∼더작다(w, u)) ∧ 오른쪽(v, w)) ↔ ∃w ((((∼더작다(w, u) ∧ 더크다(w, y)) ∧ 왼쪽(w, v)) ∧ 뒤(w, x)) ∧ 크다(w)))"},
     {"f7_witness_5", "∃x∃y∃z∃u∃v ∼(∃w ((((가운데(x, w, u) ∧ 가운데(y, w, v)) ∧ ∼가운데(z, w, v)) ∧ 가운데(u, w, v)) ∧ 오른쪽(v, w)) ↔ ∃w ((((더크다(x, w) ∧ 더작다(y, w)) ∧ ∼오른쪽(z, w)) ∧ ∼오른쪽(w, u)) ∧ 오른쪽(v, w)))"},
     {"f7_witness_6", "∀x∀y∀z∀u∀v (∃w ((((앞(w, x) ∧ 앞(w, y)) ∧ 더작다(w, z)) ∧ ∼뒤(w, u)) ∧ ∼뒤(w, v)) ↔ ∃w (((((뒤(x, w) ∧ 더작다(w, z)) ∧ 뒤(y, w)) ∧ 뒤(x, w)) ∧ ∼뒤(w, v)) ∧ ∃u 더크다(u, w)))"},
+    {"f7_witness_7", "∀x∀y∀z∀u∀v (∃w ((((오른쪽(x, w) ∧ 더크다(w, y)) ∧ ∼가운데(z, w, u)) ∧ ∼가운데(u, w, v)) ∧ ∼가운데(v, w, x)) ↔ ∃w ((((왼쪽(w, x) ∧ 더크다(w, y)) ∧ ∼가운데(x, w, v)) ∧ ∼가운데(u, w, z)) ∧ 원(w)))"},
 };
 constexpr int WORST_SUITE_SIZE = (int)(sizeof WORST_SUITE / sizeof WORST_SUITE[0]);
