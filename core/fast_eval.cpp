@@ -124,6 +124,8 @@ struct FastMemo {
     int keyCount;              // 0..MAX_MEMO_KEYS
     int keys[MAX_MEMO_KEYS];   // variable ids of the key, in order
     size_t base;               // first word in E.words
+    size_t size;               // its words
+    int cleared;               // its words are set to 0: done when it is first asked, as many never are
 };
 constexpr size_t MEMO_NODE_ENTRIES = 1u << 18;  // combinations one node may remember
 constexpr size_t MEMO_TOTAL_WORDS = 1u << 21;   // words all nodes together may use
@@ -201,7 +203,8 @@ static struct {
     std::vector<int> substitutedNodes; // the nodes whose entry is set
     std::vector<FastMemo> memos;  // the remembering nodes
     std::vector<FastSearch> searches; // the blocks evaluated as searches
-    std::vector<uint64_t> words;  // their remembered values
+    std::vector<uint64_t> words;  // their remembered values; it only grows
+    size_t wordsUsed;             // words given out to this sentence's memos
     int scope[VARIABLE_COUNT];    // while compiling: the id each of x..w stands for, or -1
     int variables;                // ids given out so far
     int fuel;                     // rewriting steps left
@@ -1732,14 +1735,18 @@ static void Plan(int index, int vector, uint64_t bound)
         for (int i = 0; i < keyCount; i++)
             entries *= (size_t)E.count;
         size_t words = entries * (vector != NO_VECTOR ? 2 : 1);
-        if (entries <= MEMO_NODE_ENTRIES && E.words.size() + words <= MEMO_TOTAL_WORDS) {
+        if (entries <= MEMO_NODE_ENTRIES && E.wordsUsed + words <= MEMO_TOTAL_WORDS) {
             FastMemo memo;
             memo.keyCount = 0;
             for (int v = 0; v < MAX_FAST_VARIABLES; v++)
                 if ((key >> v) & 1)
                     memo.keys[memo.keyCount++] = v;
-            memo.base = E.words.size();
-            E.words.resize(E.words.size() + words, 0);
+            memo.base = E.wordsUsed;
+            memo.size = words;
+            memo.cleared = 0;
+            E.wordsUsed += words;
+            if (E.words.size() < E.wordsUsed)
+                E.words.resize(E.wordsUsed);
             node.memo = (int)E.memos.size();
             E.memos.push_back(memo);
         }
@@ -1832,6 +1839,17 @@ static inline int Tick()
     return E.stopped;
 }
 
+// The memo of a node that has one, its words cleared on the first ask.
+static inline const FastMemo& MemoOf(const FastNode& node)
+{
+    FastMemo& memo = E.memos[node.memo];
+    if (!memo.cleared) {
+        std::fill_n(E.words.begin() + (long)memo.base, memo.size, 0ull);
+        memo.cleared = 1;
+    }
+    return memo;
+}
+
 static size_t MemoEntry(const FastMemo& memo)
 {
     size_t index = 0;
@@ -1857,7 +1875,7 @@ static inline uint64_t Evaluate(int index, uint64_t care, CareMode mode)
         return 0;
     if (node.memo == NO_MEMO)
         return EvaluateSet(index, care, mode);
-    const FastMemo& memo = E.memos[node.memo];
+    const FastMemo& memo = MemoOf(node);
     uint64_t* entry = &E.words[memo.base + 2 * MemoEntry(memo)];
     uint64_t wanted = care & ~entry[0];
     if (wanted != 0) {
@@ -2565,7 +2583,7 @@ static int Truth(int index)
     const FastNode& node = E.nodes[index];
     if (node.memo == NO_MEMO)
         return TruthOnce(index);
-    const FastMemo& memo = E.memos[node.memo];
+    const FastMemo& memo = MemoOf(node);
     uint64_t* entry = &E.words[memo.base + MemoEntry(memo)];
     if (*entry == 0) {
         int value = TruthOnce(index);
@@ -2613,7 +2631,7 @@ static int Prepare(const FormulaNode* root, unsigned rewrites)
     E.operands.clear();
     E.memos.clear();
     E.searches.clear();
-    E.words.clear();
+    E.wordsUsed = 0;
     E.scratch.clear();
     for (int v = 0; v < VARIABLE_COUNT; v++)
         E.scope[v] = -1;
