@@ -814,6 +814,14 @@ static int NewQuantifier(FastOp op, int variable, int body)
     return NewNode(n);
 }
 
+static int CountBits(uint64_t v)
+{
+    int n = 0;
+    for (; v != 0; v &= v - 1)
+        n++;
+    return n;
+}
+
 static int Mentions(int node, int variable)
 {
     return (int)((E.nodes[node].freeVars >> variable) & 1);
@@ -1010,8 +1018,11 @@ static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
             clause.push_back(E.operands[c.first + i]);
             clauses.push_back(NewJunction(split, clause.data(), (int)clause.size(), 0));
             // Something leaves the scope, or the conjunct is a quantifier of
-            // the same kind, with which the clause makes one block.
-            leaves |= SomethingLeaves(clauses.back(), variable, split) || E.nodes[E.operands[c.first + i]].op == op;
+            // the same kind over many variables, with which the clause makes
+            // one block that a search may take.
+            const FastNode& conjunct = E.nodes[E.operands[c.first + i]];
+            leaves |= SomethingLeaves(clauses.back(), variable, split) ||
+                      (conjunct.op == op && CountBits(conjunct.freeVars) >= SEARCH_TENTATIVE);
         }
         if (!leaves)
             continue;
@@ -1271,14 +1282,6 @@ static int Compile(const FormulaNode* node, int positive)
 // ---------------------------------------------------------------------------
 // Planning: vector variables, the order of operands, what to remember
 // ---------------------------------------------------------------------------
-
-static int CountBits(uint64_t v)
-{
-    int n = 0;
-    for (; v != 0; v &= v - 1)
-        n++;
-    return n;
-}
 
 // A quantifier whose value is a set over another variable v, with a body of
 // operands joined by ∨ (∀) or ∧ (∃): the operands without quantifiers that
@@ -1839,14 +1842,18 @@ static inline int Tick()
     return E.stopped;
 }
 
+[[gnu::noinline]] static void ClearMemo(FastMemo* memo)
+{
+    std::fill_n(E.words.begin() + (long)memo->base, memo->size, 0ull);
+    memo->cleared = 1;
+}
+
 // The memo of a node that has one, its words cleared on the first ask.
 static inline const FastMemo& MemoOf(const FastNode& node)
 {
     FastMemo& memo = E.memos[node.memo];
-    if (!memo.cleared) {
-        std::fill_n(E.words.begin() + (long)memo.base, memo.size, 0ull);
-        memo.cleared = 1;
-    }
+    if (__builtin_expect(!memo.cleared, 0))
+        ClearMemo(&memo);
     return memo;
 }
 
