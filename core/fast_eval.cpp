@@ -758,7 +758,8 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
         if (part.op == OP_TRUE || part.op == OP_FALSE)
             return NewConstant(part.op == OP_TRUE);
         if (part.op == op)
-            E.flat.insert(E.flat.end(), E.operands.begin() + part.first, E.operands.begin() + part.first + part.count);
+            for (int k = 0; k < part.count; k++)
+                E.flat.push_back(E.operands[part.first + k]);
         else
             E.flat.push_back(parts[i]);
     }
@@ -766,25 +767,29 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
     for (size_t i = 0; i < E.flat.size(); i++) {
         const int part = E.flat[i];
         const FastNode& p = E.nodes[part];
-        // Atoms against atoms; formulas with quantifiers, the costly ones to
-        // evaluate twice, against their like.
-        const int atom = absorb && p.op == OP_ATOM, quantified = absorb && p.depth > 0;
-        int again = 0;
-        for (size_t k = 0; k < kept && !again; k++) {
-            const int other = E.flat[k];
-            const FastNode& o = E.nodes[other];
-            int same = 0;
-            if (other == part)
-                same = 1;
-            else if (atom && SameAtom(o, p))
-                same = o.negated == p.negated ? 1 : 2;
-            else if (quantified && o.depth == p.depth && o.freeVars == p.freeVars && o.count == p.count)
-                same = SameOrOppositeFormula(other, part);
-            if (same == 2)
-                return NewConstant(neutral != OP_TRUE);
-            again = same == 1;
+        int same = 0;
+        if (absorb && p.op == OP_ATOM) { // atoms against atoms
+            for (size_t k = 0; k < kept && same == 0; k++) {
+                const FastNode& o = E.nodes[E.flat[k]];
+                if (o.op == OP_ATOM && o.predicate == p.predicate && SameAtom(o, p))
+                    same = o.negated == p.negated ? 1 : 2;
+            }
+        } else if (absorb && p.depth > 0) { // formulas with quantifiers, costly to evaluate twice, against their like
+            for (size_t k = 0; k < kept && same == 0; k++) {
+                const int other = E.flat[k];
+                const FastNode& o = E.nodes[other];
+                if (other == part)
+                    same = 1;
+                else if (o.depth == p.depth && o.freeVars == p.freeVars && o.count == p.count)
+                    same = SameOrOppositeFormula(other, part);
+            }
+        } else {
+            for (size_t k = 0; k < kept && same == 0; k++)
+                same = E.flat[k] == part;
         }
-        if (!again)
+        if (same == 2)
+            return NewConstant(neutral != OP_TRUE);
+        if (same == 0)
             E.flat[kept++] = part;
     }
     if (kept == 0)
