@@ -68,6 +68,7 @@ unsigned FastEvalRewrites = REWRITE_ALL;
 int FastEvalThreads = 0;
 unsigned long long FastEvalSearchAlone = 1u << 14;
 unsigned long long FastEvalAttemptSteps = 1u << 17;
+unsigned long long FastEvalCompareAfter = 256;
 unsigned long long FastEvalSearches = 0;
 unsigned long long FastEvalSharedSearches = 0;
 
@@ -1430,12 +1431,12 @@ static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
 }
 
 // Whether the quantifier at index heads a block of SEARCH_FEWEST quantifiers
-// or more of its kind with one inside whose scope mentions SEARCH_WIDEST
+// or more of its kind with one inside that has SEARCH_TENTATIVE free
 // variables: the cheap test before GatherBlock, which most sentences fail.
 static int WideBlock(int index)
 {
     const FastNode& top = E.nodes[index];
-    // The innermost of the block has SEARCH_WIDEST free variables: bound
+    // The innermost of the block has SEARCH_TENTATIVE free variables: bound
     // by the block or free in it.
     if (top.depth < 2 || CountBits(top.freeVars) + top.depth < SEARCH_TENTATIVE + 1)
         return 0;
@@ -1458,15 +1459,6 @@ static int WideBlock(int index)
     return wide && quantifiers >= SEARCH_FEWEST;
 }
 
-// A block of at least SEARCH_FEWEST quantifiers of one kind at index, over
-// formulas without quantifiers that the miniscoping could not take apart,
-// with a quantifier inside whose scope mentions SEARCH_WIDEST variables or
-// more: its variables are so tied to each other that no remembered value
-// helps, and trying the objects quantifier by quantifier in the order
-// written goes through up to n^(k-1) sets. Such a block is evaluated as a
-// search instead (SearchTruth): 1 when it is, with the block in E.searches.
-// Where the ties are fewer (chains, say), the quantifier-by-quantifier
-// evaluation remembers what it found and is the faster one.
 // The block's variables that a node mentions: bit i for variables[i].
 static uint32_t BlockVariablesIn(const FastSearch& search, int node)
 {
@@ -1640,6 +1632,17 @@ static int AddInstances(FastSearch* search, const std::vector<int>& literals)
 
 static void Plan(int index, int vector, uint64_t bound);
 
+// A block of at least SEARCH_FEWEST quantifiers of one kind at index, over
+// formulas without quantifiers that the miniscoping could not take apart,
+// with a quantifier inside that has SEARCH_WIDEST free variables or more:
+// its variables are so tied to each other that no remembered value helps,
+// and trying the objects quantifier by quantifier in the order written goes
+// through up to n^(k-1) sets. Such a block is evaluated as a search instead
+// (SearchTruth): 1 when it is, with the block in E.searches. Where the ties
+// are fewer (chains, say), the quantifier-by-quantifier evaluation
+// remembers what it found and is the faster one: a block whose widest inner
+// quantifier has SEARCH_TENTATIVE free variables is searched only when its
+// loops run long (tentative, see BlockTruth).
 static int MakeSearch(int index)
 {
     if (!(FastEvalRewrites & REWRITE_SEARCH) || !WideBlock(index))
@@ -2044,7 +2047,6 @@ static int QuantifierTruth(const FastNode& node)
 // ---------------------------------------------------------------------------
 
 constexpr int SEARCH_WAIT_MS = 2;                     // between two polls while the threads search
-constexpr unsigned long long COMPARE_AFTER = 256;     // nodes of a search before it tells objects apart
 constexpr int COMPARE_LEFT = 2;                       // variables left below one worth comparing objects for
 constexpr unsigned COMPARE_TRIAL = 2048;              // objects compared at one depth before it judges the gain
 constexpr unsigned COMPARING_OFF = ~0u;               // compared[]: no longer at this depth
@@ -2234,22 +2236,27 @@ struct TriedObjects {
 // other term still open (a variable of the block without an object, or one
 // that a check binds). An atom with two (가운데 of three variables) relates
 // i to pairs of objects, which one set cannot say.
+// Whether term t of an atom of variable i is still open: a variable of the
+// block other than i without an object, or one that a check binds.
+static inline int OpenTerm(const SearchAtom& atom, int t, uint32_t assigned, int i)
+{
+    return atom.role[t] == ROLE_INNER ||
+           (atom.role[t] == ROLE_BLOCK && atom.block[t] != i && !((assigned >> atom.block[t]) & 1));
+}
+
 static int Comparable(const FastSearch& s, uint32_t assigned, int i)
 {
     for (int k = s.atomFirst[i]; k < s.atomFirst[i + 1]; k++) {
         const SearchAtom& atom = s.atoms[k];
-        int open = 0, first = -1;
+        int open = NO_VECTOR;
         for (int t = 0; t < 3; t++) {
             const int term = E.nodes[atom.node].terms[t];
-            const int isOpen = atom.role[t] == ROLE_INNER ||
-                               (atom.role[t] == ROLE_BLOCK && atom.block[t] != i && !((assigned >> atom.block[t]) & 1));
-            if (isOpen && term != first) {
-                open++;
-                first = term;
-            }
+            if (!OpenTerm(atom, t, assigned, i) || term == open)
+                continue;
+            if (open != NO_VECTOR)
+                return 0;
+            open = term;
         }
-        if (open > 1)
-            return 0;
     }
     return 1;
 }
@@ -2264,8 +2271,7 @@ static uint64_t AtomPart(SearchState* state, uint32_t assigned, int i, int k, Ce
     const FastNode& node = E.nodes[atom.node];
     int open = NO_VECTOR;
     for (int t = 0; t < 3; t++)
-        if (atom.role[t] == ROLE_INNER ||
-            (atom.role[t] == ROLE_BLOCK && atom.block[t] != i && !((assigned >> atom.block[t]) & 1)))
+        if (OpenTerm(atom, t, assigned, i))
             open = node.terms[t];
     const int variable = s.variables[i];
     const CellIndex kept = state->value[variable];
@@ -2339,7 +2345,7 @@ static int SearchFrom(SearchState* state, uint32_t assigned, int depth)
     // Objects alike for every atom of i lead to the same subtree: one of them
     // is tried (not worth it where the subtrees are small: the last
     // variables below, or a depth where few objects turn out alike).
-    if (!s.atomsReady && state->alone && state->steps >= COMPARE_AFTER)
+    if (!s.atomsReady && state->alone && state->steps >= FastEvalCompareAfter && FastEvalCompareAfter != COMPARE_NEVER)
         CollectSearchAtoms(&s); // on this thread only: the threads start after it
     const int compare = s.atomsReady && s.variableCount - depth - 1 >= COMPARE_LEFT &&
                         (candidates & (candidates - 1)) != 0 && state->compared[depth] != COMPARING_OFF &&
@@ -2480,7 +2486,7 @@ static int SearchThreads()
         return !s.exists;
     // Only a search without checks gets here, so no search runs inside it:
     // the one record of a shared-out search is free.
-    if (!s.atomsReady)
+    if (!s.atomsReady && FastEvalCompareAfter != COMPARE_NEVER)
         CollectSearchAtoms(&s);
     static SharedSearch shared;
     shared.search = &s;

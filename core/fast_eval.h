@@ -75,6 +75,12 @@ extern unsigned long long FastEvalSearchAlone;
 // or raise it, so that it never does).
 extern unsigned long long FastEvalAttemptSteps;
 
+// The nodes a search goes through before it tells objects apart by their
+// atoms (tests lower it to 0, so that small searches do it from the start,
+// or set it to COMPARE_NEVER, so that no search does).
+extern unsigned long long FastEvalCompareAfter;
+constexpr unsigned long long COMPARE_NEVER = ~0ull;
+
 // Blocks evaluated as searches since the start of the run, and those of them
 // shared out among threads.
 extern unsigned long long FastEvalSearches;

@@ -79,6 +79,15 @@ std::string WriteDocument(const fs::path& dir, const std::vector<const char*>& l
 
 const char STOPPED[] = "error: 조사를 중단했습니다.";
 
+// What quillo-check prints for the document at path, one result per line.
+std::string Reported(const std::string& path, const char* const* results, int lines)
+{
+    std::string out;
+    for (int line = 0; line < lines; line++)
+        out += path + ":" + std::to_string(line + 1) + ": " + results[line] + "\n";
+    return out;
+}
+
 // Each poll finds 10 ms more passed: POLLED ends after about 150 ms of this
 // clock, LONG would take minutes of it.
 TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
@@ -99,9 +108,7 @@ TEST(CheckerTimeout, ALineStopsOnceItsPollsFindTheTimeUp)
         std::vector<std::string> arguments = c.options;
         arguments.push_back(path);
         CheckCommandRun run = RunCheckInProcess(arguments);
-        std::string expected;
-        for (int line = 0; line < 4; line++)
-            expected += path + ":" + std::to_string(line + 1) + ": " + c.results[line] + "\n";
+        const std::string expected = Reported(path, c.results, 4);
         EXPECT_EQ(run.status, 0) << c.options[1];
         EXPECT_EQ(run.out + run.err, expected) << c.options[1];
     }
@@ -129,9 +136,7 @@ TEST(CheckerTimeout, EveryLineHasTenSecondsUnlessTheTimeoutSaysOtherwise)
         std::vector<std::string> arguments = c.options;
         arguments.push_back(path);
         CheckCommandRun run = RunCheckInProcess(arguments);
-        std::string expected;
-        for (int line = 0; line < 2; line++)
-            expected += path + ":" + std::to_string(line + 1) + ": " + c.results[line] + "\n";
+        const std::string expected = Reported(path, c.results, 2);
         EXPECT_EQ(run.status, 0) << arguments.size();
         EXPECT_EQ(run.out + run.err, expected) << arguments.size();
     }

@@ -883,6 +883,34 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
     EXPECT_TRUE(recorder.reports().empty());
 }
 
+// On a full board, where searches are long and many objects alike, telling
+// objects apart changes no answer: each bench sentence that ends in well
+// under a second, comparing from a search's first node and never comparing.
+TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
+{
+    ReportRecorder recorder;
+    FillSuiteBoard(GRID_CELLS);
+    int compared = 0;
+    for (const WorstSentence& s : WORST_SUITE) {
+        if (strncmp(s.name, "f7_witness", 10) == 0) // some take seconds
+            continue;
+        std::string text = Cp949(s.line);
+        TokenList list;
+        int count = Lex(text.c_str(), &list);
+        ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
+        FormulaNode* tree = Parse(list.tokens, count);
+        FastEvalCompareAfter = COMPARE_NEVER;
+        const int never = FastSemVal(tree);
+        FastEvalCompareAfter = 0;
+        EXPECT_EQ(FastSemVal(tree), never) << s.name;
+        FastEvalCompareAfter = 256;
+        FreeTree(tree);
+        compared++;
+    }
+    EXPECT_GT(compared, 50);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
 // On a full board, the search's answer is the same whatever the number of
 // threads it is shared out among, from its first node on, as on this
 // thread alone: each bench sentence. (Without the search some of them take
