@@ -21,6 +21,7 @@
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "document_fixture.h"
+#include "tests/support/other_user.h"
 
 namespace {
 
@@ -461,22 +462,11 @@ Entry EntryOf(const std::string& path)
     return Entry{s.st_dev, s.st_ino, s.st_mode, s.st_uid, s.st_gid, s.st_nlink};
 }
 
-const uid_t NOBODY = 65534; // the other user of the tests run as root
-
-// SaveSemFile(path) in a child process that has become user 65534; what it
-// returned, or -1 when the child could not become that user.
+// SaveSemFile(path) as user 65534; what it returned, or -1 when the child
+// could not become that user.
 int SaveAsNobody(const std::string& path)
 {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
-            _exit(100);
-        _exit(SaveSemFile(path.c_str()));
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
-        return -1;
-    return WEXITSTATUS(status);
+    return AsUser(NOBODY, [&] { return SaveSemFile(path.c_str()); });
 }
 
 // Names that lead to no regular file: a save refuses them and leaves them as
@@ -541,7 +531,11 @@ const UnwritableCase UNWRITABLE_CASES[] = {
 TEST_F(SemFileSafeSave, AFileThisUserCannotWriteStaysAsItWas)
 {
     const bool root = geteuid() == 0;
-    ASSERT_EQ(chmod(folder.c_str(), 0777), 0); // a folder anyone may write in
+    SharedScratchFolder shared("quillo-unwritable"); // where user 65534 can reach
+    if (root && !shared.Problem().empty())
+        GTEST_SKIP() << shared.Problem();
+    const std::string place = root ? shared.Path().string() : folder;
+    ASSERT_EQ(chmod(place.c_str(), 0777), 0); // a folder anyone may write in
     SetDocumentLines({"new"});
     for (const UnwritableCase& c : UNWRITABLE_CASES) {
         SCOPED_TRACE(c.id);
@@ -549,18 +543,18 @@ TEST_F(SemFileSafeSave, AFileThisUserCannotWriteStaysAsItWas)
             printf("%s: left out, only root can make another user's file\n", c.id);
             continue;
         }
-        std::string path = PathOf(std::string(c.id) + ".sem");
+        std::string path = place + "/" + c.id + ".sem";
         WriteWholeFile(path, "previous");
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
         if (root && !c.othersFile) {
             ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
         }
-        const std::vector<std::string> before = FolderEntries(folder);
+        const std::vector<std::string> before = FolderEntries(place);
         const Entry entry = EntryOf(path);
         EXPECT_EQ(root ? SaveAsNobody(path) : SaveSemFile(path.c_str()), 0);
         EXPECT_EQ(ReadWholeFile(path), "previous");
         EXPECT_TRUE(EntryOf(path) == entry);
-        EXPECT_EQ(FolderEntries(folder), before);
+        EXPECT_EQ(FolderEntries(place), before);
     }
 }
 
@@ -572,18 +566,22 @@ TEST_F(SemFileSafeSave, AReplacedFileKeepsItsOwnerGroupAndMode)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can make another user's file";
-    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    SharedScratchFolder shared("quillo-owners"); // where user 65534 can reach
+    if (!shared.Problem().empty())
+        GTEST_SKIP() << shared.Problem();
+    const std::string place = shared.Path().string();
+    ASSERT_EQ(chmod(place.c_str(), 0777), 0);
     SetDocumentLines({"new"});
     const std::string saved = SemBytes({"new"}, EmptyCellLines());
 
-    std::string nobodys = PathOf("nobodys.sem"); // saved by root
+    std::string nobodys = place + "/nobodys.sem"; // saved by root
     WriteWholeFile(nobodys, "previous");
     ASSERT_EQ(chown(nobodys.c_str(), NOBODY, NOBODY), 0);
     ASSERT_EQ(chmod(nobodys.c_str(), 0640), 0);
-    std::string readOnly = PathOf("read-only.sem"); // root's own, saved by root
+    std::string readOnly = place + "/read-only.sem"; // root's own, saved by root
     WriteWholeFile(readOnly, "previous");
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
-    std::string roots = PathOf("roots.sem"); // saved by nobody
+    std::string roots = place + "/roots.sem"; // saved by nobody
     WriteWholeFile(roots, "previous");
     ASSERT_EQ(chmod(roots.c_str(), 0666), 0);
     const Entry nobodysEntry = EntryOf(nobodys), readOnlyEntry = EntryOf(readOnly), rootsEntry = EntryOf(roots);
@@ -599,7 +597,7 @@ TEST_F(SemFileSafeSave, AReplacedFileKeepsItsOwnerGroupAndMode)
     EXPECT_EQ(now.mode, nobodysEntry.mode);
     EXPECT_EQ(EntryOf(readOnly).mode, readOnlyEntry.mode);
     EXPECT_TRUE(EntryOf(roots) == rootsEntry); // the same file, written into
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"nobodys.sem", "read-only.sem", "roots.sem"}));
+    EXPECT_EQ(FolderEntries(place), (std::vector<std::string>{"nobodys.sem", "read-only.sem", "roots.sem"}));
 }
 
 // A file with other names keeps them all: each shows the new text.

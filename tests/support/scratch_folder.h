@@ -70,14 +70,16 @@ class ScratchFolder {
 public:
     std::filesystem::path path;
 
-    // $TMPDIR/<name>-XXXXXX, six characters making it new; a '/' in name
-    // (as in a parameterised test's name) becomes '-'.
-    explicit ScratchFolder(std::string name)
+    // $TMPDIR/<name>-XXXXXX (or under another folder), six characters
+    // making it new; a '/' in name (as in a parameterised test's name)
+    // becomes '-'.
+    explicit ScratchFolder(std::string name,
+                           const std::filesystem::path& under = std::filesystem::temp_directory_path())
     {
         for (char& c : name)
             if (c == '/')
                 c = '-';
-        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        std::string pattern = (under / (name + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::filesystem::filesystem_error("cannot make a scratch folder", pattern,
                                                     std::error_code(errno, std::generic_category()));
