@@ -100,3 +100,36 @@ inline int AsUser(uid_t uid, const std::function<int()>& body)
         return -1;
     return WEXITSTATUS(status);
 }
+
+// The kernel's guard on links in shared folders (fs.protected_symlinks, on
+// by default in Debian): a link in a sticky folder that anyone may write is
+// followed only by its owner or when the folder's owner owns it. Tests of
+// links planted by another user need it on. Run as root on a machine that
+// has it off (a container may), it is turned on, to Debian's default, and
+// left on. Empty when it is on; else why not, for the test to skip with.
+inline std::string KernelGuardsLinks()
+{
+    const char* setting = "/proc/sys/fs/protected_symlinks";
+    auto read = [&] {
+        FILE* file = fopen(setting, "r");
+        int value = -1;
+        if (file != nullptr) {
+            if (fscanf(file, "%d", &value) != 1)
+                value = -1;
+            fclose(file);
+        }
+        return value;
+    };
+    if (read() >= 1)
+        return "";
+    if (geteuid() == 0) {
+        FILE* file = fopen(setting, "w");
+        if (file != nullptr) {
+            fputs("1\n", file);
+            fclose(file);
+        }
+        if (read() >= 1)
+            return "";
+    }
+    return "fs.protected_symlinks is off here and cannot be turned on";
+}
