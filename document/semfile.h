@@ -27,6 +27,25 @@
 // request fails (the editor could not store its current line).
 int SaveSemFile(const char* path);
 
+// Writes size bytes to path (system bytes) by the rules and the steps of
+// SaveSemFile: only a regular file, a link followed only where the kernel
+// follows it, nothing waited for, the old file whole until the new one is on
+// disk. For the files the checker writes beside the documents (tables,
+// worlds). With keepExisting, a path that names anything (a file, a link)
+// is not written (errno EEXIST). The file's mode never has bits outside
+// widestMode (a new file gets 0666 & ~umask & widestMode). 1 on success; 0 on
+// failure, with LastSaveError saying why.
+struct SaveOptions {
+    int keepExisting = 0;
+    mode_t widestMode = 07777;
+};
+int SaveBytesFile(const char* path, const char* bytes, size_t size, const SaveOptions& options);
+
+// Why the last SaveSemFile or SaveBytesFile failed: an errno value (EEXIST,
+// EISDIR, EACCES, ENOSPC, ELOOP for a link the kernel would not follow...),
+// never 0 after a failure.
+int LastSaveError();
+
 // Reads the document at path (system bytes) into FormulaLines and the grid.
 // 0 when the file cannot be opened (document unchanged) or memory runs out
 // (the lines read so far stay, the grid is untouched); otherwise 1, also

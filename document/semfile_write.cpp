@@ -499,3 +499,12 @@ int SaveSemFile(const char* path)
     ReleaseTarget(&target);
     return saved;
 }
+
+// Not yet written: refuses every path.
+int SaveBytesFile(const char*, const char*, size_t, const SaveOptions&)
+{
+    errno = ENOSYS;
+    return 0;
+}
+
+int LastSaveError() { return ENOSYS; }
