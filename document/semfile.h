@@ -31,19 +31,23 @@ int SaveSemFile(const char* path);
 // SaveSemFile: only a regular file, a link followed only where the kernel
 // follows it, nothing waited for, the old file whole until the new one is on
 // disk. For the files the checker writes beside the documents (tables,
-// worlds). With keepExisting, a path that names anything (a file, a link)
-// is not written (errno EEXIST). The file's mode never has bits outside
-// widestMode (a new file gets 0666 & ~umask & widestMode). 1 on success; 0 on
-// failure, with LastSaveError saying why.
+// worlds). With keepExisting, a path that names anything (a file, a link,
+// a folder) is not written (errno EEXIST), also when the name is taken
+// while the save runs: the new file gets its name with linkat, which never
+// replaces one. The file's mode never has bits outside widestMode (a new
+// file gets 0666 & ~umask & widestMode; a file replaced or written into is
+// narrowed to it, and one that cannot be narrowed is not written). 1 on
+// success; 0 on failure, with LastSaveError saying why.
 struct SaveOptions {
     int keepExisting = 0;
     mode_t widestMode = 07777;
 };
 int SaveBytesFile(const char* path, const char* bytes, size_t size, const SaveOptions& options);
 
-// Why the last SaveSemFile or SaveBytesFile failed: an errno value (EEXIST,
-// EISDIR, EACCES, ENOSPC, ELOOP for a link the kernel would not follow...),
-// never 0 after a failure.
+// Why the last SaveSemFile or SaveBytesFile failed: the errno of the step
+// that failed (EEXIST, EISDIR for a folder, ENXIO for a FIFO, a socket or a
+// device, EACCES, ENOSPC, ELOOP for a loop of links...), never 0 after a
+// failure; 0 after a success.
 int LastSaveError();
 
 // Reads the document at path (system bytes) into FormulaLines and the grid.

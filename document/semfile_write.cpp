@@ -51,6 +51,21 @@ static const char HEADER_LINE[] = "** Editing this file is not recommended. **\r
 static const char SEPARATOR_LINE[] = "**\r\n";
 static const char LINE_END[] = "\r\n";
 
+/* ---- why a save failed ---- */
+
+static int SaveError; // errno of the first step that failed in the save under way, or of the last save
+
+// Records error (errno of the step that just failed) unless an earlier step
+// already did; returns 0 for the caller to pass on.
+static int Failed(int error)
+{
+    if (SaveError == 0)
+        SaveError = error != 0 ? error : EIO;
+    return 0;
+}
+
+int LastSaveError() { return SaveError; }
+
 /* ---- the writer's file calls ---- */
 
 static int CallOpen(const char* path, int flags, int mode) { return open(path, flags, mode); }
@@ -96,8 +111,10 @@ static int WriteDocument(FILE* file)
 {
     if (!WriteBytes(file, HEADER_LINE, sizeof HEADER_LINE - 1))
         return 0;
-    if (!SyncFormulas(0))
-        return 0; // the editor's line is not in FormulaLines: the file would lack it
+    if (!SyncFormulas(0)) {
+        errno = ENOMEM; // the editor's line is not in FormulaLines: the file would lack it
+        return 0;
+    }
     int count = FormulaLines.count;
     if (count > MAX_FORMULA_LINES)
         count = MAX_FORMULA_LINES;
@@ -115,6 +132,21 @@ static int WriteDocument(FILE* file)
             return 0;
     }
     return 1;
+}
+
+// What a save writes: the document, or bytes given by the caller.
+struct SaveContent {
+    const char* bytes = nullptr; // null: the document
+    size_t size = 0;
+    int keepExisting = 0;        // a name that is taken is not written
+    mode_t widestMode = 07777;   // the file's mode bits stay within these
+};
+
+static int WriteContent(FILE* file, const SaveContent& content)
+{
+    if (content.bytes == nullptr)
+        return WriteDocument(file);
+    return WriteBytes(file, content.bytes, content.size);
 }
 
 /* ---- the target ---- */
@@ -150,31 +182,40 @@ static int SplitTargetPath(SaveTarget* t)
     return t->folder != nullptr;
 }
 
+// The error for a name that is there but is no regular file: EISDIR for a
+// folder; for a FIFO, a socket or a device what open(2) gives a FIFO that
+// nobody reads, "No such device or address".
+static int NotRegularError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : ENXIO; }
+
 // Finds what a save of path writes, and opens it for writing when it exists,
 // so that a file this user may not write is refused before anything is made.
 // 0 when the save must not go ahead.
-static int FindTarget(const char* path, SaveTarget* t)
+static int FindTarget(const char* path, const SaveContent& content, SaveTarget* t)
 {
     struct stat entry;
     int exists = lstat(path, &entry) == 0;
     if (!exists && errno != ENOENT)
-        return 0;
+        return Failed(errno);
+    if (exists && content.keepExisting)
+        return Failed(EEXIST);
     if (exists && S_ISLNK(entry.st_mode)) {
         t->path = realpath(path, nullptr); // null for a dangling link or a loop
         if (t->path == nullptr || stat(t->path, &entry) != 0)
-            return 0;
+            return Failed(errno);
     } else
         t->path = strdup(path);
     if (t->path == nullptr || !SplitTargetPath(t))
-        return 0;
+        return Failed(ENOMEM);
     if (!exists)
         return 1;
     if (!S_ISREG(entry.st_mode))
-        return 0; // never opened: opening a device or a FIFO may itself do something
+        return Failed(NotRegularError(entry.st_mode)); // never opened: opening a device or a FIFO may itself do something
     t->fd = Calls->open(t->path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     if (t->fd < 0 || fstat(t->fd, &t->status) != 0)
-        return 0;
-    return S_ISREG(t->status.st_mode); // not swapped for something else meanwhile
+        return Failed(errno);
+    if (!S_ISREG(t->status.st_mode))
+        return Failed(NotRegularError(t->status.st_mode)); // swapped for something else meanwhile
+    return 1;
 }
 
 /* ---- the new file ---- */
@@ -247,15 +288,15 @@ static const int NAME_ATTEMPTS = 1000;
 
 // Makes a new, empty file beside the target, locked: unnamed where the file
 // system allows it, else under a hidden name. 0 on failure.
-static int CreateNewFile(const SaveTarget& t, NewFile* f)
+static int CreateNewFile(const SaveTarget& t, const SaveContent& content, NewFile* f)
 {
-    // Private until it has the target's mode; a new document gets what the
-    // umask allows.
-    int mode = t.fd >= 0 ? 0600 : 0666;
+    // Private until it has the target's mode; a new file gets what the umask
+    // and the widest mode allow.
+    int mode = (t.fd >= 0 ? 0600 : 0666) & (int)content.widestMode;
     if (access("/proc/self/fd", X_OK) == 0) {
         f->fd = Calls->open(t.folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (f->fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return 0; // a failure of the folder or the disk, not of O_TMPFILE
+            return Failed(errno); // a failure of the folder or the disk, not of O_TMPFILE
     }
     for (int attempt = 0; f->fd < 0 && attempt < NAME_ATTEMPTS; attempt++) {
         f->path = HiddenNameBeside(t);
@@ -267,11 +308,11 @@ static int CreateNewFile(const SaveTarget& t, NewFile* f)
             free(f->path);
             f->path = nullptr;
             if (error != EEXIST)
-                return 0;
+                return Failed(error);
         }
     }
     if (f->fd < 0)
-        return 0;
+        return Failed(EEXIST);
     flock(f->fd, LOCK_EX | LOCK_NB); // a fresh file: nobody else holds it
     return 1;
 }
@@ -282,22 +323,22 @@ static int NameNewFile(const SaveTarget& t, NewFile* f)
     for (int attempt = 0; f->path == nullptr && attempt < NAME_ATTEMPTS; attempt++) {
         char* path = HiddenNameBeside(t);
         if (path == nullptr)
-            return 0;
+            return Failed(ENOMEM);
         if (Calls->link(f->fd, path) == 0)
             f->path = path;
         else {
             int error = errno;
             free(path);
             if (error != EEXIST)
-                return 0;
+                return Failed(error);
         }
     }
-    return f->path != nullptr;
+    return f->path != nullptr || Failed(EEXIST);
 }
 
 // The old file's owner, group and mode on the new file, owner first (a
 // change of owner clears the set-user-ID bits). 0 when they cannot be given.
-static int KeepOwnerAndMode(const SaveTarget& t, int fd)
+static int KeepOwnerAndMode(const SaveTarget& t, const SaveContent& content, int fd)
 {
     struct stat now;
     if (fstat(fd, &now) != 0)
@@ -305,7 +346,7 @@ static int KeepOwnerAndMode(const SaveTarget& t, int fd)
     if ((now.st_uid != t.status.st_uid || now.st_gid != t.status.st_gid) &&
         Calls->chown(fd, t.status.st_uid, t.status.st_gid) != 0)
         return 0;
-    return fchmod(fd, t.status.st_mode & 07777) == 0;
+    return fchmod(fd, t.status.st_mode & 07777 & content.widestMode) == 0;
 }
 
 // A write stream of its own on a copy of fd, so that closing the stream
@@ -323,14 +364,17 @@ static FILE* StreamOn(int fd)
 
 // Writes the document into the new file through a stream of its own, and
 // flushes and syncs it. 1 when all of it is on disk.
-static int WriteNewFile(const NewFile& f)
+static int WriteNewFile(const NewFile& f, const SaveContent& content)
 {
     FILE* file = StreamOn(f.fd);
     if (file == nullptr)
-        return 0;
-    int written = WriteDocument(file) && Calls->flush(file) == 0 && Calls->sync(fileno(file)) == 0;
+        return Failed(errno);
+    int written = WriteContent(file, content) && Calls->flush(file) == 0 && Calls->sync(fileno(file)) == 0;
+    int error = errno;
     int closed = Calls->close(file) == 0;
-    return written && closed;
+    if (!written)
+        return Failed(error);
+    return closed || Failed(errno);
 }
 
 // Best effort: makes the folder's names (a rename, a new name) durable.
@@ -395,10 +439,10 @@ static int CopyIntoTarget(const SaveTarget& t, const NewFile& f)
 {
     struct stat status;
     if (fstat(f.fd, &status) != 0)
-        return 0;
+        return Failed(errno);
     FILE* file = StreamOn(t.fd);
     if (file == nullptr)
-        return 0;
+        return Failed(errno);
     int copied = 1;
     char block[4096];
     for (off_t at = 0; copied && at < status.st_size;) {
@@ -408,8 +452,11 @@ static int CopyIntoTarget(const SaveTarget& t, const NewFile& f)
     }
     copied = copied && Calls->flush(file) == 0 && Calls->truncate(t.fd, status.st_size) == 0 &&
              Calls->sync(t.fd) == 0;
+    int error = errno;
     int closed = Calls->close(file) == 0;
-    return copied && closed;
+    if (!copied)
+        return Failed(error);
+    return closed || Failed(errno);
 }
 
 // The in-place save, once the new file is whole on disk.
@@ -468,21 +515,51 @@ static void RemoveLeftovers(const SaveTarget& t)
 
 /* ---- the save ---- */
 
-int SaveSemFile(const char* path)
+// Names the new file as the target, once it is whole on disk: a rename over
+// it, or, where no name that is taken may be written, a second name made
+// with linkat, which fails on a name that is there by now, and the hidden one
+// removed. 1 when the target's name leads to the new file.
+static int PutNewFileInPlace(const SaveTarget& t, const SaveContent& content, NewFile* f)
 {
-    SetUpFormulaLines();
+    if (!content.keepExisting) {
+        if (!NameNewFile(t, f))
+            return 0;
+        return Calls->rename(f->path, t.path) == 0 || Failed(errno);
+    }
+    int linked = f->path == nullptr || access("/proc/self/fd", X_OK) == 0
+                     ? Calls->link(f->fd, t.path)
+                     : linkat(AT_FDCWD, f->path, AT_FDCWD, t.path, 0);
+    return linked == 0 || Failed(errno);
+}
+
+// A target whose mode has bits outside the widest mode is narrowed before it
+// is written into. 0 when it cannot be (another user's file).
+static int NarrowTargetMode(const SaveTarget& t, const SaveContent& content)
+{
+    mode_t mode = t.status.st_mode & 07777;
+    if ((mode & ~content.widestMode) == 0)
+        return 1;
+    return fchmod(t.fd, mode & content.widestMode) == 0 || Failed(errno);
+}
+
+// The save of either content to path.
+static int SaveFile(const char* path, const SaveContent& content)
+{
+    SaveError = 0;
     SaveTarget target;
     NewFile file;
     int saved = 0;
-    if (FindTarget(path, &target) && CreateNewFile(target, &file)) {
-        int inPlace = target.fd >= 0 && (target.status.st_nlink > 1 || !KeepOwnerAndMode(target, file.fd));
-        if (WriteNewFile(file)) {
+    if (FindTarget(path, content, &target) && CreateNewFile(target, content, &file)) {
+        int inPlace =
+            target.fd >= 0 && (target.status.st_nlink > 1 || !KeepOwnerAndMode(target, content, file.fd));
+        int replaced = 0; // the target's name leads to the new file now
+        if (WriteNewFile(file, content)) {
             if (inPlace)
-                saved = WriteIntoTarget(target, &file);
+                saved = NarrowTargetMode(target, content) && WriteIntoTarget(target, &file);
             else
-                saved = NameNewFile(target, &file) && Calls->rename(file.path, target.path) == 0;
+                saved = replaced = PutNewFileInPlace(target, content, &file);
         }
-        if (saved && !inPlace) {
+        if (replaced && !content.keepExisting) {
             free(file.path); // the name is the target's now
             file.path = nullptr;
         }
@@ -497,14 +574,25 @@ int SaveSemFile(const char* path)
     if (saved)
         RemoveLeftovers(target);
     ReleaseTarget(&target);
+    if (!saved)
+        Failed(EIO); // a step that failed without saying why
+    else
+        SaveError = 0;
     return saved;
 }
 
-// Not yet written: refuses every path.
-int SaveBytesFile(const char*, const char*, size_t, const SaveOptions&)
+int SaveSemFile(const char* path)
 {
-    errno = ENOSYS;
-    return 0;
+    SetUpFormulaLines();
+    return SaveFile(path, SaveContent());
 }
 
-int LastSaveError() { return ENOSYS; }
+int SaveBytesFile(const char* path, const char* bytes, size_t size, const SaveOptions& options)
+{
+    SaveContent content;
+    content.bytes = bytes != nullptr ? bytes : "";
+    content.size = bytes != nullptr ? size : 0;
+    content.keepExisting = options.keepExisting;
+    content.widestMode = options.widestMode & 07777;
+    return SaveFile(path, content);
+}

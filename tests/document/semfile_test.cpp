@@ -769,3 +769,155 @@ TEST_F(SemFileSafeSave, ALaterSaveRemovesWhatAKilledSaveLeftAndNothingElse)
 }
 
 } // namespace
+
+/* ---- any bytes, for the checker's files ---- */
+
+namespace {
+
+using SemFileBytes = DocumentTest;
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat s;
+    return lstat(path.c_str(), &s) == 0 ? s.st_mode & 07777 : 0;
+}
+
+// The bytes given, and the rules on what is written and with which mode:
+// a new file within the umask and the widest mode, a replaced or written
+// into one narrowed to it, never widened.
+TEST_F(SemFileBytes, WritesTheBytesWithinTheWidestMode)
+{
+    const mode_t oldMask = umask(022);
+    const std::string bytes("a,b\r\n\0c\n", 8);
+    struct ModeCase {
+        const char* id;
+        int existing;    // 0: a new name; 1: a file of one name; 2: of two names (written into)
+        mode_t before;   // the existing file's mode
+        mode_t widest;
+        mode_t after;
+    };
+    const ModeCase cases[] = {
+        {"new-default", 0, 0, 07777, 0644},
+        {"new-private", 0, 0, 0600, 0600},
+        {"new-as-a-students-file", 0, 0, 0640, 0640},
+        {"replaced-keeps-its-mode", 1, 0640, 07777, 0640},
+        {"replaced-narrowed", 1, 0666, 0640, 0640},
+        {"replaced-never-widened", 1, 0600, 0644, 0600},
+        {"written-into-narrowed", 2, 0666, 0600, 0600},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string path = PathOf(std::string(c.id) + ".csv");
+        if (c.existing) {
+            WriteWholeFile(path, "previous, and longer than the new bytes");
+            ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+            if (c.existing == 2) {
+                ASSERT_EQ(link(path.c_str(), (path + ".link").c_str()), 0);
+            }
+        }
+        SaveOptions options;
+        options.widestMode = c.widest;
+        ASSERT_EQ(SaveBytesFile(path.c_str(), bytes.data(), bytes.size(), options), 1);
+        EXPECT_EQ(ReadWholeFile(path), bytes);
+        EXPECT_EQ(ModeOf(path), c.after);
+        if (c.existing == 2) {
+            EXPECT_EQ(ReadWholeFile(path + ".link"), bytes);
+        }
+    }
+    umask(oldMask);
+    std::vector<std::string> names;
+    for (const ModeCase& c : cases) {
+        names.push_back(std::string(c.id) + ".csv");
+        if (c.existing == 2)
+            names.push_back(std::string(c.id) + ".csv.link");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FolderEntries(folder), names); // nothing beside them
+}
+
+// With keepExisting a name that is taken by anything is left alone; also one
+// taken while the save runs, after the check at its start.
+TEST_F(SemFileBytes, KeepExistingWritesOnlyANewName)
+{
+    SaveOptions keep;
+    keep.keepExisting = 1;
+    WriteWholeFile(PathOf("key.sem"), "the key");
+    ASSERT_EQ(symlink("key.sem", PathOf("link.csv").c_str()), 0);
+    ASSERT_EQ(symlink("missing.sem", PathOf("dangling.csv").c_str()), 0);
+    ASSERT_EQ(mkdir(PathOf("folder.csv").c_str(), 0700), 0);
+    for (const char* name : {"key.sem", "link.csv", "dangling.csv", "folder.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SaveBytesFile(PathOf(name).c_str(), "x", 1, keep), 0);
+        EXPECT_EQ(LastSaveError(), EEXIST);
+    }
+    EXPECT_EQ(ReadWholeFile(PathOf("key.sem")), "the key");
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"dangling.csv", "folder.csv", "key.sem", "link.csv"}));
+
+    ASSERT_EQ(SaveBytesFile(PathOf("new.csv").c_str(), "x", 1, keep), 1);
+    EXPECT_EQ(ReadWholeFile(PathOf("new.csv")), "x");
+
+    // Another program takes the name while the bytes are written.
+    static std::string planted;
+    SemFileCalls calls = DefaultSemFileCalls;
+    calls.write = [](const void* bytes, size_t n, FILE* file) {
+        if (access(planted.c_str(), F_OK) != 0)
+            WriteWholeFile(planted, "planted");
+        return DefaultSemFileCalls.write(bytes, n, file);
+    };
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed new file" : "named new file");
+        planted = PathOf(unnamed ? "race-1.csv" : "race-2.csv");
+        calls.open = unnamed ? DefaultSemFileCalls.open : [](const char* path, int flags, int mode) {
+            if ((flags & O_TMPFILE) == O_TMPFILE)
+                return errno = EOPNOTSUPP, -1;
+            return DefaultSemFileCalls.open(path, flags, mode);
+        };
+        SetSemFileCalls(&calls);
+        EXPECT_EQ(SaveBytesFile(planted.c_str(), "x", 1, keep), 0);
+        SetSemFileCalls(nullptr);
+        EXPECT_EQ(LastSaveError(), EEXIST);
+        EXPECT_EQ(ReadWholeFile(planted), "planted");
+    }
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"dangling.csv", "folder.csv", "key.sem", "link.csv",
+                                                               "new.csv", "race-1.csv", "race-2.csv"}));
+}
+
+// Why a save failed, as the checker names it: never "Success". A FIFO is
+// refused at once, with nobody reading it.
+TEST_F(SemFileBytes, LastSaveErrorNamesTheReason)
+{
+    ASSERT_EQ(mkdir(PathOf("folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("fifo", PathOf("link-to-fifo").c_str()), 0);
+    ASSERT_EQ(symlink("link-loop", PathOf("link-loop").c_str()), 0);
+    struct ErrorCase {
+        std::string path;
+        int error;
+    };
+    const ErrorCase cases[] = {
+        {PathOf("folder"), EISDIR},
+        {PathOf("fifo"), ENXIO},
+        {PathOf("link-to-fifo"), ENXIO},
+        {"/dev/null", ENXIO},
+        {PathOf("link-loop"), ELOOP},
+        {PathOf("no/such/folder.csv"), ENOENT},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(SaveBytesFile(c.path.c_str(), "x", 1, SaveOptions()), 0);
+        EXPECT_EQ(LastSaveError(), c.error) << strerror(LastSaveError());
+    }
+    // A disk that fails at its sync.
+    SemFileCalls calls = DefaultSemFileCalls;
+    calls.sync = [](int) { return errno = EIO, -1; };
+    SetSemFileCalls(&calls);
+    EXPECT_EQ(SaveBytesFile(PathOf("table.csv").c_str(), "x", 1, SaveOptions()), 0);
+    SetSemFileCalls(nullptr);
+    EXPECT_EQ(LastSaveError(), EIO);
+    EXPECT_EQ(SaveBytesFile(PathOf("table.csv").c_str(), "x", 1, SaveOptions()), 1);
+    EXPECT_EQ(LastSaveError(), 0);
+    EXPECT_EQ(FolderEntries(folder),
+              (std::vector<std::string>{"fifo", "folder", "link-loop", "link-to-fifo", "table.csv"}));
+}
+
+} // namespace
