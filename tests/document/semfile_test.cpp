@@ -335,7 +335,7 @@ bool FailsNow(const char* step) { return strcmp(Plan.step, step) == 0 && ++Uses 
 
 const SemFileCalls FAILING_CALLS = {
     [](const char* path, int flags, int mode) {
-        return FailsNow("open") ? (errno = EACCES, -1) : DefaultSemFileCalls.open(path, flags, mode);
+        return FailsNow("open") ? (errno = ENOSPC, -1) : DefaultSemFileCalls.open(path, flags, mode);
     },
     [](int fd) { return FailsNow("openStream") ? (FILE*)nullptr : DefaultSemFileCalls.openStream(fd); },
     [](const void* bytes, size_t n, FILE* file) {
@@ -918,6 +918,154 @@ TEST_F(SemFileBytes, LastSaveErrorNamesTheReason)
     EXPECT_EQ(LastSaveError(), 0);
     EXPECT_EQ(FolderEntries(folder),
               (std::vector<std::string>{"fifo", "folder", "link-loop", "link-to-fifo", "table.csv"}));
+}
+
+} // namespace
+
+/* ---- links, folders that take no new file, and saves cut short ---- */
+
+namespace {
+
+using SemFileSharedFolder = DocumentTest;
+
+// A child that has become uid (as AsUser) with XDG_STATE_HOME set to state
+// (unset when empty); what body returned.
+int AsUserWithState(uid_t uid, const std::string& state, const std::function<int()>& body)
+{
+    return AsUser(uid, [&] {
+        if (state.empty())
+            unsetenv("XDG_STATE_HOME");
+        else
+            setenv("XDG_STATE_HOME", state.c_str(), 1);
+        return body();
+    });
+}
+
+// What a save as another user returned: 1 for success, else 10 + the errno
+// LastSaveError gave (so that EACCES comes back as 23).
+int SaveAs(uid_t uid, const std::string& path, const std::string& state = "")
+{
+    return AsUserWithState(uid, state, [&] { return SaveSemFile(path.c_str()) == 1 ? 1 : 10 + LastSaveError(); });
+}
+
+// A class folder as a lab machine has it: root's, sticky, open to all; each
+// student has a private folder beside it. Student B puts at the name of A's
+// document a link to A's private notes: A's save must not follow it (the
+// kernel refuses it, and the writer leaves the following to the kernel),
+// nor replace the link, nor leave anything behind. A link A made herself
+// in the same folder is followed, as before: it writes the file it leads to.
+TEST_F(SemFileSharedFolder, ALinkAnotherStudentPlantedIsNotFollowed)
+{
+    SharedScratchFolder shared("quillo-planted-link");
+    if (!shared.Problem().empty())
+        GTEST_SKIP() << shared.Problem();
+    const std::string guard = KernelGuardsLinks();
+    if (!guard.empty())
+        GTEST_SKIP() << guard;
+    const std::string classFolder = shared / "class", privateFolder = shared / "kim-private";
+    ASSERT_EQ(mkdir(classFolder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(classFolder.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(privateFolder.c_str(), 0700), 0);
+    ASSERT_EQ(chown(privateFolder.c_str(), STUDENT_A, STUDENT_A), 0);
+    const std::string notes = privateFolder + "/notes.txt";
+    WriteWholeFile(notes, "A's private notes");
+    ASSERT_EQ(chown(notes.c_str(), STUDENT_A, STUDENT_A), 0);
+    ASSERT_EQ(chmod(notes.c_str(), 0600), 0);
+
+    const std::string homework = classFolder + "/homework.sem";
+    ASSERT_EQ(AsUser(STUDENT_B, [&] { return symlink(notes.c_str(), homework.c_str()) == 0 ? 1 : 0; }), 1);
+    const Entry link = EntryOf(homework), notesEntry = EntryOf(notes);
+    SetDocumentLines({"A's homework"});
+    EXPECT_EQ(SaveAs(STUDENT_A, homework), 10 + EACCES);
+    EXPECT_EQ(AsUser(STUDENT_A,
+                     [&] {
+                         SaveOptions options;
+                         return SaveBytesFile(homework.c_str(), "x", 1, options) == 1 ? 1 : 10 + LastSaveError();
+                     }),
+              10 + EACCES);
+    EXPECT_EQ(ReadWholeFile(notes), "A's private notes");
+    EXPECT_TRUE(EntryOf(notes) == notesEntry);
+    EXPECT_TRUE(EntryOf(homework) == link);
+    EXPECT_EQ(FolderEntries(classFolder), std::vector<std::string>{"homework.sem"});
+    EXPECT_EQ(FolderEntries(privateFolder), std::vector<std::string>{"notes.txt"});
+
+    // A's own link, in the same folder, to a document in her private folder.
+    const std::string own = classFolder + "/own.sem", real = privateFolder + "/real.sem";
+    ASSERT_EQ(AsUser(STUDENT_A,
+                     [&] {
+                         WriteWholeFile(real, "old");
+                         return symlink(real.c_str(), own.c_str()) == 0 ? 1 : 0;
+                     }),
+              1);
+    EXPECT_EQ(SaveAs(STUDENT_A, own), 1);
+    EXPECT_EQ(ReadWholeFile(real), SemBytes({"A's homework"}, EmptyCellLines()));
+    EXPECT_TRUE(S_ISLNK(EntryOf(own).mode));
+    EXPECT_EQ(FolderEntries(privateFolder), (std::vector<std::string>{"notes.txt", "real.sem"}));
+}
+
+// A file the user may write in a folder the user may not write: no new file
+// can go beside it, so the text goes into the file itself, with the safety
+// copy in the user's own state folder ($XDG_STATE_HOME/quillo, else
+// ~/.local/state/quillo, made private), removed once the save is through.
+// A file that cannot be written there is refused as before.
+TEST_F(SemFileSharedFolder, AFileInAFolderThatTakesNoNewFileIsWrittenInto)
+{
+    SharedScratchFolder shared("quillo-read-only-folder");
+    if (!shared.Problem().empty())
+        GTEST_SKIP() << shared.Problem();
+    const std::string place = shared / "handed-out", home = shared / "home";
+    ASSERT_EQ(mkdir(place.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(chown(home.c_str(), STUDENT_A, STUDENT_A), 0);
+    const std::string mine = place + "/kim.sem", readOnly = place + "/key.sem";
+    WriteWholeFile(mine, "previous text, longer than a short document would be" + std::string(600, '.'));
+    WriteWholeFile(readOnly, "the key");
+    ASSERT_EQ(chown(mine.c_str(), STUDENT_A, STUDENT_A), 0);
+    ASSERT_EQ(chmod(mine.c_str(), 0640), 0);
+    ASSERT_EQ(chmod(place.c_str(), 0555), 0); // root's, and A may not write in it
+    SetDocumentLines({"new"});
+    const std::string saved = SemBytes({"new"}, EmptyCellLines());
+    struct StateCase {
+        const char* id;
+        std::string xdgStateHome;  // empty: unset, so the one under HOME
+        std::string stateFolder;   // where the copy goes
+    };
+    const StateCase cases[] = {
+        {"xdg-state-home", home + "/xdg", home + "/xdg/quillo"},
+        {"home", "", home + "/.local/state/quillo"},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        const Entry before = EntryOf(mine);
+        int result = AsUserWithState(STUDENT_A, c.xdgStateHome, [&] {
+            setenv("HOME", home.c_str(), 1);
+            return SaveSemFile(mine.c_str()) == 1 ? 1 : 10 + LastSaveError();
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(ReadWholeFile(mine), saved);
+        EXPECT_TRUE(EntryOf(mine) == before); // the same file, its owner and mode kept
+        EXPECT_EQ(FolderEntries(place), (std::vector<std::string>{"key.sem", "kim.sem"}));
+        EXPECT_EQ(FolderEntries(c.stateFolder), std::vector<std::string>{}); // the copy went with the save
+        EXPECT_EQ(EntryOf(c.stateFolder).mode, (mode_t)(S_IFDIR | 0700));
+        EXPECT_EQ(EntryOf(c.stateFolder).owner, STUDENT_A);
+        WriteWholeFile(mine, "previous");
+    }
+    EXPECT_EQ(AsUserWithState(STUDENT_A, home + "/xdg", [&] {
+                  return SaveSemFile(readOnly.c_str()) == 1 ? 1 : 10 + LastSaveError();
+              }),
+              10 + EACCES);
+    EXPECT_EQ(ReadWholeFile(readOnly), "the key");
+    // A state folder that another user made for this one is not used.
+    const std::string foreign = shared / "foreign";
+    ASSERT_EQ(mkdir(foreign.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((foreign + "/quillo").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((foreign + "/quillo").c_str(), 0777), 0);
+    EXPECT_EQ(AsUserWithState(STUDENT_A, foreign, [&] {
+                  return SaveSemFile(mine.c_str()) == 1 ? 1 : 10 + LastSaveError();
+              }),
+              10 + EACCES);
+    EXPECT_EQ(ReadWholeFile(mine), "previous");
+    EXPECT_EQ(FolderEntries(foreign + "/quillo"), std::vector<std::string>{});
 }
 
 } // namespace
