@@ -633,10 +633,42 @@ static int PutBackOldBytes(int fd, const char* bytes, size_t size)
     return ftruncate(fd, (off_t)size) == 0 && fsync(fd) == 0;
 }
 
+// Where the new file's last line begins (its length less that line's, for
+// a file of one line 0).
+static off_t LastLineStart(int fd, off_t size)
+{
+    char tail[512];
+    off_t from = size > (off_t)sizeof tail ? size - (off_t)sizeof tail : 0;
+    if (pread(fd, tail, (size_t)(size - from), from) != (ssize_t)(size - from))
+        return size;
+    off_t at = size - from - 1;
+    if (at >= 0 && tail[at] == '\n')
+        at--; // the last line's own end
+    while (at >= 0 && tail[at] != '\n')
+        at--;
+    return at >= 0 ? from + at + 1 : from;
+}
+
+// Copies the new file's bytes from..to into the stream. 1 on success.
+static int CopyBytes(const NewFile& f, off_t from, off_t to, FILE* file)
+{
+    char block[4096];
+    for (off_t at = from; at < to;) {
+        size_t want = to - at < (off_t)sizeof block ? (size_t)(to - at) : sizeof block;
+        ssize_t n = pread(f.fd, block, want, at);
+        if (n <= 0 || !WriteBytes(file, block, (size_t)n))
+            return 0;
+        at += n;
+    }
+    return 1;
+}
+
 // Empties the target, copies the new file's bytes into it and syncs it. At
-// every moment the target holds the old text, nothing, or the start of the
-// new text: never new bytes followed by old ones, which could read as a sound
-// document. 1 on success.
+// every moment the target holds the old text, nothing, or a start of the new
+// text that lacks at least its last line, which the reader reports as
+// damaged: never new bytes followed by old ones, and never a cut inside the
+// last line (a cell line " 9 15" cut to " 9 1" would read as sound), for the
+// last line goes in by one write of its own. 1 on success.
 static int CopyIntoTarget(const SaveTarget& t, const NewFile& f)
 {
     struct stat status;
@@ -645,14 +677,9 @@ static int CopyIntoTarget(const SaveTarget& t, const NewFile& f)
     FILE* file = StreamOn(t.fd);
     if (file == nullptr)
         return Failed(errno);
-    int copied = Calls->truncate(t.fd, 0) == 0;
-    char block[4096];
-    for (off_t at = 0; copied && at < status.st_size;) {
-        ssize_t n = pread(f.fd, block, sizeof block, at);
-        copied = n > 0 && WriteBytes(file, block, (size_t)n);
-        at += n;
-    }
-    copied = copied && Calls->flush(file) == 0 && Calls->sync(t.fd) == 0;
+    off_t last = LastLineStart(f.fd, status.st_size);
+    int copied = Calls->truncate(t.fd, 0) == 0 && CopyBytes(f, 0, last, file) && Calls->flush(file) == 0 &&
+                 CopyBytes(f, last, status.st_size, file) && Calls->flush(file) == 0 && Calls->sync(t.fd) == 0;
     int error = errno;
     int closed = Calls->close(file) == 0;
     if (!copied)
