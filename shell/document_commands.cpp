@@ -234,7 +234,7 @@ static int ReadsSound(const char* path)
 // world in place and sets *fromCopy; No reads the document again, its
 // damaged-file report shown as without a copy. Cells that a damaged file's
 // cell lines do not reach keep what they held before Open, either way.
-static int ReadDocumentOrItsCopy(WindowHandle main, int* fromCopy)
+int ReadDocumentOrItsCopy(WindowHandle main, int* fromCopy)
 {
     *fromCopy = 0;
     char* copies[MAX_COPIES_TRIED];

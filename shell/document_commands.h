@@ -41,3 +41,10 @@ int AskSaveChanges(WindowHandle owner, const char* title);
 // Commands 1 to 4 (New, Open, Save, Save As) of the main window; returns the
 // message result: 1 when Save or Save As wrote the document, else 0.
 MsgResult RunDocumentCommand(WindowHandle main, int command);
+
+// Reads the document at DocumentPath, as Open and the start-up file do. When
+// it reads as damaged and the copy an interrupted save left of it reads
+// sound, a box asks whether to open the copy: Yes leaves the copy's lines and
+// world in place and sets *fromCopy (the document then counts as modified);
+// No reads the damaged document as without a copy. What LoadSemFile returns.
+int ReadDocumentOrItsCopy(WindowHandle main, int* fromCopy);

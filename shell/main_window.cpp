@@ -118,20 +118,24 @@ WindowHandle StartQuillo(const char* documentPath)
 // DocumentTitle and the file is read. A file that cannot be read is reported
 // and both names stay, so that Save writes there. A path too long for
 // DocumentPath cannot be read either; it is reported by its name and the
-// document stays untitled, as there is no path to save to.
-static void ReadStartupFile(WindowHandle window, const char* path)
+// document stays untitled, as there is no path to save to. A damaged file
+// of which an interrupted save left a copy is offered as Open offers it; 1
+// when the copy was taken.
+static int ReadStartupFile(WindowHandle window, const char* path)
 {
     if (path[0] == '\0')
-        return;
+        return 0;
     FileTitleOf(path, DocumentTitle, DOCUMENT_TITLE_SIZE);
     if (strlen(path) > (size_t)MAX_DOCUMENT_PATH) {
         ShowFileError(window, STARTUP_READ_ERROR, DocumentTitle);
         DocumentTitle[0] = '\0';
-        return;
+        return 0;
     }
     memcpy(DocumentPath, path, strlen(path) + 1);
-    if (LoadSemFile(DocumentPath) == 0)
+    int fromCopy = 0;
+    if (ReadDocumentOrItsCopy(window, &fromCopy) == 0)
         ShowFileError(window, STARTUP_READ_ERROR, DocumentTitle);
+    return fromCopy;
 }
 
 static void OnCreate(WindowHandle window, LParam lParam)
@@ -139,8 +143,11 @@ static void OnCreate(WindowHandle window, LParam lParam)
     for (const PanelSpec& panel : Panels)
         *panel.handle = CreateChildWindow(panel.className, window, panel.id, panel.style, 0);
     InitFileDialogs(window);
-    ReadStartupFile(window, (const char*)lParam);
-    StartEditHistory();
+    if (ReadStartupFile(window, (const char*)lParam)) {
+        DocumentModified = 1;
+        StartUnsavedEditHistory();
+    } else
+        StartEditHistory();
     SetDocumentCaption(window, DocumentTitle);
 }
 

@@ -702,6 +702,35 @@ TEST_P(InterruptedSaveCopy, OpenOffersTheCopyOfADamagedDocument)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     EXPECT_EQ(DocumentModified, 0);
 }
+// The document named at start is offered its copy as Open offers it.
+TEST_P(InterruptedSaveCopy, TheStartupDocumentIsOfferedItsCopyToo)
+{
+    const CopyCase& c = GetParam();
+    const std::string whole = SemText({Cp949("원(b)"), "x"});
+    const std::string cut = whole.substr(0, whole.size() - 300);
+    Write(document, cut);
+    const std::string copy = CopyPath(c.inStateFolder);
+    Write(copy, whole);
+    TestAnswerBoxes({c.answer, ANSWER_OK});
+    Start(document.c_str());
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes[0].text), COPY_OFFER);
+    if (c.answer == ANSWER_NO) {
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(Utf8(boxes[1].text), "다음 파일이 손상되어 읽을 수 없습니다.\n" + document);
+        EXPECT_EQ(Read(copy), whole);
+        return;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(ProgramRunning());
+    EXPECT_EQ(DocumentModified, 1);
+    EXPECT_EQ(std::string(CurrentLine), Cp949("원(b)"));
+    EXPECT_EQ(Command(CMD_SAVE), 1);
+    EXPECT_EQ(Read(document), whole);
+    EXPECT_FALSE(fs::exists(copy));
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, InterruptedSaveCopy, ::testing::ValuesIn(CopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
 
