@@ -904,6 +904,10 @@ void NarrowToCore(z3::context& ctx, const std::vector<ParsedGoal>& goals, const 
     answer->core.clear();
     for (size_t i = 0; i < goals.size(); i++)
         answer->core.push_back((int)i);
+    if (goals.size() == 1) {
+        answer->coreFewest = 1; // the board's own rules have a board: the goal is the reason
+        return;
+    }
     try {
         z3::solver solver(ctx, "QF_FD");
         std::vector<z3::expr> on;
