@@ -180,6 +180,11 @@ public:
     // now due, or the END.
     const std::vector<GameStep>& History() const;
 
+    // When over: why, the END step's text without who won ("c0은 원이
+    // 아니므로 원(c0)은 거짓입니다."), for a window that names the winner
+    // on its own; else "".
+    std::string EndReason() const;
+
     // The objects chosen so far for the variables of the current position
     // (a variable chosen again shows only its latest object), in variable
     // order. Two variables may stand for the same object.
@@ -252,6 +257,7 @@ private:
     void Finish(GameSide winner);
     void EndAtAtom();
     void EndWithoutObjects();
+    void EndWith(const std::string& reason, bool value);
     void AddStep(GameStepKind kind, GameSide side, const std::string& text);
     const FormulaNode* Hold(FormulaNode* tree);
     Position AfterOption(int option) const;
@@ -268,6 +274,7 @@ private:
     GameSide mover_;                  // who chooses it
     std::vector<GameOption> options_; // what may be chosen
     std::vector<GameStep> history_;   // every step so far
+    std::string endReason_;           // when over: why (EndReason)
     std::vector<Snapshot> snapshots_; // the position before each choice, for the take-back
     std::vector<std::shared_ptr<FormulaNode>> trees_; // the sentence's copy and every rewritten form
 };

@@ -121,21 +121,13 @@ static void OnLeftButtonDown(WindowHandle window, LParam lParam) {
     if (key) PressKey(window, *key);
 }
 
-// The keys as a pop-up menu, for the keyboard's user: one item a key, in the
-// keys' order, a separator between bands. Made once, with the panel's window.
+// The keys as a pop-up menu, for the keyboard's user: one item a key, in
+// groups (resources/symbol_menu.cpp). Made once, with the panel's window.
 static MenuHandle SymbolMenu;
 
-static MenuHandle MakeSymbolMenu() {
-    static MenuRow rows[2 * KEY_COUNT];
-    int count = 0;
-    for (int i = 0; i < KEY_COUNT; i++) {
-        if (i > 0 && KeyButtons[i].top != KeyButtons[i - 1].top) rows[count++] = MenuRow{MENU_SEPARATOR, "", 0};
-        rows[count++] = MenuRow{MENU_ITEM, KeyText[KeyButtons[i].keyCode], SymbolMenuCommand(KeyButtons[i].keyCode)};
-    }
-    return CreatePopupMenu(rows, count);
-}
+static MenuHandle MakeSymbolMenu() { return CreatePopupMenu(SymbolMenuRows, SymbolMenuRowCount); }
 
-int SymbolMenuCommand(int keyCode) { return SYMBOL_COMMAND_FIRST + keyCode; }
+int SymbolMenuCommand(int keyCode) { return SymbolCommand(keyCode); }
 
 void OpenSymbolMenu(WindowHandle keyboard) {
     if (!keyboard || !IsWindow(keyboard) || !SymbolMenu) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "resources/symbol_menu.h"
 
 MsgResult KeyboardWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 
@@ -14,9 +15,9 @@ typedef void (*KeyFlashPause)(int ms);
 KeyFlashPause SetKeyFlashPause(KeyFlashPause pause);
 
 // The keys as a pop-up menu at the keyboard's first key (편집: 기호 넣기,
-// Ctrl+K): a key chosen there is pressed as a click presses it, flash
-// included. Its commands are SymbolMenuCommand of each key's code (an index
-// into KeyText), posted to the keyboard's window.
-constexpr int SYMBOL_COMMAND_FIRST = 0x100;
+// Ctrl+K), grouped in sub-menus (resources/symbol_menu.h): a key chosen
+// there is pressed as a click presses it, flash included. Its commands are
+// SymbolMenuCommand of each key's code (an index into KeyText), posted to
+// the keyboard's window.
 int SymbolMenuCommand(int keyCode);
 void OpenSymbolMenu(WindowHandle keyboard);

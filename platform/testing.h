@@ -87,6 +87,10 @@ void TestShowForReal(int on);
 // included) once a modal box or dialog of the toolkit is on the screen; once,
 // for the next one. Null clears it.
 void TestWhenModalShown(void (*action)());
+// The same for a pop-up menu shown for real (TrackPopupMenu after
+// TestShowForReal(1)): `action` runs from inside the menu's own loop once it
+// is on the screen, and must close it (with TestKey, as a user would).
+void TestWhenPopupMenuShown(void (*action)());
 // 1 while a message box is on the screen, with its text (cp949).
 int TestBoxOnScreen(std::string* text);
 // Clicks the button of that answer (ANSWER_*) of the box on the screen,

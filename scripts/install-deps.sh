@@ -28,10 +28,11 @@ TEST=(
   clang libclang-rt-14-dev
   python3-nltk
 )
-# dpkg-shlibdeps and file for CPack's dependency list; the validators and
-# desktop tools the installed package is checked with.
+# dpkg-shlibdeps and file for CPack's dependency list, lintian for the
+# package as Debian checks it; the validators and desktop tools the
+# installed package is checked with.
 PACKAGE=(
-  dpkg-dev file
+  dpkg-dev file lintian
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
   xvfb xauth xdotool
 )

@@ -5,8 +5,10 @@
 // inspector sees as any other change of the world.
 #include "shell/world_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/inspect.h"
@@ -28,8 +30,16 @@ static const char TRUE_EVERYWHERE[] =
     "\xC0\xCC \xB9\xAE\xC0\xE5\xC0\xBA \xBE\xEE\xB4\xC0 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD\xB3\xAA \xC2\xFC\xC0\xD4\xB4\xCF\xB4\xD9.\n\n\xB0\xC5\xC1\xFE\xC0\xCC \xB5\xC7\xB4\xC2 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xB4\xC2 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 이 문장은 어느 토이우주에서나 참입니다.\n\n거짓이 되는 토이우주는 없습니다. */;
 static const char FALSE_EVERYWHERE[] =
     "\xC0\xCC \xB9\xAE\xC0\xE5\xC0\xBA \xBE\xEE\xB4\xC0 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD\xB3\xAA \xB0\xC5\xC1\xFE\xC0\xD4\xB4\xCF\xB4\xD9.\n\n\xC2\xFC\xC0\xCC \xB5\xC7\xB4\xC2 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xB4\xC2 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 이 문장은 어느 토이우주에서나 거짓입니다.\n\n참이 되는 토이우주는 없습니다. */;
+// The all-true search's proof of none, after the lines' numbers ("2, 5, 7"):
+// the lines that cannot be true together, then, when the engine narrowed
+// them down to the fewest, that any one left out frees the rest.
 static const char CANNOT_ALL[] =
-    "\xC0\xCC \xC1\xD9\xB5\xE9\xC0\xC7 \xB9\xAE\xC0\xE5\xC0\xBA \xC7\xD1 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD \xB8\xF0\xB5\xCE \xC2\xFC\xC0\xCF \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.\n\n\xB8\xF0\xB5\xE7 \xB9\xAE\xC0\xE5\xC0\xCC \xC2\xFC\xC0\xCE \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xB4\xC2 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 이 줄들의 문장은 한 토이우주에서 모두 참일 수 없습니다.\n\n모든 문장이 참인 토이우주는 없습니다. */;
+    "\xB9\xF8\xC2\xB0 \xC1\xD9\xC0\xC7 \xB9\xAE\xC0\xE5\xC0\xBA \xC7\xD1 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD \xB8\xF0\xB5\xCE \xC2\xFC\xC0\xCF \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 번째 줄의 문장은 한 토이우주에서 모두 참일 수 없습니다. */;
+static const char CANNOT_ALL_FEWEST[] =
+    "\n\n\xC0\xCC \xB0\xA1\xBF\xEE\xB5\xA5 \xBE\xEE\xB4\xC0 \xC1\xD9\xC0\xBB \xC7\xCF\xB3\xAA \xBB\xA9\xB4\xF5\xB6\xF3\xB5\xB5 \xB3\xAA\xB8\xD3\xC1\xF6\xB4\xC2 \xC7\xD1 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD \xB8\xF0\xB5\xCE \xC2\xFC\xC0\xCF \xBC\xF6 \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9." /* \n\n이 가운데 어느 줄을 하나 빼더라도 나머지는 한 토이우주에서 모두 참일 수 있습니다. */;
+// The same when one line alone cannot be true, after its number.
+static const char CANNOT_ONE[] =
+    "\xB9\xF8\xC2\xB0 \xC1\xD9\xC0\xC7 \xB9\xAE\xC0\xE5\xC0\xBA \xBE\xEE\xB4\xC0 \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD\xB3\xAA \xB0\xC5\xC1\xFE\xC0\xCC\xB9\xC7\xB7\xCE, \xB8\xF0\xB5\xE7 \xB9\xAE\xC0\xE5\xC0\xCC \xC2\xFC\xC0\xCE \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xB4\xC2 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 번째 줄의 문장은 어느 토이우주에서나 거짓이므로, 모든 문장이 참인 토이우주는 없습니다. */;
 static const char ALREADY_TRUE[] =
     "\xB8\xF0\xB5\xE7 \xB9\xAE\xC0\xE5\xC0\xCC \xC0\xCC\xB9\xCC \xC0\xCC \xC5\xE4\xC0\xCC\xBF\xEC\xC1\xD6\xBF\xA1\xBC\xAD \xC2\xFC\xC0\xD4\xB4\xCF\xB4\xD9." /* 모든 문장이 이미 이 토이우주에서 참입니다. */;
 static const char TOO_LARGE[] =
@@ -58,17 +68,36 @@ static int SquareChanged(const Cell& before, const Cell& after)
     return before.kind != KIND_EMPTY && before.label != after.label;
 }
 
+// One sentence line: its text and its number in the document, from 1.
+struct SentenceLine {
+    const char* text;
+    int number;
+};
+
 // The sentence lines of the document: every line that is well formed and
 // has no free variable, the current line as the editor holds it.
-static std::vector<const char*> SentenceLines()
+static std::vector<SentenceLine> SentenceLines()
 {
-    std::vector<const char*> lines;
+    std::vector<SentenceLine> lines;
     for (int i = 0; i < FormulaLines.count; i++) {
         const char* text = i == CaretRow ? CurrentLine : FormulaLines.lines[i];
         if (IsSentenceLine(text))
-            lines.push_back(text);
+            lines.push_back(SentenceLine{text, i + 1});
     }
     return lines;
+}
+
+// The box when no board makes every sentence line true: the numbers of the
+// lines the engine names, and what they mean.
+static std::string CannotAllText(const WorldSearchResult& found, const std::vector<SentenceLine>& lines)
+{
+    std::string numbers;
+    int named = std::min(found.coreCount, WORLD_CORE_MAX);
+    for (int i = 0; i < named; i++)
+        numbers += (i > 0 ? ", " : "") + std::to_string(lines[(size_t)found.core[i]].number);
+    if (found.coreCount == 1)
+        return numbers + CANNOT_ONE;
+    return numbers + CANNOT_ALL + (found.coreFewest ? CANNOT_ALL_FEWEST : "");
 }
 
 // After a box the keys go to the editor again, as before the command.
@@ -90,8 +119,10 @@ static void ShowProposal(WindowHandle main, const WorldSearchResult& found)
     Explain(main, text);
 }
 
-// What the engine said, for the student: a proposal, or a box.
-static void Report(WindowHandle main, const WorldSearchResult& found, int allTrue, int wanted)
+// What the engine said, for the student: a proposal, or a box. lines are
+// the goals of the all-true search.
+static void Report(WindowHandle main, const WorldSearchResult& found, int allTrue, int wanted,
+                   const std::vector<SentenceLine>& lines)
 {
     switch (found.outcome) {
     case WORLD_FOUND:
@@ -103,7 +134,10 @@ static void Report(WindowHandle main, const WorldSearchResult& found, int allTru
             ShowProposal(main, found);
         return;
     case WORLD_NONE:
-        Explain(main, allTrue ? CANNOT_ALL : (wanted ? FALSE_EVERYWHERE : TRUE_EVERYWHERE));
+        if (allTrue)
+            Explain(main, CannotAllText(found, lines).c_str());
+        else
+            Explain(main, wanted ? FALSE_EVERYWHERE : TRUE_EVERYWHERE);
         return;
     case WORLD_STOPPED: return; // 취소: nothing changes
     case WORLD_TOO_LARGE: Warn(main, TOO_LARGE); return;
@@ -137,10 +171,12 @@ void RunFindWorldCommand(WindowHandle main, int allTrue)
         return;
     }
     std::vector<WorldGoal> goals;
+    std::vector<SentenceLine> lines;
     int wanted = result.isTrue ? 0 : 1;
     if (allTrue) {
-        for (const char* line : SentenceLines())
-            goals.push_back(WorldGoal{line, 1});
+        lines = SentenceLines();
+        for (const SentenceLine& line : lines)
+            goals.push_back(WorldGoal{line.text, 1});
     } else {
         goals.push_back(WorldGoal{CurrentLine, wanted});
     }
@@ -152,7 +188,7 @@ void RunFindWorldCommand(WindowHandle main, int allTrue)
     // A fatal report meanwhile may have closed the program.
     if (!IsWindow(main))
         return;
-    Report(main, found, allTrue, wanted);
+    Report(main, found, allTrue, wanted, lines);
     FocusEditor();
 }
 

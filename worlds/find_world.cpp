@@ -298,6 +298,7 @@ int Parts::BuildNew(const FormulaNode* node, bool positive)
 struct ParsedGoal {
     FormulaNode* tree = nullptr;
     int wanted = 1;
+    unsigned names = 0; // the names it uses, bit 1 << label
 };
 
 // What a term says about its square: the possible columns, rows, shapes and
@@ -317,8 +318,10 @@ public:
     {
     }
 
-    // Builds the board's variables and rules for the names in usedNames.
-    void Board(const std::vector<int>& usedNames, z3::expr_vector& rules);
+    // Builds the board's variables and rules for the names in usedNames;
+    // borne gets, for each of those names in order, the rule that it is
+    // borne (kept apart so that only the goals that use a name need it).
+    void Board(const std::vector<int>& usedNames, z3::expr_vector& rules, z3::expr_vector& borne);
     // The part's value under the squares chosen for the variables.
     z3::expr Formula(int part, const int* chosen);
     // For each square, the literal that holds when it is as it was.
@@ -412,7 +415,7 @@ void Encoder::ExactlyOneWhen(const z3::expr& when, const std::vector<z3::expr>& 
     rules.push_back(z3::atmost(all, 1));
 }
 
-void Encoder::Board(const std::vector<int>& usedNames, z3::expr_vector& rules)
+void Encoder::Board(const std::vector<int>& usedNames, z3::expr_vector& rules, z3::expr_vector& borne)
 {
     usedNames_ = usedNames;
     for (int c = 0; c < GRID_CELLS; c++) {
@@ -439,7 +442,11 @@ void Encoder::Board(const std::vector<int>& usedNames, z3::expr_vector& rules)
             at[AT_SQUARE].push_back(Bool("name", label, c));
             rules.push_back(z3::implies(at[AT_SQUARE][c], occupied_[c]));
         }
-        ExactlyOneWhen(true_, at[AT_SQUARE], rules);
+        z3::expr_vector squares(ctx_);
+        for (const z3::expr& e : at[AT_SQUARE])
+            squares.push_back(e);
+        rules.push_back(z3::atmost(squares, 1));
+        borne.push_back(z3::mk_or(squares));
         for (int i = 0; i < 8; i++) {
             at[AT_COLUMN].push_back(Bool("column", label, i));
             at[AT_ROW].push_back(Bool("row", label, i));
@@ -809,6 +816,8 @@ struct SolverAnswer {
     Cell cells[GRID_CELLS];
     int changes = 0;
     int stopped = 0; // the watch stopped the finer descent; the board is kept
+    std::vector<int> core; // WORLD_NONE: the goals that cannot have their values together
+    int coreFewest = 0;    // WORLD_NONE: none of them can be left out (the narrowing ended)
     char detail[200] = "";
 };
 
@@ -879,6 +888,92 @@ void DescendOnProperties(z3::context& ctx, z3::solver& solver, Encoder& encoder,
     }
 }
 
+// The goals that cannot have their values together, as few as the solver
+// narrows them to (called once the goals together are proved impossible).
+// Each goal is switched on by a Boolean of its own, and with it the rule
+// that its names are borne; the solver names a set of switched-on goals that
+// it proves impossible, and then each goal of that set is left out in turn
+// and dropped for good when the rest is still impossible. What is left is a
+// set none of whose goals can be left out: the others have their values on
+// some board. A stop or a failure of the solver meanwhile leaves the set
+// found so far (at first every goal), which is impossible all the same.
+void NarrowToCore(z3::context& ctx, const std::vector<ParsedGoal>& goals, const std::vector<int>& usedNames,
+                  const z3::expr_vector& rules, const z3::expr_vector& borne, const z3::expr_vector& values,
+                  const std::atomic<int>& stop, SolverAnswer* answer)
+{
+    answer->core.clear();
+    for (size_t i = 0; i < goals.size(); i++)
+        answer->core.push_back((int)i);
+    if (goals.size() == 1) {
+        answer->coreFewest = 1; // the board's own rules have a board: the goal is the reason
+        return;
+    }
+    try {
+        z3::solver solver(ctx, "QF_FD");
+        std::vector<z3::expr> on;
+        for (size_t i = 0; i < goals.size(); i++)
+            on.push_back(ctx.bool_const(("goal_" + std::to_string(i)).c_str()));
+        for (unsigned i = 0; i < rules.size(); i++)
+            solver.add(rules[i]);
+        for (size_t i = 0; i < goals.size(); i++)
+            solver.add(z3::implies(on[i], values[(unsigned)i]));
+        for (size_t n = 0; n < usedNames.size(); n++) {
+            z3::expr_vector users(ctx);
+            for (size_t i = 0; i < goals.size(); i++)
+                if (goals[i].names & (1u << usedNames[n]))
+                    users.push_back(on[i]);
+            solver.add(z3::implies(z3::mk_or(users), borne[(unsigned)n]));
+        }
+        // 1 and the goals of set the solver's proof needs, in set's order,
+        // when set is impossible; 0 when a board gives set its values; -1
+        // when the solver gave no answer (stopped).
+        auto impossible = [&](const std::vector<int>& set, std::vector<int>* needs) {
+            z3::expr_vector assumptions(ctx);
+            for (int g : set)
+                assumptions.push_back(on[(size_t)g]);
+            z3::check_result verdict = solver.check(assumptions);
+            if (verdict != z3::unsat)
+                return verdict == z3::sat ? 0 : -1;
+            z3::expr_vector named = solver.unsat_core();
+            needs->clear();
+            for (int g : set)
+                for (unsigned k = 0; k < named.size(); k++)
+                    if (z3::eq(named[k], on[(size_t)g])) {
+                        needs->push_back(g);
+                        break;
+                    }
+            return 1;
+        };
+        std::vector<int> core;
+        if (impossible(answer->core, &core) != 1 || core.empty())
+            return;
+        std::vector<bool> kept(goals.size(), false); // proved needed: without it the rest has a board
+        for (;;) {
+            answer->core = core;
+            auto left = std::find_if(core.begin(), core.end(), [&](int g) { return !kept[(size_t)g]; });
+            if (left == core.end()) {
+                answer->coreFewest = 1;
+                return;
+            }
+            if (stop.load())
+                return;
+            std::vector<int> rest, smaller;
+            for (int g : core)
+                if (g != *left)
+                    rest.push_back(g);
+            int verdict = impossible(rest, &smaller);
+            if (verdict < 0)
+                return;
+            if (verdict == 1 && !smaller.empty())
+                core = smaller;
+            else
+                kept[(size_t)*left] = true;
+        }
+    } catch (const z3::exception&) {
+        // The set found so far stays.
+    }
+}
+
 // The nearest board is found by descent, with a proof at the end: the SAT
 // solver gives a board with k changed squares; then it is asked for one with
 // at most k - 1, and so on until it answers that none exists, which proves
@@ -897,11 +992,11 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
         for (const ParsedGoal& goal : goals)
             roots.push_back(parts.Build(goal.tree, goal.wanted != 0));
         Encoder encoder(ctx, given, parts, stop);
-        z3::expr_vector rules(ctx), kept(ctx);
-        encoder.Board(usedNames, rules);
+        z3::expr_vector rules(ctx), borne(ctx), values(ctx), kept(ctx);
+        encoder.Board(usedNames, rules, borne);
         int unassigned[VARIABLE_COUNT] = {NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL};
         for (int root : roots)
-            rules.push_back(encoder.Formula(root, unassigned));
+            values.push_back(encoder.Formula(root, unassigned));
         encoder.Nearness(kept);
         if (stop.load()) {
             answer->outcome = WORLD_STOPPED;
@@ -915,8 +1010,9 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
         z3::params params(ctx);
         params.set("phase", ctx.str_symbol("always_false"));
         solver.set(params);
-        for (unsigned i = 0; i < rules.size(); i++)
-            solver.add(rules[i]);
+        for (const z3::expr_vector* all : {&rules, &borne, &values})
+            for (unsigned i = 0; i < all->size(); i++)
+                solver.add((*all)[i]);
         z3::expr_vector changed(ctx);
         for (unsigned i = 0; i < kept.size(); i++) {
             changed.push_back(ctx.bool_const(("changed_" + std::to_string(i)).c_str()));
@@ -925,6 +1021,7 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
         z3::check_result verdict = solver.check();
         if (verdict == z3::unsat) {
             answer->outcome = WORLD_NONE;
+            NarrowToCore(ctx, goals, usedNames, rules, borne, values, stop, answer);
             return;
         }
         z3::model model(ctx);
@@ -1092,8 +1189,10 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
         }
         parsed.push_back({tree, goals[i].wanted != 0});
         for (int t = 0; t < list.count; t++)
-            if (list.tokens[t] >= SYM_A && list.tokens[t] <= SYM_C9)
+            if (list.tokens[t] >= SYM_A && list.tokens[t] <= SYM_C9) {
                 used[ConstantLabel(list.tokens[t])] = true;
+                parsed.back().names |= 1u << ConstantLabel(list.tokens[t]);
+            }
     }
     std::vector<int> usedNames;
     for (int label = 1; label <= LABEL_MAX; label++)
@@ -1148,6 +1247,12 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
 
     result->outcome = answer.outcome;
     snprintf(result->detail, sizeof result->detail, "%s", answer.detail);
+    if (answer.outcome == WORLD_NONE) {
+        result->coreCount = (int)answer.core.size();
+        result->coreFewest = answer.coreFewest;
+        for (int i = 0; i < result->coreCount && i < WORLD_CORE_MAX; i++)
+            result->core[i] = answer.core[(size_t)i];
+    }
     if (answer.outcome != WORLD_FOUND)
         return result->outcome;
     memcpy(result->cells, answer.cells, sizeof result->cells);

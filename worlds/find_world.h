@@ -1,6 +1,7 @@
 // The world engine: for a board and sentences each with the truth value
 // wanted, the board nearest to the given one on which every sentence has its
-// value, or the proof that no board has them all.
+// value, or the proof that no board has them all, with the sentences that
+// cannot have their values together, as few as the solver narrows them to.
 //
 // Nearest means the fewest squares changed: a square changes when it gains
 // or loses an object, or when its object's kind or name differs (a move
@@ -39,6 +40,9 @@ enum WorldSearchOutcome : int {
     WORLD_FAULT = 5,        // the solver failed, or its world failed the check; see detail
 };
 
+// The most goals WorldSearchResult's core lists (a document has at most 50 lines).
+constexpr int WORLD_CORE_MAX = 64;
+
 struct WorldSearchResult {
     WorldSearchOutcome outcome;
     Cell cells[GRID_CELLS]; // WORLD_FOUND: the new board, indexed by CellIndex
@@ -46,6 +50,15 @@ struct WorldSearchResult {
     int properties;         // WORLD_FOUND: properties changed (CountChangedProperties)
     int stopped;            // WORLD_FOUND: the watch stopped the search for fewer properties
     int badGoal;            // WORLD_NOT_SENTENCE: the goal's index
+    // WORLD_NONE: goals that no board gives their values together, as few as
+    // the solver narrows them to: their indexes, ascending (the first
+    // WORLD_CORE_MAX of coreCount). With coreFewest, leaving out any one of
+    // them leaves goals that some board gives their values; without it the
+    // watch stopped the narrowing (or the solver failed at it), and the set
+    // is the one found so far (at first every goal), impossible all the same.
+    int coreCount;
+    int core[WORLD_CORE_MAX];
+    int coreFewest;
     char detail[200];       // WORLD_FAULT: what went wrong, in English
 };
 

@@ -429,6 +429,22 @@ void TestWhenModalShown(void (*action)()) {
     watch->start();
 }
 
+// The same look-out for a pop-up menu (a menu is a pop-up widget, never modal).
+void TestWhenPopupMenuShown(void (*action)()) {
+    if (g_driver.modalWatch) delete g_driver.modalWatch.data();
+    if (!action || !QApplication::instance()) return;
+    QTimer* watch = new QTimer(QApplication::instance());
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, [watch, action]() {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!qobject_cast<QMenu*>(popup) || !popup->isVisible()) return;
+        watch->deleteLater();
+        action();
+    });
+    g_driver.modalWatch = watch;
+    watch->start();
+}
+
 namespace {
 QMessageBox* BoxOnScreen() {
     QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

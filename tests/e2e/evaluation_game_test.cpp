@@ -279,6 +279,27 @@ TEST_F(EvaluationGame, TrueSentenceWonAfterTakingBackAWrongObject)
     EXPECT_EQ(TestBeepCount(), beepsAtStart);
 }
 
+// What the window says in its own words: the claim preselected from the
+// student's answer, what is pressed to choose, and who won once, with why
+// (the history's last step says both).
+TEST_F(EvaluationGame, TheWindowSaysWhatToPressAndWhoWonOnce)
+{
+    OpenGameAfterAnswering(1, 1);
+    ASSERT_NE(GameWindow, nullptr);
+    EXPECT_TRUE(ShowsRunning(GameWindow, "확인에서 답한 쪽을 미리 골라 두었습니다.")) << Joined(GameWindow);
+    EXPECT_TRUE(Shows(GameWindow, "상자를 누르거나, 1·2 글쇠 또는 ↑↓와 Enter로 고르세요.")) << Joined(GameWindow);
+    TestKey(KEY_RETURN, 0, ""); // the claim: true
+    ProcessPendingEvents();
+    ClickBoard(SQUARE_A); // a is no circle: Quillo takes that part and wins
+    std::string shown = Joined(GameWindow);
+    size_t first = shown.find("이겼습니다");
+    ASSERT_NE(first, std::string::npos) << shown;
+    EXPECT_EQ(shown.find("이겼습니다", first + 1), std::string::npos) << shown;
+    EXPECT_TRUE(Shows(GameWindow, "Quillo가 이겼습니다.")) << shown;
+    EXPECT_TRUE(ShowsRunning(GameWindow, "a는 원이 아니므로 원(a)는 거짓입니다.")) << shown;
+    EXPECT_TRUE(ShowsRunning(History(), "거짓이라고 주장한 Quillo가 이겼습니다.")) << Joined(History());
+}
+
 // By keys: F6 takes the focus from the game to the board, the arrows move
 // the frame to the object, and Space chooses it as a click does.
 TEST_F(EvaluationGame, AnObjectIsChosenWithTheKeysToo)
@@ -411,7 +432,7 @@ TEST_F(EvaluationGame, AClaimThatCannotBeWonIsSaidSoAndStartsOver)
 // Before a game opens
 // ---------------------------------------------------------------------------
 
-const char ANSWER_FIRST[] = "평가 게임은 이 줄의 참에 답하고 확인을 누른 뒤에 할 수 있습니다.";
+const char ANSWER_FIRST[] = "평가 게임은 이 줄의 참 물음에 답하고 확인을 누른 뒤에 할 수 있습니다.";
 const char NOT_A_SENTENCE[] = "이 줄은 문장이 아니므로 평가 게임을 할 수 없습니다.";
 
 // What the student did before asking for the game, and the one box that

@@ -240,6 +240,35 @@ TEST_F(FindWorld, BoxesWhenNoProposalCanBeShown)
     }
 }
 
+// When no board makes every sentence line true, the box names the lines that
+// cannot be true together, the fewest the engine finds (line numbers of the
+// document; a line that is no sentence is not counted out), or the one line
+// that is false on every board.
+class AllTrueBoxes : public FindWorld {
+public:
+    void SetUp() override {}
+};
+
+TEST_F(AllTrueBoxes, NameTheLinesThatCannotBeTrueTogether)
+{
+    Open({"원(a)", "원(x)", "크다(b)", "∀x 사각형(x)", "∃x 작다(x)"});
+    GoToLine(1);
+    Choose(CMD_FIND_ALL_TRUE);
+    EXPECT_EQ(OneBox(), "1, 4번째 줄의 문장은 한 토이우주에서 모두 참일 수 없습니다.\n\n"
+                        "이 가운데 어느 줄을 하나 빼더라도 나머지는 한 토이우주에서 모두 참일 수 있습니다.");
+    EXPECT_FALSE(BoardProposalShown());
+    EXPECT_TRUE(WorldAsBefore());
+}
+
+TEST_F(AllTrueBoxes, NameTheOneLineThatIsFalseEverywhere)
+{
+    Open({"원(a)", "∃x (원(x) ∧ 사각형(x))", "크다(b)"});
+    GoToLine(3);
+    Choose(CMD_FIND_ALL_TRUE);
+    EXPECT_EQ(OneBox(), "2번째 줄의 문장은 어느 토이우주에서나 거짓이므로, 모든 문장이 참인 토이우주는 없습니다.");
+    EXPECT_FALSE(BoardProposalShown());
+}
+
 // Searches that end without a proposal, on the same board: one that takes
 // seconds (line 1), stopped with 취소; one whose sentence unrolls to more
 // than the engine takes on (line 2); and a quick one (line 3).

@@ -537,6 +537,8 @@ TEST(GameTexts, TheFactOfEveryPredicate)
         ASSERT_TRUE(game.Over()) << r.line;
         std::string end = Utf8(game.History().back().text);
         EXPECT_EQ(end.substr(0, end.find(". ") + 1), r.fact);
+        // The window names the winner itself and shows only why.
+        EXPECT_EQ(Utf8(game.EndReason()), r.fact);
     }
     // Between, holding, on a row of its own.
     PlaceWorld("1 0 0 a; 9 3 3 b; 5 6 6 c");
@@ -560,27 +562,27 @@ TEST(GameTexts, ConnectivesAndQuantifiers)
         // ∧ against the student's "true": Quillo picks the false part.
         {w, "(원(a) ∧ 원(c0))", 1, {},
          "학생은 (원(a) ∧ 원(c0))이 참이라고 주장하고, Quillo는 거짓이라고 주장합니다.\n"
-         "(원(a) ∧ 원(c0))이 거짓이려면 두 부분 중 하나만 거짓이면 됩니다. 거짓이라고 주장하는 Quillo가 거짓인 부분을 고릅니다.\n"
+         "(원(a) ∧ 원(c0))이 거짓이려면 두 부분 중 하나라도 거짓이면 됩니다. 거짓이라고 주장하는 Quillo가 거짓인 부분을 고릅니다.\n"
          "Quillo가 원(c0)을 골랐습니다. Quillo는 이 부분이 거짓이라고 주장합니다.\n"
          "c0은 원이 아니므로 원(c0)은 거짓입니다. 거짓이라고 주장한 Quillo가 이겼습니다."},
         // ∨ with the student's "true": the student picks.
         {w, "(원(c0) ∨ 원(a))", 1, {1},
          "학생은 (원(c0) ∨ 원(a))가 참이라고 주장하고, Quillo는 거짓이라고 주장합니다.\n"
-         "(원(c0) ∨ 원(a))가 참이려면 두 부분 중 하나만 참이면 됩니다. 참이라고 주장하는 학생이 참인 부분을 고릅니다.\n"
+         "(원(c0) ∨ 원(a))가 참이려면 두 부분 중 하나라도 참이면 됩니다. 참이라고 주장하는 학생이 참인 부분을 고릅니다.\n"
          "학생이 원(a)를 골랐습니다. 학생은 이 부분이 참이라고 주장합니다.\n"
          "a는 원이므로 원(a)는 참입니다. 참이라고 주장한 학생이 이겼습니다."},
         // ∀ against "true": Quillo's object has no name and is spoken of by its square.
         {w, "∀x 크다(x)", 1, {},
          "학생은 ∀x 크다(x)가 참이라고 주장하고, Quillo는 거짓이라고 주장합니다.\n"
-         "∀x 크다(x)가 거짓이려면 크다(x)를 거짓으로 만드는 x가 하나만 있으면 됩니다. 거짓이라고 주장하는 Quillo가 x로 쓸 대상을 고릅니다.\n"
+         "∀x 크다(x)가 거짓이려면 크다(x)를 거짓으로 만드는 x가 하나라도 있으면 됩니다. 거짓이라고 주장하는 Quillo가 x로 쓸 대상을 고릅니다.\n"
          "Quillo가 x로 (3,5)를 골랐습니다. Quillo는 크다((3,5))가 거짓이라고 주장합니다.\n"
          "(3,5)는 크지 않으므로 크다((3,5))는 거짓입니다. 거짓이라고 주장한 Quillo가 이겼습니다."},
         // ∃ with the student's "true", nested under ∀; the student's objects.
         {w, "∀y ∃x 왼쪽(y, x)", 0, {2},
          "학생은 ∀y ∃x 왼쪽(y, x)가 거짓이라고 주장하고, Quillo는 참이라고 주장합니다.\n"
-         "∀y ∃x 왼쪽(y, x)가 거짓이려면 ∃x 왼쪽(y, x)를 거짓으로 만드는 y가 하나만 있으면 됩니다. 거짓이라고 주장하는 학생이 y로 쓸 대상을 고릅니다.\n"
+         "∀y ∃x 왼쪽(y, x)가 거짓이려면 ∃x 왼쪽(y, x)를 거짓으로 만드는 y가 하나라도 있으면 됩니다. 거짓이라고 주장하는 학생이 y로 쓸 대상을 고릅니다.\n"
          "학생이 y로 c0을 골랐습니다. 학생은 ∃x 왼쪽(c0, x)가 거짓이라고 주장합니다.\n"
-         "∃x 왼쪽(c0, x)가 참이려면 왼쪽(c0, x)를 참으로 만드는 x가 하나만 있으면 됩니다. 참이라고 주장하는 Quillo가 x로 쓸 대상을 고릅니다.\n"
+         "∃x 왼쪽(c0, x)가 참이려면 왼쪽(c0, x)를 참으로 만드는 x가 하나라도 있으면 됩니다. 참이라고 주장하는 Quillo가 x로 쓸 대상을 고릅니다.\n"
          "Quillo가 x로 a를 골랐습니다. Quillo는 왼쪽(c0, a)가 참이라고 주장합니다.\n"
          "c0은 a의 왼쪽에 있지 않으므로 왼쪽(c0, a)는 거짓입니다. 거짓이라고 주장한 학생이 이겼습니다."},
     });
@@ -595,17 +597,17 @@ TEST(GameTexts, ImplicationAndEquivalenceAreRewritten)
         {w, "(원(a) → 원(b))", 1, {0},
          "학생은 (원(a) → 원(b))가 참이라고 주장하고, Quillo는 거짓이라고 주장합니다.\n"
          "(원(a) → 원(b))는 (∼원(a) ∨ 원(b))와 같은 뜻이므로, 그렇게 바꾸어 계속합니다.\n"
-         "(∼원(a) ∨ 원(b))가 참이려면 두 부분 중 하나만 참이면 됩니다. 참이라고 주장하는 학생이 참인 부분을 고릅니다.\n"
+         "(∼원(a) ∨ 원(b))가 참이려면 두 부분 중 하나라도 참이면 됩니다. 참이라고 주장하는 학생이 참인 부분을 고릅니다.\n"
          "학생이 ∼원(a)를 골랐습니다. 학생은 이 부분이 참이라고 주장합니다.\n"
          "부정(∼)이므로 두 주장이 뒤바뀝니다. 이제 학생은 원(a)가 거짓이라고, Quillo는 참이라고 주장합니다.\n"
          "a는 원이므로 원(a)는 참입니다. 참이라고 주장한 Quillo가 이겼습니다."},
         {w, "(원(a) ↔ 원(b))", 1, {},
          "학생은 (원(a) ↔ 원(b))가 참이라고 주장하고, Quillo는 거짓이라고 주장합니다.\n"
          "(원(a) ↔ 원(b))는 ((원(a) → 원(b)) ∧ (원(b) → 원(a)))와 같은 뜻이므로, 그렇게 바꾸어 계속합니다.\n"
-         "((원(a) → 원(b)) ∧ (원(b) → 원(a)))가 거짓이려면 두 부분 중 하나만 거짓이면 됩니다. 거짓이라고 주장하는 Quillo가 거짓인 부분을 고릅니다.\n"
+         "((원(a) → 원(b)) ∧ (원(b) → 원(a)))가 거짓이려면 두 부분 중 하나라도 거짓이면 됩니다. 거짓이라고 주장하는 Quillo가 거짓인 부분을 고릅니다.\n"
          "Quillo가 (원(a) → 원(b))를 골랐습니다. Quillo는 이 부분이 거짓이라고 주장합니다.\n"
          "(원(a) → 원(b))는 (∼원(a) ∨ 원(b))와 같은 뜻이므로, 그렇게 바꾸어 계속합니다.\n"
-         "(∼원(a) ∨ 원(b))가 참이려면 두 부분 중 하나만 참이면 됩니다. 참이라고 주장하는 학생이 참인 부분을 고릅니다."},
+         "(∼원(a) ∨ 원(b))가 참이려면 두 부분 중 하나라도 참이면 됩니다. 참이라고 주장하는 학생이 참인 부분을 고릅니다."},
     });
 }
 
@@ -627,6 +629,8 @@ TEST(GameTexts, AnEmptyBoard)
     ASSERT_EQ(game.StartLine(Cp949("∀x 원(x)").c_str(), 1), GAME_STARTED);
     EXPECT_TRUE(game.Over());
     EXPECT_EQ(game.Winner(), GAME_STUDENT);
+    EXPECT_EQ(Utf8(game.EndReason()),
+              "토이우주에 대상이 하나도 없으므로 Quillo는 x로 쓸 대상을 고를 수 없습니다. 그래서 ∀x 원(x)는 참입니다.");
     EXPECT_TRUE(game.Options().empty());
     EXPECT_EQ(game.Choice(), GAME_CHOICE_NONE);
     EXPECT_TRUE(recorder.reports().empty());
@@ -640,12 +644,12 @@ TEST(GameTexts, ParticlesFollowTheLastSound)
     CheckTexts({
         {w, "∃x 사각형(x)", 1, {0},
          "학생은 ∃x 사각형(x)가 참이라고 주장하고, Quillo는 거짓이라고 주장합니다.\n"
-         "∃x 사각형(x)가 참이려면 사각형(x)를 참으로 만드는 x가 하나만 있으면 됩니다. 참이라고 주장하는 학생이 x로 쓸 대상을 고릅니다.\n"
+         "∃x 사각형(x)가 참이려면 사각형(x)를 참으로 만드는 x가 하나라도 있으면 됩니다. 참이라고 주장하는 학생이 x로 쓸 대상을 고릅니다.\n"
          "학생이 x로 c1을 골랐습니다. 학생은 사각형(c1)이 참이라고 주장합니다.\n"
          "c1은 사각형이 아니므로 사각형(c1)은 거짓입니다. 거짓이라고 주장한 Quillo가 이겼습니다."},
         {w, "∃x 사각형(x)", 1, {2},
          "학생은 ∃x 사각형(x)가 참이라고 주장하고, Quillo는 거짓이라고 주장합니다.\n"
-         "∃x 사각형(x)가 참이려면 사각형(x)를 참으로 만드는 x가 하나만 있으면 됩니다. 참이라고 주장하는 학생이 x로 쓸 대상을 고릅니다.\n"
+         "∃x 사각형(x)가 참이려면 사각형(x)를 참으로 만드는 x가 하나라도 있으면 됩니다. 참이라고 주장하는 학생이 x로 쓸 대상을 고릅니다.\n"
          "학생이 x로 (3,6)을 골랐습니다. 학생은 사각형((3,6))이 참이라고 주장합니다.\n"
          "(3,6)은 사각형이 아니므로 사각형((3,6))은 거짓입니다. 거짓이라고 주장한 Quillo가 이겼습니다."},
     });
@@ -728,7 +732,7 @@ TEST(GamePlay, AVariableBoundAgain)
     ASSERT_EQ(game.Choose(1), 1); // Quillo's move made by hand: the second part
     ASSERT_TRUE(game.StudentToMove());
     EXPECT_EQ(Utf8(game.History()[game.History().size() - 1].text),
-              "∃x 사각형(x)가 참이려면 사각형(x)를 참으로 만드는 x가 하나만 있으면 됩니다. "
+              "∃x 사각형(x)가 참이려면 사각형(x)를 참으로 만드는 x가 하나라도 있으면 됩니다. "
               "참이라고 주장하는 학생이 x로 쓸 대상을 고릅니다.");
     ASSERT_EQ(game.Choose(1), 1); // x: b
     std::vector<GameBinding> marks = game.Bindings();

@@ -194,11 +194,13 @@ if game is not None:
     check(until(lambda: game.description != before), "the game's step after Enter was not said")
     keys("Escape")
 
-# Ctrl+K in the editor: the symbol keyboard's keys as a menu, chosen by keys
-# (its first key, 원), typed at the caret.
+# Ctrl+K in the editor: the symbol keyboard's keys as a menu of groups, an
+# item chosen by its mnemonics (술어 (&P), 원 (&C)), typed at the caret.
 keys("ctrl+k")
 pump(0.5)
-keys("Down", "Return")
+keys("p")
+pump(0.2)
+keys("c")
 check(until(lambda: text.getText(0, -1) == "a ＝ a원"), "after 기호 넣기 the editor's text is %r" % text.getText(0, -1))
 
 def board_report(text):

@@ -175,6 +175,45 @@ TEST(WorldEngine, LineThatIsNoSentenceIsNamed)
     EXPECT_EQ(IsSentenceLine(broken.c_str()), 0);
 }
 
+// Sentences that cannot all be true: the engine names the fewest of them
+// that cannot be true together, the others left out. A name counts only
+// for the sentences that use it: with a ＝ a left out, ∀x 원(x) and
+// ∼∃x 원(x) are both true on the empty board.
+TEST(WorldEngine, SentencesThatCannotBeTrueTogetherAreNarrowedDown)
+{
+    const struct {
+        std::vector<const char*> lines; // each wanted true
+        std::vector<int> core;          // the goals named
+    } cases[] = {
+        {{"원(a)", "사각형(b)", "사각형(a)", "∃x 원(x)"}, {0, 2}},
+        {{"원(a)", "∃x (원(x) ∧ 사각형(x))", "크다(a)"}, {1}},
+        {{"왼쪽(a, b)", "원(c)", "왼쪽(b, c)", "왼쪽(c, a)"}, {0, 2, 3}},
+        {{"∀x 원(x)", "∼∃x 원(x)", "a ＝ a"}, {0, 1, 2}},
+        {{"∀x 원(x)", "크다(c)", "∃x 원(x)", "∀x 작다(x)"}, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        std::vector<std::string> lines;
+        for (const char* line : c.lines)
+            lines.push_back(Cp949(line));
+        std::vector<WorldGoal> goals;
+        for (const std::string& line : lines)
+            goals.push_back({line.c_str(), 1});
+        ClearGrid();
+        WorldSearchResult result;
+        ASSERT_EQ(FindNearestWorld(RurAvezo, goals.data(), (int)goals.size(), nullptr, &result), WORLD_NONE)
+            << result.detail;
+        EXPECT_EQ(std::vector<int>(result.core, result.core + result.coreCount), c.core);
+        EXPECT_EQ(result.coreFewest, 1);
+    }
+    // A board found names none.
+    std::string line = Cp949("원(a)");
+    WorldGoal goal = {line.c_str(), 1};
+    WorldSearchResult result;
+    ASSERT_EQ(FindNearestWorld(RurAvezo, &goal, 1, nullptr, &result), WORLD_FOUND);
+    EXPECT_EQ(result.coreCount, 0);
+}
+
 // A watch that stops the search at its first poll: the search ends as
 // stopped, the watch's end is told, and the world is as it was.
 int StopAtOnce(int) { return 1; }
