@@ -44,6 +44,15 @@ struct SaveOptions {
 };
 int SaveBytesFile(const char* path, const char* bytes, size_t size, const SaveOptions& options);
 
+// The copies of the document at path (system bytes) that interrupted saves
+// into it left, each holding the whole text that save was writing: hidden
+// beside the file the path leads to (".NAME.XXXXXXXX~"), or in the user's
+// state folder, named after that file's device, inode and name. Only regular
+// files of this user's with no other name that no save is writing now.
+// Up to max malloc'd paths go to copies, newest first; returns how many.
+// The caller frees them. Whether a copy is sound is the reader's to say.
+int FindSaveCopies(const char* path, char** copies, int max);
+
 // Why the last SaveSemFile or SaveBytesFile failed: the errno of the step
 // that failed (EEXIST, EISDIR for a folder, ENXIO for a FIFO, a socket or a
 // device, EACCES, ENOSPC, ELOOP for a loop of links...), never 0 after a

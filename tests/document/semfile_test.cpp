@@ -3,12 +3,14 @@
 // files, the damaged-file report, and the safe save that never loses the
 // previous file.
 #include <cerrno>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <algorithm>
 #include <map>
 #include <fcntl.h>
+#include <signal.h>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -335,7 +337,7 @@ bool FailsNow(const char* step) { return strcmp(Plan.step, step) == 0 && ++Uses 
 
 const SemFileCalls FAILING_CALLS = {
     [](const char* path, int flags, int mode) {
-        return FailsNow("open") ? (errno = EACCES, -1) : DefaultSemFileCalls.open(path, flags, mode);
+        return FailsNow("open") ? (errno = ENOSPC, -1) : DefaultSemFileCalls.open(path, flags, mode);
     },
     [](int fd) { return FailsNow("openStream") ? (FILE*)nullptr : DefaultSemFileCalls.openStream(fd); },
     [](const void* bytes, size_t n, FILE* file) {
@@ -396,8 +398,9 @@ TEST_F(SemFileSafeSave, AnyFailingStepLeavesThePreviousFileWhole)
             }
         }
         // 1 header + 2 lines of text and line end each + separator + 64 cells,
-        // and when written into, the copy of those bytes into the file.
-        EXPECT_EQ(made["write"], linked ? 71 : 70);
+        // and when written into, the copy of those bytes into the file, all
+        // but the last line and then that line.
+        EXPECT_EQ(made["write"], linked ? 72 : 70);
         EXPECT_EQ(made["rename"], linked ? 0 : 1);
         EXPECT_EQ(made["truncate"], linked ? 1 : 0);
         EXPECT_EQ(made["openStream"], linked ? 2 : 1);
@@ -918,6 +921,376 @@ TEST_F(SemFileBytes, LastSaveErrorNamesTheReason)
     EXPECT_EQ(LastSaveError(), 0);
     EXPECT_EQ(FolderEntries(folder),
               (std::vector<std::string>{"fifo", "folder", "link-loop", "link-to-fifo", "table.csv"}));
+}
+
+} // namespace
+
+/* ---- links, folders that take no new file, and saves cut short ---- */
+
+namespace {
+
+using SemFileSharedFolder = DocumentTest;
+
+// A child that has become uid (as AsUser) with XDG_STATE_HOME set to state
+// (unset when empty); what body returned.
+int AsUserWithState(uid_t uid, const std::string& state, const std::function<int()>& body)
+{
+    return AsUser(uid, [&] {
+        if (state.empty())
+            unsetenv("XDG_STATE_HOME");
+        else
+            setenv("XDG_STATE_HOME", state.c_str(), 1);
+        return body();
+    });
+}
+
+// What a save as another user returned: 1 for success, else 10 + the errno
+// LastSaveError gave (so that EACCES comes back as 23).
+int SaveAs(uid_t uid, const std::string& path, const std::string& state = "")
+{
+    return AsUserWithState(uid, state, [&] { return SaveSemFile(path.c_str()) == 1 ? 1 : 10 + LastSaveError(); });
+}
+
+// A class folder as a lab machine has it: root's, sticky, open to all; each
+// student has a private folder beside it. Student B puts at the name of A's
+// document a link to A's private notes: A's save must not follow it (the
+// kernel refuses it, and the writer leaves the following to the kernel),
+// nor replace the link, nor leave anything behind. A link A made herself
+// in the same folder is followed, as before: it writes the file it leads to.
+TEST_F(SemFileSharedFolder, ALinkAnotherStudentPlantedIsNotFollowed)
+{
+    SharedScratchFolder shared("quillo-planted-link");
+    if (!shared.Problem().empty())
+        GTEST_SKIP() << shared.Problem();
+    const std::string guard = KernelGuardsLinks();
+    if (!guard.empty())
+        GTEST_SKIP() << guard;
+    const std::string classFolder = shared / "class", privateFolder = shared / "kim-private";
+    ASSERT_EQ(mkdir(classFolder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(classFolder.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(privateFolder.c_str(), 0700), 0);
+    ASSERT_EQ(chown(privateFolder.c_str(), STUDENT_A, STUDENT_A), 0);
+    const std::string notes = privateFolder + "/notes.txt";
+    WriteWholeFile(notes, "A's private notes");
+    ASSERT_EQ(chown(notes.c_str(), STUDENT_A, STUDENT_A), 0);
+    ASSERT_EQ(chmod(notes.c_str(), 0600), 0);
+
+    const std::string homework = classFolder + "/homework.sem";
+    ASSERT_EQ(AsUser(STUDENT_B, [&] { return symlink(notes.c_str(), homework.c_str()) == 0 ? 1 : 0; }), 1);
+    const Entry link = EntryOf(homework), notesEntry = EntryOf(notes);
+    SetDocumentLines({"A's homework"});
+    EXPECT_EQ(SaveAs(STUDENT_A, homework), 10 + EACCES);
+    EXPECT_EQ(AsUser(STUDENT_A,
+                     [&] {
+                         SaveOptions options;
+                         return SaveBytesFile(homework.c_str(), "x", 1, options) == 1 ? 1 : 10 + LastSaveError();
+                     }),
+              10 + EACCES);
+    EXPECT_EQ(ReadWholeFile(notes), "A's private notes");
+    EXPECT_TRUE(EntryOf(notes) == notesEntry);
+    EXPECT_TRUE(EntryOf(homework) == link);
+    EXPECT_EQ(FolderEntries(classFolder), std::vector<std::string>{"homework.sem"});
+    EXPECT_EQ(FolderEntries(privateFolder), std::vector<std::string>{"notes.txt"});
+
+    // A's own link, in the same folder, to a document in her private folder.
+    const std::string own = classFolder + "/own.sem", real = privateFolder + "/real.sem";
+    ASSERT_EQ(AsUser(STUDENT_A,
+                     [&] {
+                         WriteWholeFile(real, "old");
+                         return symlink(real.c_str(), own.c_str()) == 0 ? 1 : 0;
+                     }),
+              1);
+    EXPECT_EQ(SaveAs(STUDENT_A, own), 1);
+    EXPECT_EQ(ReadWholeFile(real), SemBytes({"A's homework"}, EmptyCellLines()));
+    EXPECT_TRUE(S_ISLNK(EntryOf(own).mode));
+    EXPECT_EQ(FolderEntries(privateFolder), (std::vector<std::string>{"notes.txt", "real.sem"}));
+}
+
+// A file the user may write in a folder the user may not write: no new file
+// can go beside it, so the text goes into the file itself, with the safety
+// copy in the user's own state folder ($XDG_STATE_HOME/quillo, else
+// ~/.local/state/quillo, made private), removed once the save is through.
+// A file that cannot be written there is refused as before.
+TEST_F(SemFileSharedFolder, AFileInAFolderThatTakesNoNewFileIsWrittenInto)
+{
+    SharedScratchFolder shared("quillo-read-only-folder");
+    if (!shared.Problem().empty())
+        GTEST_SKIP() << shared.Problem();
+    const std::string place = shared / "handed-out", home = shared / "home";
+    ASSERT_EQ(mkdir(place.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(chown(home.c_str(), STUDENT_A, STUDENT_A), 0);
+    const std::string mine = place + "/kim.sem", readOnly = place + "/key.sem";
+    WriteWholeFile(mine, "previous text, longer than a short document would be" + std::string(600, '.'));
+    WriteWholeFile(readOnly, "the key");
+    ASSERT_EQ(chown(mine.c_str(), STUDENT_A, STUDENT_A), 0);
+    ASSERT_EQ(chmod(mine.c_str(), 0640), 0);
+    ASSERT_EQ(chmod(place.c_str(), 0555), 0); // root's, and A may not write in it
+    SetDocumentLines({"new"});
+    const std::string saved = SemBytes({"new"}, EmptyCellLines());
+    struct StateCase {
+        const char* id;
+        std::string xdgStateHome;  // empty: unset, so the one under HOME
+        std::string stateFolder;   // where the copy goes
+    };
+    const StateCase cases[] = {
+        {"xdg-state-home", home + "/xdg", home + "/xdg/quillo"},
+        {"home", "", home + "/.local/state/quillo"},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        const Entry before = EntryOf(mine);
+        int result = AsUserWithState(STUDENT_A, c.xdgStateHome, [&] {
+            setenv("HOME", home.c_str(), 1);
+            return SaveSemFile(mine.c_str()) == 1 ? 1 : 10 + LastSaveError();
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(ReadWholeFile(mine), saved);
+        EXPECT_TRUE(EntryOf(mine) == before); // the same file, its owner and mode kept
+        EXPECT_EQ(FolderEntries(place), (std::vector<std::string>{"key.sem", "kim.sem"}));
+        EXPECT_EQ(FolderEntries(c.stateFolder), std::vector<std::string>{}); // the copy went with the save
+        EXPECT_EQ(EntryOf(c.stateFolder).mode, (mode_t)(S_IFDIR | 0700));
+        EXPECT_EQ(EntryOf(c.stateFolder).owner, STUDENT_A);
+        WriteWholeFile(mine, "previous");
+    }
+    EXPECT_EQ(AsUserWithState(STUDENT_A, home + "/xdg", [&] {
+                  return SaveSemFile(readOnly.c_str()) == 1 ? 1 : 10 + LastSaveError();
+              }),
+              10 + EACCES);
+    EXPECT_EQ(ReadWholeFile(readOnly), "the key");
+    // A state folder that another user made for this one is not used.
+    const std::string foreign = shared / "foreign";
+    ASSERT_EQ(mkdir(foreign.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((foreign + "/quillo").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((foreign + "/quillo").c_str(), 0777), 0);
+    EXPECT_EQ(AsUserWithState(STUDENT_A, foreign, [&] {
+                  return SaveSemFile(mine.c_str()) == 1 ? 1 : 10 + LastSaveError();
+              }),
+              10 + EACCES);
+    EXPECT_EQ(ReadWholeFile(mine), "previous");
+    EXPECT_EQ(FolderEntries(foreign + "/quillo"), std::vector<std::string>{});
+}
+
+} // namespace
+
+/* ---- saves cut short ---- */
+
+namespace {
+
+using SemFileKilledSave = DocumentTest;
+
+// Every start of a document that lacks at least its last line reads as
+// damaged: a save into the file itself empties it first and writes its last
+// line by one write of its own, so that a kill while it writes leaves such a
+// start, which the reader reports, and Open then offers the copy of the
+// whole text. (A cut inside the last line may not: " 9 15" cut to " 9 1".)
+TEST_F(SemFileKilledSave, EveryDocumentCutBeforeItsLastLineReadsAsDamaged)
+{
+    const std::string whole = SemBytes({"a", "", Repeat('x', 511)}, CellsWith(63, "  9 15"));
+    const size_t lastLine = whole.size() - 8;
+    for (size_t length = 0; length <= lastLine; length++) {
+        std::string path = PathOf("cut.sem");
+        WriteWholeFile(path, whole.substr(0, length));
+        ASSERT_EQ(LoadSemFile(path.c_str()), 1) << length;
+        ASSERT_EQ(LastSemLoadOutcome(), SEM_DAMAGED) << length;
+    }
+}
+
+// The writer's calls, each followed by a kill of the process when it is
+// call number KillAt (what a write wrote is flushed first, as far as the
+// kernel holds it, which is what a kill leaves).
+int CallsMade, KillAt;
+void KillHere()
+{
+    if (++CallsMade == KillAt)
+        kill(getpid(), SIGKILL);
+}
+const SemFileCalls KILLING_CALLS = {
+    [](const char* path, int flags, int mode) {
+        int fd = DefaultSemFileCalls.open(path, flags, mode);
+        KillHere();
+        return fd;
+    },
+    [](int fd) {
+        FILE* file = DefaultSemFileCalls.openStream(fd);
+        KillHere();
+        return file;
+    },
+    [](const void* bytes, size_t n, FILE* file) {
+        size_t written = DefaultSemFileCalls.write(bytes, n, file);
+        if (CallsMade + 1 == KillAt)
+            fflush(file);
+        KillHere();
+        return written;
+    },
+    [](FILE* file) {
+        int result = DefaultSemFileCalls.flush(file);
+        KillHere();
+        return result;
+    },
+    [](int fd) {
+        int result = DefaultSemFileCalls.sync(fd);
+        KillHere();
+        return result;
+    },
+    [](FILE* file) {
+        int result = DefaultSemFileCalls.close(file);
+        KillHere();
+        return result;
+    },
+    [](const char* from, const char* to) {
+        int result = DefaultSemFileCalls.rename(from, to);
+        KillHere();
+        return result;
+    },
+    [](int fd, const char* to) {
+        int result = DefaultSemFileCalls.link(fd, to);
+        KillHere();
+        return result;
+    },
+    [](int fd, uid_t owner, gid_t group) {
+        int result = DefaultSemFileCalls.chown(fd, owner, group);
+        KillHere();
+        return result;
+    },
+    [](int fd, off_t length) {
+        int result = DefaultSemFileCalls.truncate(fd, length);
+        KillHere();
+        return result;
+    },
+};
+
+// A save of the document in a child that becomes uid (unless it is ours)
+// and is killed after its call number killAt. 1 when it was killed there,
+// 0 when it saved before (it made fewer calls), -1 otherwise.
+int SaveKilledAt(const std::string& path, uid_t uid, const std::string& state, int killAt)
+{
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (uid != geteuid() && (setgroups(0, nullptr) != 0 || setgid((gid_t)uid) != 0 || setuid(uid) != 0))
+            _exit(100);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        CallsMade = 0;
+        KillAt = killAt;
+        SetSemFileCalls(&KILLING_CALLS);
+        _exit(SaveSemFile(path.c_str()) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return 1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+// 1 when, for user uid, the newest copy FindSaveCopies gives for path holds
+// text.
+int NewestCopyHolds(const std::string& path, uid_t uid, const std::string& state, const std::string& text)
+{
+    auto check = [&] {
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        char* copies[4];
+        int found = FindSaveCopies(path.c_str(), copies, 4);
+        int holds = found > 0 && ReadWholeFile(copies[0]) == text;
+        for (int i = 0; i < found; i++)
+            free(copies[i]);
+        return holds;
+    };
+    return uid == geteuid() ? check() : AsUser(uid, check);
+}
+
+// A save killed after each of the writer's calls in turn, for a document
+// that is replaced, one with a second name, written into with its copy
+// beside it, and one in a folder its user may not write, written into with
+// the copy in the state folder (as a student, when run as root). After
+// every kill the document holds the previous text or the new one; or it
+// reads as damaged and the newest copy an interrupted save left holds the
+// whole new text. Nothing shows but the documents, and the next save
+// removes every copy.
+TEST_F(SemFileKilledSave, AKillAtAnyStepLeavesTheDocumentOrAWholeCopy)
+{
+    const bool root = geteuid() == 0;
+    SharedScratchFolder shared("quillo-killed-saves");
+    if (root && !shared.Problem().empty())
+        GTEST_SKIP() << shared.Problem();
+    const std::string base = root ? shared.Path().string() : folder;
+    const std::string previous = SemBytes({"previous", "lines", "that are longer than the new ones"},
+                                          std::vector<std::string>(64, "  1  2"));
+    SetDocumentLines({"new"});
+    RurAvezo[9] = {3, 4};
+    struct KillCase {
+        const char* id;
+        int linked;          // a second name beside it: written into
+        int folderReadOnly;  // a folder the user may not write: written into, the copy in the state folder
+    };
+    const KillCase cases[] = {{"replaced", 0, 0}, {"second-name", 1, 0}, {"read-only-folder", 0, 1}};
+    for (const KillCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        const uid_t user = root && c.folderReadOnly ? STUDENT_A : geteuid();
+        const std::string place = base + "/" + c.id, state = base + "/" + c.id + "-state";
+        ASSERT_EQ(mkdir(place.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+        ASSERT_EQ(chown(state.c_str(), user, user), 0);
+        const std::string path = place + "/kim.sem";
+        WriteWholeFile(path, previous);
+        ASSERT_EQ(chown(path.c_str(), user, user), 0);
+        if (c.linked) {
+            ASSERT_EQ(link(path.c_str(), (place + "/lee.sem").c_str()), 0);
+        }
+        if (c.folderReadOnly) {
+            ASSERT_EQ(chmod(place.c_str(), 0555), 0);
+        }
+        const std::vector<std::string> documents = FolderEntries(place);
+        const std::string saved = SemBytes({"new"}, CellsWith(9, "  3  4"));
+        int kills = 0, damaged = 0;
+        for (int killAt = 1;; killAt++) {
+            SCOPED_TRACE("killed after call " + std::to_string(killAt));
+            ASSERT_LT(killAt, 500) << "the save never ends";
+            WriteWholeFile(path, previous); // into the file: its names and owner stay
+            SetDocumentLines({"new"});      // what the reader below replaced
+            ClearGrid();
+            RurAvezo[9] = {3, 4};
+            int killed = SaveKilledAt(path, user, state, killAt);
+            ASSERT_GE(killed, 0);
+            std::string now = ReadWholeFile(path);
+            if (killed == 0) {
+                EXPECT_EQ(now, saved);
+                break;
+            }
+            kills++;
+            for (const std::string& name : FolderEntries(place))
+                EXPECT_TRUE(name[0] == '.' || std::find(documents.begin(), documents.end(), name) != documents.end())
+                    << name;
+            if (now == previous || now == saved)
+                continue;
+            damaged++;
+            // A start of the new text without its last line: never new bytes
+            // followed by old ones, never a last line cut short.
+            EXPECT_EQ(saved.compare(0, now.size(), now), 0);
+            EXPECT_LE(now.size(), saved.size() - 8);
+            ASSERT_EQ(LoadSemFile(path.c_str()), 1);
+            EXPECT_EQ(LastSemLoadOutcome(), SEM_DAMAGED);
+            EXPECT_EQ(NewestCopyHolds(path, user, state, saved), 1);
+        }
+        if (c.linked || c.folderReadOnly)
+            EXPECT_GT(damaged, 0); // the kills reached the writes into the document
+        else
+            EXPECT_EQ(damaged, 0);
+        printf("%s: killed after each of %d calls; %d left the document damaged, each with a whole copy\n", c.id,
+               kills, damaged);
+        // The next save, not cut short, removes every copy.
+        WriteWholeFile(path, previous);
+        SetDocumentLines({"new"});
+        ClearGrid();
+        RurAvezo[9] = {3, 4};
+        ASSERT_EQ(SaveKilledAt(path, user, state, 0), 0);
+        EXPECT_EQ(ReadWholeFile(path), saved);
+        EXPECT_EQ(FolderEntries(place), documents);
+        if (access((state + "/quillo").c_str(), F_OK) == 0) {
+            EXPECT_EQ(FolderEntries(state + "/quillo").size(), 0u);
+        }
+    }
 }
 
 } // namespace
