@@ -127,6 +127,16 @@ static int OpenSiblingOfLink(int dir, const char* name, int* unsafe)
     return fd;
 }
 
+// 1 when the kernel's guard on links in shared folders refuses to follow
+// the link (of status `link`) in the folder dir: a sticky folder that all
+// may write, and a link that is neither this user's nor the folder owner's.
+static int KernelGuardsLink(int dir, const struct stat& link)
+{
+    struct stat folder;
+    return fstat(dir, &folder) == 0 && (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
+           link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
+
 // Opens the link `name` of the folder dir by the rules of OpenStudentFile.
 static int OpenLinkOfFolder(int dir, const char* name, StudentFileAccess* access, int* error)
 {
@@ -142,9 +152,10 @@ static int OpenLinkOfFolder(int dir, const char* name, StudentFileAccess* access
         fd = OpenSiblingOfLink(dir, name, &unsafe);
     if (fd < 0) {
         *error = errno;
-        *access = unsafe ? STUDENT_FILE_LINK_UNSAFE
-                  : *error == EXDEV ? STUDENT_FILE_LINK_LEAVES
-                                    : STUDENT_FILE_CANNOT_OPEN;
+        *access = unsafe                                          ? STUDENT_FILE_LINK_UNSAFE
+                  : *error == EXDEV                               ? STUDENT_FILE_LINK_LEAVES
+                  : *error == EACCES && KernelGuardsLink(dir, link) ? STUDENT_FILE_LINK_GUARDED
+                                                                  : STUDENT_FILE_CANNOT_OPEN;
         return -1;
     }
     // The owner compared is the one of the link followed: the name must
@@ -171,6 +182,19 @@ int OpenStudentFile(const std::string& path, StudentFileAccess* access, int* err
     int fd = -1;
     if (FollowLinks) {
         fd = open(path.c_str(), STUDENT_OPEN_FLAGS);
+        struct stat link;
+        if (fd < 0 && errno == EACCES && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            std::string folder = path.rfind('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+            int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            int guarded = dir >= 0 && KernelGuardsLink(dir, link);
+            if (dir >= 0)
+                close(dir);
+            if (guarded) {
+                *access = STUDENT_FILE_LINK_GUARDED;
+                return -1;
+            }
+            errno = EACCES;
+        }
     } else {
         size_t slash = path.rfind('/');
         std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -205,6 +229,8 @@ const char* LeftOutReason(StudentFileAccess access)
         return "링크의 주인과 링크가 가리키는 파일의 주인이 다름 (--follow-links를 주어야 읽음)";
     case STUDENT_FILE_LINK_UNSAFE:
         return "이 시스템에서 안전하게 따라갈 수 없는 링크 (--follow-links를 주어야 읽음)";
+    case STUDENT_FILE_LINK_GUARDED:
+        return "공유 폴더에 다른 사용자가 만든 링크 (커널이 따라가지 않음)";
     default:
         return "";
     }
@@ -219,6 +245,8 @@ const char* LeftOutProblem(StudentFileAccess access)
         return "a link whose owner does not own the file it names, not followed without --follow-links";
     case STUDENT_FILE_LINK_UNSAFE:
         return "a link that cannot be followed safely here, not followed without --follow-links";
+    case STUDENT_FILE_LINK_GUARDED:
+        return "another user's link in a shared sticky folder, which the kernel does not follow";
     default:
         return "";
     }

@@ -115,7 +115,9 @@ struct SkippedWorld {
 // report and copy into worlds a file the link's owner may not read.
 // The kernel resolves the link (openat2 with RESOLVE_BENEATH), and the file
 // is read from what was opened. A kernel without openat2 follows only a link
-// to a name of the same folder. SetGradeFollowLinks(1) (--follow-links)
+// to a name of the same folder. Where the kernel itself refuses to follow a
+// link (fs.protected_symlinks: another user's link in a sticky folder that
+// all may write), the link is left out for that reason, --follow-links or not. SetGradeFollowLinks(1) (--follow-links)
 // follows every link, as a plain open does.
 enum StudentFileAccess : int {
     STUDENT_FILE_OPENED = 0,
@@ -123,6 +125,7 @@ enum StudentFileAccess : int {
     STUDENT_FILE_LINK_LEAVES = 2,      // a link that leads out of the folder
     STUDENT_FILE_LINK_OTHER_OWNER = 3, // a link whose owner does not own its file
     STUDENT_FILE_LINK_UNSAFE = 4,      // no openat2, and a link that this cannot follow safely
+    STUDENT_FILE_LINK_GUARDED = 5,     // another's link in a sticky shared folder, which the kernel does not follow
 };
 
 // Opens the student's file at path for reading (without waiting: a FIFO
