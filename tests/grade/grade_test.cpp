@@ -194,6 +194,7 @@ TEST(GradeCommandLine, WrongCommandLinesAreRefusedWithStatusTwo)
         {{"--all-true", "--timeout", "-1", "class"}, "--timeout needs a number"},
         {{"--all-true", "--timeout", "soon", "class"}, "--timeout needs a number"},
         {{"--all-true", "--bogus", "class"}, "unknown option --bogus"},
+        {{"--all-true", "--force", "class"}, "--force is for --csv TABLE only"},
     };
     for (const Case& c : cases) {
         CheckCommandRun run = RunInFixture(c.arguments);
