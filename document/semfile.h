@@ -14,15 +14,18 @@
 
 // Writes the current document to path (system bytes). 1 on success; 0 on
 // failure, with whatever was at path left as it was. Writes only a regular
-// file (or the one a symbolic link leads to) that this user may open for
-// writing, or a new file; a device, a FIFO, a folder, a dangling link or a
-// loop of links is refused. The bytes go to a new file in the same folder
-// (unnamed, or hidden), which is flushed and synced and then renamed over
-// the target; a target with other hard links, or whose owner, group or mode
-// a new file cannot take, is written into instead, the new file standing by
-// as a safety copy until then (semfile_write.cpp tells what a crash at each
+// file that this user may open for writing, or a new file; a device, a FIFO,
+// a folder, a dangling link or a loop of links is refused. A symbolic link
+// is followed only where the kernel follows it: one that another user put
+// in a sticky folder open to all (a shared class folder) is refused (EACCES).
+// The bytes go to a new file in the same folder (unnamed, or hidden), which
+// is flushed and synced and then renamed over the target; a target with
+// other hard links, or whose owner, group or mode a new file cannot take, is
+// written into instead, the new file standing by as a safety copy until
+// then. So is a target in a folder that takes no new file, its safety copy
+// in the user's state folder (semfile_write.cpp tells what a crash at each
 // step leaves). After a save, what interrupted saves of the same document
-// left beside it is removed. Shows no message itself.
+// left is removed. Shows no message itself.
 // Sends SyncFormulas(0) after the header is written, and fails when that
 // request fails (the editor could not store its current line).
 int SaveSemFile(const char* path);
@@ -103,13 +106,19 @@ extern const char SEM_DAMAGED_FORMAT[];
 // For tests: the writer's file calls. Each returns what the C or POSIX call
 // it stands for returns. Install a copy of DefaultSemFileCalls with one member
 // replaced to make that step fail; SetSemFileCalls(nullptr) restores the
-// defaults. Returns the previous table. A save makes them in this order:
-//   open (the target, for writing; only when it exists), open (the new
-//   file), chown (only when the new file is to replace the target and its
-//   owner or group differs), fdopen, write..., flush, fsync, fclose, link
-//   (only when the new file was made unnamed: it gets its hidden name), and
-//   then either rename, or, writing into the target: fdopen, write...,
-//   flush, ftruncate, fsync, fclose.
+// defaults. Returns the previous table. Paths of entries in the target's
+// folder and in the state folder come as "/proc/self/fd/N/NAME" (the folder
+// held open) where /proc is there. A save makes them in this order:
+//   open (the target, for writing, through /proc/self/fd; only when it
+//   exists), open (the new file; where the target's folder refuses it and
+//   the target is written into, a second open in the state folder), chown
+//   (only when the new file is to replace the target and its owner or group
+//   differs), fdopen, write..., flush, fsync, fclose, and then either link
+//   (only when the new file was made unnamed: it gets its hidden name) and
+//   rename; or, with keepExisting, link (to the target's name); or, writing
+//   into the target: link (as for rename), fdopen, ftruncate (to nothing),
+//   write... (all but the last line), flush, write (the last line), flush,
+//   fsync, fclose.
 struct SemFileCalls {
     int (*open)(const char* path, int flags, int mode);            // open(2): the target, and the new file
     FILE* (*openStream)(int fd);                                   // fdopen(fd, "wb")
@@ -118,7 +127,7 @@ struct SemFileCalls {
     int (*sync)(int fd);                                           // fsync
     int (*close)(FILE* file);                                      // fclose
     int (*rename)(const char* from, const char* to);               // rename(2) over the target
-    int (*link)(int fd, const char* to);                           // linkat(2): names the unnamed new file
+    int (*link)(int fd, const char* to);                           // linkat(2): names the new file (a copy's name, or the target's)
     int (*chown)(int fd, uid_t owner, gid_t group);                // fchown(2): the old owner to the new file
     int (*truncate)(int fd, off_t length);                         // ftruncate(2) of the target written into
 };

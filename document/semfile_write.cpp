@@ -1,10 +1,24 @@
-// The .sem writer: FormulaLines and the RurAvezo grid to a file, byte for
-// byte (layout in semfile.h). Shows nothing; the caller reports a failure.
+// The .sem writer: FormulaLines and the RurAvezo grid, or any bytes given
+// (SaveBytesFile, for the checker's tables and worlds), to a file, byte for
+// byte (layout in semfile.h). Shows nothing; the caller reports a failure,
+// with LastSaveError's reason.
 //
-// What a save may write: a regular file, or the regular file a symbolic link
-// leads to, that this user may open for writing, or a name not yet taken.
-// Anything else (a device, a FIFO, a folder, a dangling link or a loop of
-// links, a file this user may not write) fails before anything changes.
+// What a save may write: a regular file that this user may open for
+// writing, or a name not yet taken. A symbolic link is followed by the
+// kernel, never resolved here: the path is opened with O_PATH, which follows
+// links by the kernel's rules (fs.protected_symlinks: a link in a sticky
+// folder open to all is followed only by its owner or the folder's), and
+// the file it reached is opened for writing through /proc/self/fd, without
+// a second walk along the path. Anything else (a device, a FIFO, a folder, a
+// dangling link or a loop of links, a link the kernel will not follow, a
+// file this user may not write) fails before anything changes.
+//
+// The target's folder is opened and held: for a link, the folder the kernel
+// followed it into (as /proc/self/fd names it). Only when the name in that
+// folder is the very file opened (same device and inode) may the target be
+// replaced or have copies beside it; later steps reach the folder's entries
+// through the open folder ("/proc/self/fd/N/NAME"), so that a name swapped
+// on the way cannot send them elsewhere.
 //
 // How the bytes reach the disk. They first go to a new file in the target's
 // folder: an unnamed one (O_TMPFILE) where the file system has them, else one
@@ -13,22 +27,33 @@
 //   - renamed over the target (named first, if it was unnamed), after which
 //     the folder is synced. The new file was given the old one's owner, group
 //     and mode before the first byte went in. A crash leaves the old file or
-//     the new one under the name, and at most a hidden file beside it; or
+//     the new one under the name, and at most a hidden file beside it. Where
+//     no existing name may be written (keepExisting), the new file gets the
+//     target's name by linkat instead, which fails on a name taken meanwhile;
+//     or
 //   - when the target has other hard links, or its owner, group or mode
 //     cannot be given to a new file (another user's file), written into the
 //     target itself, which a rename would replace by a file of this user's
 //     or cut off from its other names. The new file is then a safety copy:
-//     it is named and the folder synced before the target is touched. The
-//     target's old bytes are read first; its new bytes are written from the
-//     start, it is cut to their length and synced, and the copy is removed.
-//     A crash before the target is touched leaves it whole; one while it is
-//     written leaves it part new, part old, with the whole new text in the
-//     hidden copy beside it; one after leaves the new text in both. A failed
-//     write puts the old bytes back and removes the copy.
+//     it is named and its folder synced before the target is touched. Where
+//     the target's folder takes no new file (EACCES, EPERM, EROFS: a folder
+//     this user may not write) or could not be made sure of, the copy goes
+//     to the user's state folder instead ($XDG_STATE_HOME/quillo, else
+//     ~/.local/state/quillo, 0700), named "DEV-INO-NAME.XXXXXXXX~" after the
+//     target's device and inode, which stay the target's while it is written
+//     into. The target's old bytes are read; it is emptied, its new bytes go
+//     in from the start, all but the last line and then the last line by a
+//     write of its own; it is synced and the copy removed. A crash before the
+//     target is touched leaves it whole; one while it is written leaves it
+//     empty or a start of the new text that lacks at least its last line,
+//     which the reader reports as damaged (Open then offers the copy, see
+//     FindSaveCopies); one after leaves the new text in both. A failed write
+//     puts the old bytes back and removes the copy.
 // While a save runs it holds a lock on its new file. After a successful save
-// the writer removes what earlier saves of the same document left: hidden
-// files of this document's pattern that are regular, this user's, of one
-// name, not the target, and not locked by a save still running.
+// the writer removes what earlier saves of the same document left: files of
+// this document's copy names, beside it and in the state folder, that are
+// regular, this user's, of one name, not the target, and not locked by a
+// save still running.
 #include "document/semfile.h"
 
 #include <cerrno>

@@ -190,6 +190,12 @@ void StartEditHistory()
     History.latest = TakeSnapshot();
 }
 
+void StartUnsavedEditHistory()
+{
+    StartEditHistory();
+    History.saved = -1;
+}
+
 void MarkDocumentSaved()
 {
     DocumentSnapshot now = TakeSnapshot();

@@ -33,6 +33,12 @@ enum : int {
 // New, Open, start-up: the document as it is now is the only state, and the saved one.
 void StartEditHistory();
 
+// Open of what an interrupted save left in place of a damaged document: as
+// StartEditHistory, but the document as it is now is not what its file
+// holds, so that no state of the history counts as saved (an undo back to
+// it leaves the document modified).
+void StartUnsavedEditHistory();
+
 // Save (or an Open that read nothing and cleared the flag): the document as
 // it is now is the state that counts as unmodified.
 void MarkDocumentSaved();

@@ -360,7 +360,7 @@ void TrackPopupMenu(MenuHandle menu, WindowHandle owner, int screenX, int screen
 // ---------------------------------------------------------------------------
 
 enum : unsigned {
-    BOX_OK = 0x00, BOX_YESNOCANCEL = 0x03,
+    BOX_OK = 0x00, BOX_YESNOCANCEL = 0x03, BOX_YESNO = 0x04,
     BOX_ICON_QUESTION = 0x20, BOX_ICON_WARNING = 0x30, BOX_ICON_INFORMATION = 0x40,
 };
 enum : int { ANSWER_OK = 1, ANSWER_CANCEL = 2, ANSWER_YES = 6, ANSWER_NO = 7 };

@@ -10,8 +10,11 @@
 #include "shell/document_commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "core/report.h"
+#include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "document/system_text.h"
@@ -20,6 +23,7 @@
 #include "panels/handles.h"
 #include "panels/ruravezo.h"
 #include "resources/menus.h"
+#include "resources/strings.h"
 #include "shell/report.h"
 
 char DocumentPath[DOCUMENT_PATH_SIZE];
@@ -181,25 +185,108 @@ static int SyncWhileReading(int request)
     return EditorSync(request);
 }
 
-static int ReadDocumentFile()
+static int ReadSemFile(const char* path)
 {
     EditorSync = SetSyncFormulasHook(SyncWhileReading);
-    int read = LoadSemFile(DocumentPath);
+    int read = LoadSemFile(path);
     SetSyncFormulasHook(EditorSync);
     return read;
 }
 
+// ---------------------------------------------------------------------------
+// The copy an interrupted save left
+// ---------------------------------------------------------------------------
+
+// A save into the file itself that was cut short (a crash, a kill) leaves
+// the document damaged and the whole text it was writing in a copy (see
+// semfile.h, FindSaveCopies). Open offers that copy in place of the damaged
+// file; the reports of the reads made to find out are held back meanwhile.
+constexpr int MAX_COPIES_TRIED = 8;
+constexpr int MAX_HELD_REPORTS = 4;
+constexpr int OFFER_BUFFER_SIZE = 512;
+
+// The reports held back while Open finds out whether to offer a copy.
+struct HeldReports {
+    int count;                                          // reports held, at most MAX_HELD_REPORTS
+    int fatal[MAX_HELD_REPORTS];                        // each one's fatal flag
+    char text[MAX_HELD_REPORTS][MYERROR_BUFFER_SIZE];   // and its text
+};
+static HeldReports Held;
+
+static void HoldReport(int fatal, const char* text)
+{
+    if (Held.count >= MAX_HELD_REPORTS)
+        return;
+    Held.fatal[Held.count] = fatal;
+    snprintf(Held.text[Held.count], sizeof Held.text[0], "%s", text);
+    Held.count++;
+}
+
+// Reads path with its reports held back; 1 when it read whole and sound.
+static int ReadsSound(const char* path)
+{
+    return ReadSemFile(path) == 1 && LastSemLoadOutcome() == SEM_LOADED;
+}
+
+// Reads the document at DocumentPath as Open does. When it reads as damaged
+// and an interrupted save left a copy of it that reads sound, the user is
+// asked whether to open that copy instead: Yes leaves the copy's lines and
+// world in place and sets *fromCopy; No reads the document again, its
+// damaged-file report shown as without a copy. Cells that a damaged file's
+// cell lines do not reach keep what they held before Open, either way.
+static int ReadDocumentOrItsCopy(WindowHandle main, int* fromCopy)
+{
+    *fromCopy = 0;
+    char* copies[MAX_COPIES_TRIED];
+    int found = FindSaveCopies(DocumentPath, copies, MAX_COPIES_TRIED);
+    if (found == 0)
+        return ReadSemFile(DocumentPath);
+    Cell before[GRID_CELLS];
+    memcpy(before, RurAvezo, sizeof before);
+    Held.count = 0;
+    ReportSink shown = SetReportSink(HoldReport);
+    int read = ReadSemFile(DocumentPath);
+    int damaged = read == 1 && LastSemLoadOutcome() == SEM_DAMAGED;
+    int sound = -1; // the newest copy that reads sound
+    for (int i = 0; damaged && sound < 0 && i < found; i++) {
+        memcpy(RurAvezo, before, sizeof before);
+        if (ReadsSound(copies[i]))
+            sound = i;
+    }
+    SetReportSink(shown);
+    for (int i = 0; i < found; i++)
+        free(copies[i]);
+    if (!damaged) { // the document itself is sound, or could not be read: as without a copy
+        for (int i = 0; i < Held.count; i++)
+            MyError(Held.fatal[i], "%s", Held.text[i]);
+        return read;
+    }
+    if (sound >= 0) {
+        char offer[OFFER_BUFFER_SIZE];
+        LoadStringResource(STRING_SAVE_COPY_OFFER, offer, sizeof offer);
+        if (MessageBox(main, offer, QUILLO_CAPTION, BOX_YESNO | BOX_ICON_QUESTION) == ANSWER_YES) {
+            *fromCopy = 1;
+            return 1;
+        }
+    }
+    memcpy(RurAvezo, before, sizeof before);
+    return ReadSemFile(DocumentPath);
+}
+
 // Open: the chosen file replaces the formula lines and the cells it lists,
 // and the edit history starts afresh. A file that cannot be read leaves the
-// document as it was, without a name, and its history stays.
+// document as it was, without a name, and its history stays. A damaged file
+// for which the copy an interrupted save left is opened instead keeps its
+// name and counts as modified: Save writes it, and removes the copy.
 static MsgResult OpenDocument(WindowHandle main)
 {
     if (!MayReplaceDocument(main))
         return 0;
     int replaced = 0;
+    int fromCopy = 0;
     switch (ChooseFileToOpen(main)) {
     case FILE_CHOICE_MADE:
-        if (ReadDocumentFile() == 0) {
+        if (ReadDocumentOrItsCopy(main, &fromCopy) == 0) {
             ShowFileError(main, READ_ERROR, DocumentTitle);
             ForgetDocumentName();
         }
@@ -216,8 +303,10 @@ static MsgResult OpenDocument(WindowHandle main)
     // Also when nothing was read: the edits the user declined to save are
     // no longer counted as unsaved.
     SetDocumentCaption(main, DocumentTitle);
-    DocumentModified = 0;
-    if (replaced)
+    DocumentModified = fromCopy;
+    if (fromCopy)
+        StartUnsavedEditHistory();
+    else if (replaced)
         StartEditHistory();
     else
         MarkDocumentSaved();

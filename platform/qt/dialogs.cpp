@@ -48,6 +48,10 @@ int MessageBox(WindowHandle owner, const char* text, const char* caption, unsign
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
+    } else if ((style & 0x0F) == BOX_YESNO) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No); // closing the box answers No
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
@@ -65,7 +69,7 @@ int MessageBox(WindowHandle owner, const char* text, const char* caption, unsign
     switch (result) {
     case QMessageBox::Yes: return ANSWER_YES;
     case QMessageBox::No: return ANSWER_NO;
-    default: return ANSWER_CANCEL;
+    default: return (style & 0x0F) == BOX_YESNO ? ANSWER_NO : ANSWER_CANCEL;
     }
 }
 

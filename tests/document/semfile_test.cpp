@@ -3,6 +3,7 @@
 // files, the damaged-file report, and the safe save that never loses the
 // previous file.
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <cstdlib>
 #include <cstring>
@@ -335,9 +336,31 @@ int Uses;
 
 bool FailsNow(const char* step) { return strcmp(Plan.step, step) == 0 && ++Uses == Plan.use; }
 
+// A folder that takes no new file (as one the user may not write), though
+// the file in it may be written; empty for none.
+std::string RefusingFolder;
+
+// The folder in which open(path, flags) would make a new file, as the
+// kernel names it; empty when it makes none.
+std::string FolderMadeIn(const char* path, int flags)
+{
+    std::string folder = path;
+    if ((flags & O_TMPFILE) != O_TMPFILE) {
+        if ((flags & O_CREAT) == 0)
+            return "";
+        folder = folder.substr(0, folder.rfind('/'));
+    }
+    char real[PATH_MAX];
+    return realpath(folder.c_str(), real) != nullptr ? real : "";
+}
+
 const SemFileCalls FAILING_CALLS = {
     [](const char* path, int flags, int mode) {
-        return FailsNow("open") ? (errno = ENOSPC, -1) : DefaultSemFileCalls.open(path, flags, mode);
+        if (FailsNow("open"))
+            return errno = ENOSPC, -1;
+        if (!RefusingFolder.empty() && FolderMadeIn(path, flags) == RefusingFolder)
+            return errno = EACCES, -1;
+        return DefaultSemFileCalls.open(path, flags, mode);
     },
     [](int fd) { return FailsNow("openStream") ? (FILE*)nullptr : DefaultSemFileCalls.openStream(fd); },
     [](const void* bytes, size_t n, FILE* file) {
@@ -357,18 +380,27 @@ const SemFileCalls FAILING_CALLS = {
 };
 
 // Each use of each call made to fail in turn, for a file of one name, which
-// is replaced, and for one of two names, which is written into: every failed
-// save leaves both names with the previous text and nothing beside them.
+// is replaced, for one of two names, which is written into, and for one in
+// a folder that takes no new file, written into with its safety copy in the
+// state folder: every failed save leaves both names with the previous text,
+// nothing beside them and nothing in the state folder.
 TEST_F(SemFileSafeSave, AnyFailingStepLeavesThePreviousFileWhole)
 {
     const std::string previous = SemBytes({"previous"}, EmptyCellLines());
     SetDocumentLines({"new", "lines"});
     RurAvezo[9] = {1, 1};
     SetSemFileCalls(&FAILING_CALLS);
-    for (bool linked : {false, true}) {
-        SCOPED_TRACE(linked ? "written into" : "replaced");
-        std::string place = PathOf(linked ? "linked" : "single");
+    const std::string state = PathOf("state");
+    const char* stateWas = getenv("XDG_STATE_HOME");
+    const std::string oldState = stateWas != nullptr ? stateWas : "";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    for (const char* id : {"single", "linked", "refusing-folder"}) {
+        SCOPED_TRACE(id);
+        const bool linked = strcmp(id, "linked") == 0, refusing = strcmp(id, "refusing-folder") == 0;
+        std::string place = PathOf(id);
         ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
+        char real[PATH_MAX];
+        RefusingFolder = refusing ? realpath(place.c_str(), real) : "";
         std::string path = place + "/kim.sem";
         WriteWholeFile(path, previous);
         if (linked) {
@@ -395,16 +427,26 @@ TEST_F(SemFileSafeSave, AnyFailingStepLeavesThePreviousFileWhole)
                     EXPECT_EQ(ReadWholeFile(place + "/lee.sem"), previous);
                 }
                 EXPECT_EQ(FolderEntries(place), names);
+                if (access((state + "/quillo").c_str(), F_OK) == 0) {
+                    EXPECT_EQ(FolderEntries(state + "/quillo"), std::vector<std::string>{});
+                }
             }
         }
         // 1 header + 2 lines of text and line end each + separator + 64 cells,
         // and when written into, the copy of those bytes into the file, all
         // but the last line and then that line.
-        EXPECT_EQ(made["write"], linked ? 72 : 70);
-        EXPECT_EQ(made["rename"], linked ? 0 : 1);
-        EXPECT_EQ(made["truncate"], linked ? 1 : 0);
-        EXPECT_EQ(made["openStream"], linked ? 2 : 1);
+        const bool inPlace = linked || refusing;
+        EXPECT_EQ(made["write"], inPlace ? 72 : 70);
+        EXPECT_EQ(made["rename"], inPlace ? 0 : 1);
+        EXPECT_EQ(made["truncate"], inPlace ? 1 : 0);
+        EXPECT_EQ(made["openStream"], inPlace ? 2 : 1);
+        EXPECT_EQ(made["open"], refusing ? 3 : 2); // the target, the new file (and the copy elsewhere)
     }
+    RefusingFolder.clear();
+    if (stateWas != nullptr)
+        setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(SemFileSafeSave, ASaveReplacesTheFileAndKeepsItsPermissions)

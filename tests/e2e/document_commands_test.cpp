@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "core/world.h"
 #include "document/formula_lines.h"
@@ -589,6 +592,174 @@ TEST_P(DamagedFileWhileModified, AsksAgainNamingTheChosenFile)
 }
 INSTANTIATE_TEST_SUITE_P(Answers, DamagedFileWhileModified, ::testing::ValuesIn(DamagedCases),
                          [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The copy an interrupted save left
+// ---------------------------------------------------------------------------
+
+const char COPY_OFFER[] = "이 문서를 저장하다가 멈춘 사본이 있습니다. 문서는 손상되었지만, 사본에는 그때 저장하던 "
+                          "내용이 모두 들어 있습니다.\n사본을 여시겠습니까?";
+
+// A save into the document itself was cut short: the document lacks its
+// last cell lines, and the whole text it was writing lies in a copy, hidden
+// beside it or in the user's state folder. Open offers the copy; Yes brings
+// up its lines and world under the document's name, modified, and Save then
+// writes the document and removes the copy. No reads the damaged document
+// as without a copy: its report, which closes the program.
+struct CopyCase {
+    const char* name;
+    int inStateFolder; // the copy in $XDG_STATE_HOME/quillo, named after the document's device and inode
+    int answer;
+};
+const CopyCase CopyCases[] = {
+    {"beside_yes", 0, ANSWER_YES},
+    {"state_folder_yes", 1, ANSWER_YES},
+    {"beside_no", 0, ANSWER_NO},
+};
+
+void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
+
+class InterruptedSaveCopy : public DocumentCommands, public ::testing::WithParamInterface<CopyCase> {
+protected:
+    fs::path state = folder.parent_path() / "state";
+    std::string oldState;
+    void SetUp() override
+    {
+        DocumentCommands::SetUp();
+        state = folder.parent_path() / "state";
+        const char* was = getenv("XDG_STATE_HOME");
+        oldState = was != nullptr ? was : "";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        DocumentCommands::TearDown();
+        if (oldState.empty())
+            unsetenv("XDG_STATE_HOME");
+        else
+            setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+    }
+    // Where an interrupted save of the document puts its copy.
+    std::string CopyPath(int inStateFolder) const
+    {
+        if (!inStateFolder)
+            return (folder / fs::u8path(std::string(".") + DOCUMENT_NAME + ".Ab3dEf9h~")).string();
+        struct stat s;
+        EXPECT_EQ(stat(document.c_str(), &s), 0);
+        char prefix[64];
+        snprintf(prefix, sizeof prefix, "%llx-%llx-", (unsigned long long)s.st_dev, (unsigned long long)s.st_ino);
+        fs::create_directories(state / "quillo");
+        fs::permissions(state / "quillo", fs::perms::owner_all);
+        return (state / "quillo" / fs::u8path(prefix + std::string(DOCUMENT_NAME) + ".Ab3dEf9h~")).string();
+    }
+};
+
+TEST_P(InterruptedSaveCopy, OpenOffersTheCopyOfADamagedDocument)
+{
+    const CopyCase& c = GetParam();
+    const std::string whole = SemText({Cp949("원(b)"), "x"});
+    const std::string cut = whole.substr(0, whole.size() - 300); // as a kill left it
+    Write(document, cut);
+    const std::string copy = CopyPath(c.inStateFolder);
+    Write(copy, whole);
+    Start();
+    TestAnswerBoxes({c.answer, ANSWER_OK});
+    TestAnswerFileDialogs({document});
+    Command(CMD_OPEN);
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes[0].text), COPY_OFFER);
+    EXPECT_EQ(boxes[0].style, (unsigned)(BOX_YESNO | BOX_ICON_QUESTION));
+    if (c.answer == ANSWER_NO) {
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(Utf8(boxes[1].text), "다음 파일이 손상되어 읽을 수 없습니다.\n" + document);
+        EXPECT_FALSE(ProgramRunning());
+        EXPECT_EQ(FinishRun(), 0);
+        EXPECT_EQ(Read(document), cut);
+        EXPECT_EQ(Read(copy), whole);
+        return;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(ProgramRunning());
+    EXPECT_EQ(Caption(), CaptionOf(DOCUMENT_NAME));
+    EXPECT_EQ(std::string(DocumentPath), document);
+    EXPECT_EQ(DocumentModified, 1);
+    EXPECT_EQ(FormulaLines.count, 2);
+    EXPECT_EQ(std::string(CurrentLine), Cp949("원(b)"));
+    EXPECT_EQ(RurAvezo[0].kind, 1);
+    EXPECT_EQ(RurAvezo[0].label, 1);
+    // An edit undone brings back the copy's text, which the file still lacks.
+    TypeInEditor("y");
+    TestKey('Z', ACCEL_CONTROL, "");
+    ProcessPendingEvents();
+    EXPECT_EQ(std::string(CurrentLine), Cp949("원(b)"));
+    EXPECT_EQ(DocumentModified, 1);
+
+    EXPECT_EQ(Command(CMD_SAVE), 1);
+    EXPECT_TRUE(TestTakeBoxes().empty());
+    EXPECT_EQ(Read(document), whole);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(DocumentModified, 0);
+}
+INSTANTIATE_TEST_SUITE_P(Answers, InterruptedSaveCopy, ::testing::ValuesIn(CopyCases),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+
+// No offer where there is nothing to take back: a sound document (its
+// stale copy stays for the next save to remove), a copy that is itself
+// damaged, or something named like a copy that is not one (a link, a file
+// with a second name).
+struct NoOfferCase {
+    const char* name;
+    int documentDamaged;
+    void (*makeCopy)(const std::string& copy, const std::string& whole);
+};
+const NoOfferCase NoOfferCases[] = {
+    {"sound_document", 0, [](const std::string& copy, const std::string& whole) {
+         std::ofstream(copy, std::ios::binary) << whole;
+     }},
+    {"damaged_copy", 1, [](const std::string& copy, const std::string& whole) {
+         std::ofstream(copy, std::ios::binary) << whole.substr(0, whole.size() - 100);
+     }},
+    {"link_named_as_a_copy", 1, [](const std::string& copy, const std::string& whole) {
+         std::string target = fs::path(copy).parent_path() / "elsewhere.txt";
+         std::ofstream(target, std::ios::binary) << whole;
+         fs::create_symlink(target, copy);
+     }},
+    {"copy_with_a_second_name", 1, [](const std::string& copy, const std::string& whole) {
+         std::ofstream(copy, std::ios::binary) << whole;
+         fs::create_hard_link(copy, fs::path(copy).parent_path() / "second.txt");
+     }},
+};
+void PrintTo(const NoOfferCase& c, std::ostream* out) { *out << c.name; }
+class NoCopyOffered : public DocumentCommands, public ::testing::WithParamInterface<NoOfferCase> {};
+
+TEST_P(NoCopyOffered, OpenReadsTheDocumentAsWithoutACopy)
+{
+    const NoOfferCase& c = GetParam();
+    const std::string whole = SemText({Cp949("원(b)"), "x"});
+    const std::string onDisk = c.documentDamaged ? whole.substr(0, whole.size() - 300) : SemText({"z"});
+    Write(document, onDisk);
+    c.makeCopy((folder / fs::u8path(std::string(".") + DOCUMENT_NAME + ".Ab3dEf9h~")).string(), whole);
+    Start();
+    TestAnswerBoxes({ANSWER_OK});
+    TestAnswerFileDialogs({document});
+    Command(CMD_OPEN);
+    std::vector<TestBox> boxes = TestTakeBoxes();
+    if (!c.documentDamaged) {
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(std::string(CurrentLine), "z");
+        EXPECT_EQ(DocumentModified, 0);
+        EXPECT_TRUE(ProgramRunning());
+        return;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes[0].text), "다음 파일이 손상되어 읽을 수 없습니다.\n" + document);
+    EXPECT_FALSE(ProgramRunning());
+    EXPECT_EQ(FinishRun(), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Copies, NoCopyOffered, ::testing::ValuesIn(NoOfferCases),
+                         [](const ::testing::TestParamInfo<NoOfferCase>& info) { return info.param.name; });
 
 // A path from the dialog too long to be the document's path: reported as a
 // file that cannot be read or written, and never read or written.

@@ -5,8 +5,9 @@
 // failed save must show "Could not write file %s!", keep the edits counted
 // as unsaved, and leave the previous file whole, byte for byte, with nothing
 // beside it; a killed save must leave the previous file whole (or, for a
-// file written into, the whole new text hidden beside it) and nothing a
-// student would see, and the next save must remove what it left.
+// file written into, a start of the new text in it and the whole new text
+// hidden beside it) and nothing a student would see, and the next save must
+// remove what it left.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -342,8 +343,9 @@ std::vector<std::string> VisibleStrays(const fs::path& folder)
 
 // Kills a save of the document at each stop in turn, the previous text put
 // back before each. After each kill the document holds the previous text,
-// or, where it was being written into, a hidden file beside it holds the
-// whole new text (saved); nothing is left that does not begin with a dot.
+// or, where it was being written into, a start of the new text (or all of
+// it) while a hidden file beside it holds the whole new text (saved);
+// nothing is left that does not begin with a dot.
 // What the kills leave stays for the next: it must not change their calls.
 // Returns how many files the kills left.
 size_t KillAtEachStop(const std::string& document, const std::string& previous, const std::string& saved,
@@ -363,7 +365,14 @@ size_t KillAtEachStop(const std::string& document, const std::string& previous, 
         kill(child.pid, SIGKILL);
         EXPECT_EQ(child.Wait(), 128 + SIGKILL);
         EXPECT_EQ(VisibleStrays(folder), std::vector<std::string>{});
-        if (ReadBytes(document) != previous) {
+        const std::string now = ReadBytes(document);
+        if (now != previous && now != saved) {
+            // Written into, and cut short: a start of the new text, never
+            // new bytes followed by old ones, so that it reads as damaged
+            // and Open offers the copy.
+            EXPECT_EQ(saved.compare(0, now.size(), now), 0) << "the document holds new and old bytes";
+        }
+        if (now != previous) {
             bool copyBeside = false;
             for (const auto& [name, bytes] : FolderContents(folder))
                 copyBeside = copyBeside || (before.count(name) == 0 && bytes == saved);
