@@ -159,9 +159,10 @@ TEST(GradeSharedFolder, AStudentsLinkToTheTeachersPrivateFileIsLeftOut)
         std::string klass = shared / c.folder;
         ASSERT_EQ(mkdir(klass.c_str(), c.mode), 0);
         chmod(klass.c_str(), c.mode);
+        std::string kim = DocumentWithLine("사각형(a)"); // read here: the checkout may be private
         ASSERT_EQ(AsUser(STUDENT_A,
                          [&] {
-                             WriteFile(klass + "/kim.sem", DocumentWithLine("사각형(a)"));
+                             WriteFile(klass + "/kim.sem", kim);
                              return symlink((keys + "/week5.sem").c_str(), (klass + "/choi.sem").c_str());
                          }),
                   0);
@@ -332,7 +333,8 @@ TEST(GradeOutputFiles, ALinkPlantedByAnotherInAStickyFolderIsNotFollowed)
     WriteFile(work + "/key.sem", ReadFile(FIXTURE + "/translation-key.sem"), 0600);
     for (const std::string& path : {work, grades, work + "/key.sem"})
         ASSERT_EQ(chown(path.c_str(), TEACHER, TEACHER), 0);
-    ASSERT_EQ(AsUser(STUDENT_A, [&] { WriteFile(sticky + "/kim.sem", DocumentWithLine("사각형(a)")); return 0; }), 0);
+    std::string document = DocumentWithLine("사각형(a)"); // read here: the checkout may be private
+    ASSERT_EQ(AsUser(STUDENT_A, [&] { WriteFile(sticky + "/kim.sem", document); return 0; }), 0);
     ASSERT_EQ(AsUser(STUDENT_B,
                      [&] {
                          int made = 0;
