@@ -76,7 +76,8 @@ const char GRADE_HELP_TEXT[] =
     "begins with = + - @, a tab or a CR (a file named =1+1.sem) is written with\n"
     "an apostrophe first ('=1+1.sem), so that a spreadsheet shows it as text\n"
     "and runs no formula. TABLE is written only when no file of that name\n"
-    "exists: to replace the table of an earlier run, add --force. It is\n"
+    "exists (else nothing is graded): to replace the table of an earlier run,\n"
+    "add --force. It is\n"
     "written as a regular file only (a folder or a FIFO is refused at once),\n"
     "and a link in a shared sticky folder is followed only when the kernel\n"
     "would follow it.\n"
@@ -189,6 +190,12 @@ static int ReadOptions(int argc, char** argv, GradeOptions* options, FILE* err)
         return UsageError(err, "no files to grade");
     if (options->force && options->csv == nullptr)
         return UsageError(err, "--force is for --csv TABLE only");
+    // Said before the grading, which may take long, rather than after it;
+    // the writer refuses a file made meanwhile all the same.
+    if (options->csv != nullptr && !options->force && lstat(options->csv, &info) == 0) {
+        fprintf(err, "quillo-check: %s: the file exists (--force replaces it); nothing graded\n", options->csv);
+        return 0;
+    }
     return 1;
 }
 

@@ -5,6 +5,8 @@
 // main is in quillo_check_main.cpp.
 #include "tools/quillo_check.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -115,6 +117,13 @@ static void DropReport(int, const char*) {}
 // writes the world found. Returns the exit status.
 static int FindWorldCommand(const char* path, const char* output, int force, int timed, FILE* out, FILE* err)
 {
+    // Said before the search, which may take long, rather than after it;
+    // the writer refuses a file made meanwhile all the same.
+    struct stat existing;
+    if (output != nullptr && !force && lstat(output, &existing) == 0) {
+        fprintf(err, "quillo-check: %s: not written: the file exists (--force replaces it)\n", output);
+        return 2;
+    }
     ReportSink previous = SetReportSink(DropReport);
     ClearGrid();
     int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
