@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -83,13 +88,16 @@ size_t Count(const std::string& text, const std::string& part)
 // root may become it), ended should it still run after a minute: a run that
 // waits for ever (an open of a FIFO) ends as status -2. The child writes
 // what it printed into files of a folder that user owns.
-CheckCommandRun RunCheckAs(const std::string& place, uid_t user, std::vector<std::string> arguments)
+CheckCommandRun RunCheckAs(const std::string& place, uid_t user, std::vector<std::string> arguments,
+                           const std::function<int()>& setUp = {})
 {
     std::string results = place + "/results-" + std::to_string(user) + "-" + std::to_string(rand());
     if (mkdir(results.c_str(), 0700) != 0 || (user != geteuid() && chown(results.c_str(), user, user) != 0))
         return {-1, "", "cannot make " + results};
     std::function<int()> body = [&] {
         alarm(60);
+        if (setUp && !setUp())
+            return 98;
         CheckCommandRun run = RunCheckInProcess(arguments);
         std::ofstream(results + "/out", std::ios::binary) << run.out;
         std::ofstream(results + "/err", std::ios::binary) << run.err;
@@ -233,6 +241,61 @@ TEST(GradeSharedFolder, ALinkIsReadWhenItStaysInsideAndItsOwnerOwnsTheFile)
     }
     EXPECT_EQ(followed.out.find("채점하지 않음"), std::string::npos) << followed.out;
     EXPECT_NE(run.out.find("반 요약: 학생 2명\n"), std::string::npos) << run.out;
+}
+
+// Makes openat2 fail with ENOSYS in this process from now on, as on a
+// kernel before 5.6: 1, or 0 when the filter could not be installed.
+int WithoutOpenat2()
+{
+#ifdef SYS_openat2
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {(unsigned short)(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+#else
+    return 1;
+#endif
+}
+
+// On a kernel without openat2 a link is followed only to another name of
+// the same folder that is no link itself; every other link is left out.
+TEST(GradeSharedFolder, WithoutOpenat2OnlyALinkToANameOfTheSameFolderIsRead)
+{
+    ScratchFolder scratch("quillo-grade-no-openat2");
+    std::string klass = scratch / "class";
+    std::filesystem::create_directories(klass + "/drafts");
+    std::string document = DocumentWithLine("원(a)");
+    WriteFile(klass + "/kim.sem", document);
+    WriteFile(klass + "/drafts/lee.sem", document);
+    WriteFile(scratch / "outside.sem", document);
+    struct Case {
+        const char* name;
+        std::string target;
+        int read;
+    } cases[] = {
+        {"a-sibling.sem", "kim.sem", 1},
+        {"b-subfolder.sem", "drafts/lee.sem", 0},
+        {"c-outside.sem", scratch / "outside.sem", 0},
+        {"d-up.sem", "../class/kim.sem", 0},
+        {"e-chain.sem", "a-sibling.sem", 0},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(symlink(c.target.c_str(), (klass + "/" + c.name).c_str()), 0);
+    CheckCommandRun run = RunCheckAs(scratch.path, geteuid(), {"--all-true", klass}, WithoutOpenat2);
+    ASSERT_NE(run.status, 98) << "no seccomp filter here";
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = klass + "/" + c.name;
+        EXPECT_EQ(run.out.find(file + "\n  맞음 1 / 전체 1\n") != std::string::npos, c.read) << run.out;
+        EXPECT_EQ(run.out.find("채점하지 않음: " + file + " — 이 시스템에서 안전하게 따라갈 수 없는 링크") != std::string::npos,
+                  !c.read)
+            << run.out;
+    }
 }
 
 // A distinguishing world holds the student's line: it is written with no
