@@ -381,12 +381,17 @@ public:
             StudentFileAccess access;
             int error = 0;
             int fd = OpenStudentFile(path, &access, &error);
+            struct stat status;
             if (fd < 0) {
-                *problem = access == STUDENT_FILE_CANNOT_OPEN ? std::string("cannot open: ") + strerror(error)
-                                                              : LeftOutProblem(access);
+                // A socket cannot be opened at all; it is named as the reader names it.
+                if (access == STUDENT_FILE_CANNOT_OPEN && error == ENXIO && lstat(path, &status) == 0 &&
+                    S_ISSOCK(status.st_mode))
+                    *problem = "cannot open: not a regular file (socket)";
+                else
+                    *problem = access == STUDENT_FILE_CANNOT_OPEN ? std::string("cannot open: ") + strerror(error)
+                                                                  : LeftOutProblem(access);
                 return 0;
             }
-            struct stat status;
             if (fstat(fd, &status) == 0)
                 mode = status.st_mode & 07777;
             int loaded = LoadSemFileFromFd(fd, path) && LastSemLoadOutcome() == SEM_LOADED;
