@@ -37,7 +37,7 @@ std::string Cp949(const char* utf8)
 int Grade(const bench::TemporaryFolder& folder, std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "quillo-check");
-    arguments.insert(arguments.end(), {"--csv", (folder.path / "class.csv").string(), (folder.path / "class").string()});
+    arguments.insert(arguments.end(), {"--csv", (folder.path / "class.csv").string(), "--force", (folder.path / "class").string()});
     std::vector<char*> argv;
     for (std::string& a : arguments)
         argv.push_back(a.data());

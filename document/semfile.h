@@ -76,7 +76,15 @@ int LastSaveError();
 // stay, and cells that no cell line reached keep their contents.
 int LoadSemFile(const char* path);
 
-// What the last LoadSemFile found, for callers that say more than 0 or 1
+// Reads the document from fd, a file the caller opened for reading and
+// still owns (it stays open), as LoadSemFile reads one: from the file's
+// start, a regular file only, with the same outcomes. path only names the
+// file in the damaged-file report. For callers that decided themselves how
+// a name is resolved (the checker, for a class's shared folder) and must
+// read what they opened, not what the name leads to a moment later.
+int LoadSemFileFromFd(int fd, const char* path);
+
+// What the last LoadSemFile or LoadSemFileFromFd found, for callers that say more than 0 or 1
 // (the checker names the reason on standard error).
 enum SemLoadOutcome : int {
     SEM_LOADED = 0,        // read whole and sound

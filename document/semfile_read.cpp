@@ -229,14 +229,9 @@ static SectionResult ReadCellSection(PieceReader* reader)
     return cells == GRID_CELLS ? SECTION_SOUND : SECTION_DAMAGED;
 }
 
-int LoadSemFile(const char* path)
+// Reads the open file into the document (see LoadSemFile) and closes it.
+static int LoadFromStream(FILE* file, const char* path)
 {
-    SetUpFormulaLines();
-    LastError = 0;
-    LastFileType = 0;
-    FILE* file = OpenRegularFile(path);
-    if (file == nullptr)
-        return 0;
     for (int i = 0; i < FormulaLines.count && i < MAX_FORMULA_LINES; i++)
         ReplaceFormulaLine(i, "", 0);
     FormulaLines.count = 0;
@@ -259,4 +254,40 @@ int LoadSemFile(const char* path)
     SyncFormulas(1);
     LastOutcome = result == SECTION_DAMAGED ? SEM_DAMAGED : SEM_LOADED;
     return 1;
+}
+
+int LoadSemFile(const char* path)
+{
+    SetUpFormulaLines();
+    LastError = 0;
+    LastFileType = 0;
+    FILE* file = OpenRegularFile(path);
+    if (file == nullptr)
+        return 0;
+    return LoadFromStream(file, path);
+}
+
+int LoadSemFileFromFd(int fd, const char* path)
+{
+    SetUpFormulaLines();
+    LastError = 0;
+    LastFileType = 0;
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        RefuseFile(errno, 0);
+        return 0;
+    }
+    if (!AcceptOnlyRegular(status))
+        return 0;
+    // A descriptor of our own for the stream, which closes it; the caller's
+    // stays open. They share the offset, which goes back to the start.
+    int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    FILE* file = nullptr;
+    if (own < 0 || lseek(own, 0, SEEK_SET) < 0 || (file = fdopen(own, "rb")) == nullptr) {
+        RefuseFile(errno, 0);
+        if (own >= 0)
+            close(own);
+        return 0;
+    }
+    return LoadFromStream(file, path);
 }

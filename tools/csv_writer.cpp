@@ -1,13 +1,19 @@
 // The CSV writer: quoting by RFC 4180 (see csv_writer.h).
 #include "tools/csv_writer.h"
 
+#include <cstring>
+
 const char CSV_BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
+// The first characters by which a spreadsheet takes a cell for a formula.
+static const char FORMULA_STARTS[] = "=+-@\t\r";
 
 std::string CsvField(const std::string& value)
 {
-    if (value.find_first_of(",\"\r\n") == std::string::npos)
+    int formula = !value.empty() && value[0] != 0 && strchr(FORMULA_STARTS, value[0]) != nullptr;
+    if (!formula && value.find_first_of(",\"\r\n") == std::string::npos)
         return value;
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (char c : value) {
         if (c == '"')
             quoted += '"';

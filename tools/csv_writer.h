@@ -3,6 +3,12 @@
 // quotes, each double quote inside doubled; every row ends with CR LF. The
 // file starts with the UTF-8 byte order mark, by which LibreOffice Calc and
 // other spreadsheet programs know that the text is UTF-8 (Hangul names).
+//
+// A field that begins with = + - @, a tab or a CR would be taken by a
+// spreadsheet as a formula (a file named "=1+1.sem", or one that runs a
+// command): it is written as text, with an apostrophe before it inside
+// double quotes ("'=1+1.sem"), which the spreadsheet shows without running
+// anything.
 #pragma once
 
 #include <string>

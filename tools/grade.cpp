@@ -6,9 +6,12 @@
 // reader's damaged-file report, which LastSemLoadOutcome tells apart.
 #include "tools/grade.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +73,247 @@ void SetGradeWorldsFolder(const char* folder)
     WorldsFolder = folder != nullptr ? folder : "";
 }
 
+static int FollowLinks = 0;
+
+void SetGradeFollowLinks(int follow)
+{
+    FollowLinks = follow;
+}
+
+// How a student's file is opened: for reading, without waiting for a FIFO's
+// writer or taking a terminal, closed on exec.
+constexpr int STUDENT_OPEN_FLAGS = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// Opens the link `name` of the folder dir by the kernel's resolving, which
+// fails with EXDEV where the link leads out of the folder. -1 with errno
+// ENOSYS on a kernel without openat2 (before 5.6).
+static int OpenThroughLinkBeneath(int dir, const char* name)
+{
+#ifdef SYS_openat2
+    struct open_how how;
+    memset(&how, 0, sizeof how);
+    how.flags = STUDENT_OPEN_FLAGS;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    for (int attempt = 0; attempt < 8; attempt++) {
+        long fd = syscall(SYS_openat2, dir, name, &how, sizeof how);
+        if (fd >= 0 || errno != EAGAIN) // EAGAIN: a rename raced the resolving of ".."
+            return (int)fd;
+    }
+    return -1;
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// Without openat2: a link whose text is the name of another file of the same
+// folder (no slash, no "." or "..") is opened by that name, and not through
+// a further link; any other link cannot be followed safely (-1, unsafe set).
+static int OpenSiblingOfLink(int dir, const char* name, int* unsafe)
+{
+    char target[NAME_MAX + 2];
+    ssize_t n = readlinkat(dir, name, target, sizeof target - 1);
+    if (n < 0)
+        return -1;
+    target[n] = 0;
+    if (n == 0 || n > NAME_MAX || strchr(target, '/') != nullptr || strcmp(target, ".") == 0 ||
+        strcmp(target, "..") == 0) {
+        *unsafe = 1;
+        return -1;
+    }
+    int fd = openat(dir, target, STUDENT_OPEN_FLAGS | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP)
+        *unsafe = 1;
+    return fd;
+}
+
+// 1 when the kernel's guard on links in shared folders refuses to follow
+// the link (of status `link`) in the folder dir: a sticky folder that all
+// may write, and a link that is neither this user's nor the folder owner's.
+static int KernelGuardsLink(int dir, const struct stat& link)
+{
+    struct stat folder;
+    return fstat(dir, &folder) == 0 && (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
+           link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
+
+// Opens the link `name` of the folder dir by the rules of OpenStudentFile.
+static int OpenLinkOfFolder(int dir, const char* name, StudentFileAccess* access, int* error)
+{
+    struct stat link, target, after;
+    if (fstatat(dir, name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
+        *access = STUDENT_FILE_CANNOT_OPEN;
+        *error = errno;
+        return -1;
+    }
+    int unsafe = 0;
+    int fd = OpenThroughLinkBeneath(dir, name);
+    if (fd < 0 && errno == ENOSYS)
+        fd = OpenSiblingOfLink(dir, name, &unsafe);
+    if (fd < 0) {
+        *error = errno;
+        *access = unsafe                                          ? STUDENT_FILE_LINK_UNSAFE
+                  : *error == EXDEV                               ? STUDENT_FILE_LINK_LEAVES
+                  : *error == EACCES && KernelGuardsLink(dir, link) ? STUDENT_FILE_LINK_GUARDED
+                                                                  : STUDENT_FILE_CANNOT_OPEN;
+        return -1;
+    }
+    // The owner compared is the one of the link followed: the name must
+    // still be that link.
+    if (fstat(fd, &target) != 0 || fstatat(dir, name, &after, AT_SYMLINK_NOFOLLOW) != 0 ||
+        after.st_dev != link.st_dev || after.st_ino != link.st_ino || !S_ISLNK(after.st_mode)) {
+        close(fd);
+        *access = STUDENT_FILE_CANNOT_OPEN;
+        *error = EAGAIN;
+        return -1;
+    }
+    if (target.st_uid != link.st_uid) {
+        close(fd);
+        *access = STUDENT_FILE_LINK_OTHER_OWNER;
+        return -1;
+    }
+    return fd;
+}
+
+int OpenStudentFile(const std::string& path, StudentFileAccess* access, int* error)
+{
+    *access = STUDENT_FILE_OPENED;
+    *error = 0;
+    int fd = -1;
+    if (FollowLinks) {
+        fd = open(path.c_str(), STUDENT_OPEN_FLAGS);
+        struct stat link;
+        if (fd < 0 && errno == EACCES && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            std::string folder = path.rfind('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+            int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            int guarded = dir >= 0 && KernelGuardsLink(dir, link);
+            if (dir >= 0)
+                close(dir);
+            if (guarded) {
+                *access = STUDENT_FILE_LINK_GUARDED;
+                return -1;
+            }
+            errno = EACCES;
+        }
+    } else {
+        size_t slash = path.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
+        int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            // A regular file (or anything else that is no link) opens at once.
+            fd = openat(dir, name, STUDENT_OPEN_FLAGS | O_NOFOLLOW);
+            if (fd < 0 && errno == ELOOP) {
+                fd = OpenLinkOfFolder(dir, name, access, error);
+                close(dir);
+                return fd;
+            }
+            int saved = errno;
+            close(dir);
+            errno = saved;
+        }
+    }
+    if (fd < 0) {
+        *access = STUDENT_FILE_CANNOT_OPEN;
+        *error = errno;
+    }
+    return fd;
+}
+
+const char* LeftOutReason(StudentFileAccess access)
+{
+    switch (access) {
+    case STUDENT_FILE_LINK_LEAVES:
+        return "폴더 밖의 파일을 가리키는 링크 (--follow-links를 주어야 읽음)";
+    case STUDENT_FILE_LINK_OTHER_OWNER:
+        return "링크의 주인과 링크가 가리키는 파일의 주인이 다름 (--follow-links를 주어야 읽음)";
+    case STUDENT_FILE_LINK_UNSAFE:
+        return "이 시스템에서 안전하게 따라갈 수 없는 링크 (--follow-links를 주어야 읽음)";
+    case STUDENT_FILE_LINK_GUARDED:
+        return "공유 폴더에 다른 사용자가 만든 링크 (커널이 따라가지 않음)";
+    default:
+        return "";
+    }
+}
+
+const char* LeftOutProblem(StudentFileAccess access)
+{
+    switch (access) {
+    case STUDENT_FILE_LINK_LEAVES:
+        return "a link that leads out of its folder, not followed without --follow-links";
+    case STUDENT_FILE_LINK_OTHER_OWNER:
+        return "a link whose owner does not own the file it names, not followed without --follow-links";
+    case STUDENT_FILE_LINK_UNSAFE:
+        return "a link that cannot be followed safely here, not followed without --follow-links";
+    case STUDENT_FILE_LINK_GUARDED:
+        return "another user's link in a shared sticky folder, which the kernel does not follow";
+    default:
+        return "";
+    }
+}
+
+// The length of the valid UTF-8 character at text[0..size), or 0 when it is
+// none (a stray byte, an overlong form, a surrogate, beyond U+10FFFF).
+static size_t Utf8CharacterLength(const unsigned char* text, size_t size, uint32_t* code)
+{
+    unsigned char lead = text[0];
+    size_t length = lead < 0x80             ? 1
+                    : (lead & 0xE0) == 0xC0 ? 2
+                    : (lead & 0xF0) == 0xE0 ? 3
+                    : (lead & 0xF8) == 0xF0 ? 4
+                                            : 0;
+    if (length == 0 || length > size)
+        return 0;
+    uint32_t value = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    for (size_t i = 1; i < length; i++) {
+        if ((text[i] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (text[i] & 0x3F);
+    }
+    static const uint32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < LEAST[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *code = value;
+    return length;
+}
+
+std::string NameForReport(const std::string& name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    size_t size = name.size();
+    char escape[16];
+    for (size_t i = 0; i < size;) {
+        uint32_t code = 0;
+        size_t length = Utf8CharacterLength(bytes + i, size - i, &code);
+        if (length == 0) {
+            snprintf(escape, sizeof escape, "\\x%02X", bytes[i]);
+            shown += escape;
+            i++;
+            continue;
+        }
+        if (code == '\\')
+            shown += "\\\\";
+        else if (code == '\n')
+            shown += "\\n";
+        else if (code == '\r')
+            shown += "\\r";
+        else if (code == '\t')
+            shown += "\\t";
+        else if (code < 0x20 || code == 0x7F) {
+            snprintf(escape, sizeof escape, "\\x%02X", (unsigned)code);
+            shown += escape;
+        } else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029) {
+            snprintf(escape, sizeof escape, "\\u%04X", (unsigned)code);
+            shown += escape;
+        } else
+            shown.append(name, i, length);
+        i += length;
+    }
+    return shown;
+}
+
 // What inspecting one line gave.
 struct LineOutcome {
     int inspected;            // 1: result holds the answers
@@ -124,20 +368,49 @@ public:
         SetReportSink(previousSink);
     }
     // 1 when the file was read whole and sound; else problem says why.
-    int Load(const char* path, std::string* problem)
+    // The answer key is the teacher's and read by its name; any other file
+    // is a student's, or a class folder's, opened by OpenStudentFile.
+    int Load(const char* path, std::string* problem, int isKey = 0)
     {
         ClearGrid();
-        if (LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED)
-            return 1;
+        mode = 0;
+        if (isKey) {
+            if (LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED)
+                return 1;
+        } else {
+            StudentFileAccess access;
+            int error = 0;
+            int fd = OpenStudentFile(path, &access, &error);
+            struct stat status;
+            if (fd < 0) {
+                // A socket cannot be opened at all; it is named as the reader names it.
+                if (access == STUDENT_FILE_CANNOT_OPEN && error == ENXIO && lstat(path, &status) == 0 &&
+                    S_ISSOCK(status.st_mode))
+                    *problem = "cannot open: not a regular file (socket)";
+                else
+                    *problem = access == STUDENT_FILE_CANNOT_OPEN ? std::string("cannot open: ") + strerror(error)
+                                                                  : LeftOutProblem(access);
+                return 0;
+            }
+            if (fstat(fd, &status) == 0)
+                mode = status.st_mode & 07777;
+            int loaded = LoadSemFileFromFd(fd, path) && LastSemLoadOutcome() == SEM_LOADED;
+            close(fd);
+            if (loaded)
+                return 1;
+        }
         char reason[300];
         DescribeUnreadableFile(reason, (int)sizeof reason);
         *problem = reason;
         return 0;
     }
+    // The permission bits of the student's file last loaded.
+    mode_t Mode() const { return mode; }
 
 private:
     ReportSink previousSink;
     EvaluationWatch previousWatch = {nullptr, nullptr};
+    mode_t mode = 0;
 };
 
 static void ClearVerdicts();
@@ -165,7 +438,7 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
     key->name = path;
     key->items.clear();
     ClearVerdicts();
-    if (!session.Load(path, problem))
+    if (!session.Load(path, problem, 1))
         return 0;
     key->board.assign(RurAvezo, RurAvezo + GRID_CELLS);
     if (mode == GRADE_TRANSLATION && !ReadTranslationKey(key, problem))
@@ -207,7 +480,7 @@ static const char* TruthWord(int isTrue)
 // A line of the student's own that must be a true sentence in the student's world.
 static GradedItem GradeOwnLine(int line, const char* text)
 {
-    GradedItem item = {line, MARK_WRONG, LineForReport(text), "", ""};
+    GradedItem item = {line, MARK_WRONG, LineForReport(text), "", "", ""};
     LineOutcome outcome = InspectOneLine(text);
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
@@ -227,7 +500,7 @@ static GradedItem GradeOwnLine(int line, const char* text)
 // A sentence of the key that must have in the student's world the value it has in the key's.
 static GradedItem GradeKeyLine(const KeyItem& key)
 {
-    GradedItem item = {key.line, MARK_WRONG, LineForReport(key.text.c_str()), "", ""};
+    GradedItem item = {key.line, MARK_WRONG, LineForReport(key.text.c_str()), "", "", ""};
     LineOutcome outcome = InspectOneLine(key.text.c_str());
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
@@ -333,20 +606,34 @@ int IsDistinguishingWorldOf(const std::string& path, const std::string& owner, i
     return IsWorldDocument(path, &lines[(size_t)line - 1], nullptr);
 }
 
-// Writes the document of a distinguishing world: the student's line, the
-// key's line, the board. Replaces the document in memory. "" on success,
-// else why not.
-static std::string WriteWorldDocument(const std::string& path, const std::string& studentLine,
-                                      const std::string& keyLine, const Cell* cells)
+std::string SemDocumentBytes(const std::vector<std::string>& lines, const Cell* cells)
 {
-    if (!ReplaceFormulaLine(0, studentLine.data(), (int)studentLine.size()) ||
-        !ReplaceFormulaLine(1, keyLine.data(), (int)keyLine.size()))
-        return "out of memory";
-    FormulaLines.count = 2;
-    memcpy(RurAvezo, cells, sizeof RurAvezo);
-    errno = 0;
-    if (!SaveSemFile(path.c_str()))
-        return errno != 0 ? strerror(errno) : "cannot write";
+    std::string bytes = "** Editing this file is not recommended. **\r\n";
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    bytes += "**\r\n";
+    for (int c = 0; c < GRID_CELLS; c++) {
+        char cellLine[32];
+        snprintf(cellLine, sizeof cellLine, " %2d %2d\r\n", (int)cells[c].kind, (int)cells[c].label);
+        bytes += cellLine;
+    }
+    return bytes;
+}
+
+// Writes the document of a distinguishing world, the student's line, the
+// key's line and the board, by the documents' safe writer: a new file only
+// where the name was free (keepNew), and no permission bits the student's
+// file lacks (a world holds the student's line, which may be no one else's
+// to read). "" on success, else why not.
+static std::string WriteWorldDocument(const std::string& path, const std::string& studentLine,
+                                      const std::string& keyLine, const Cell* cells, int keepNew, mode_t widest)
+{
+    std::string bytes = SemDocumentBytes({studentLine, keyLine}, cells);
+    SaveOptions options;
+    options.keepExisting = keepNew;
+    options.widestMode = widest;
+    if (!SaveBytesFile(path.c_str(), bytes.data(), bytes.size(), options))
+        return strerror(LastSaveError());
     return "";
 }
 
@@ -355,23 +642,27 @@ static std::string WriteWorldDocument(const std::string& path, const std::string
 // the world of this same pair, as an earlier run wrote it: a file that is
 // anything else is never replaced. Returns the path written; or "" with
 // why not in failed. The document in memory is replaced.
-static std::string WriteWorldFor(const std::string& student, int line, const std::string& studentLine,
-                                 const std::string& keyLine, const Cell* cells, std::string* failed)
+static std::string WriteWorldFor(const std::string& student, mode_t studentMode, int line,
+                                 const std::string& studentLine, const std::string& keyLine, const Cell* cells,
+                                 std::string* failed)
 {
     std::string folder, stem;
     WorldPlace(student, &folder, &stem);
+    mode_t widest = studentMode != 0 ? studentMode & 0777 : 0600;
     for (int attempt = 1; attempt <= WORLD_NAME_TRIES; attempt++) {
         std::string path = folder + WorldFileName(stem, line, attempt);
         struct stat info;
+        int free = 0;
         if (lstat(path.c_str(), &info) != 0) {
             if (errno != ENOENT) {
                 *failed = path + ": " + strerror(errno);
                 return "";
             }
+            free = 1;
         } else if (!IsWorldDocument(path, &studentLine, &keyLine)) {
             continue;
         }
-        std::string why = WriteWorldDocument(path, studentLine, keyLine, cells);
+        std::string why = WriteWorldDocument(path, studentLine, keyLine, cells, free, widest);
         if (!why.empty()) {
             *failed = path + ": " + why;
             return "";
@@ -686,9 +977,10 @@ static const PairVerdict& DecidePair(const std::string& keyText, const std::stri
 // Line `key.line` of the student's file, `text` (cp949), against the key's
 // line of that number.
 static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& text, const std::string& student,
-                                      const std::vector<Cell>& studentBoard, const std::vector<Cell>& keyBoard)
+                                      mode_t studentMode, const std::vector<Cell>& studentBoard,
+                                      const std::vector<Cell>& keyBoard)
 {
-    GradedItem item = {key.line, MARK_WRONG, LineForReport(text.c_str()), "", ""};
+    GradedItem item = {key.line, MARK_WRONG, LineForReport(text.c_str()), "", "", ""};
     std::string keyText = LineForReport(key.text.c_str());
     if (IsBlankLine(text.c_str())) {
         item.reason = "빈 행 (정답: " + keyText + ")";
@@ -708,9 +1000,11 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
         item.reason = std::string("정답 ") + keyText + "과(와) 뜻이 다름: 이 행이 " + TruthWord(verdict.studentTrue) +
                       ", 정답이 " + TruthWord(1 - verdict.studentTrue) + "인 세계가 있음";
         std::string failed;
-        item.world = WriteWorldFor(student, key.line, text, key.text, verdict.cells, &failed);
-        if (item.world.empty())
-            item.reason += " (세계를 쓰지 못함: " + failed + ")";
+        item.world = WriteWorldFor(student, studentMode, key.line, text, key.text, verdict.cells, &failed);
+        if (item.world.empty()) {
+            item.unwritten = failed;
+            item.reason += " (세계를 쓰지 못함: " + NameForReport(failed) + ")";
+        }
         return item;
     }
     case WORLD_STOPPED: {
@@ -731,13 +1025,13 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
     }
 }
 
-static void GradeTranslation(const AnswerKey* key, StudentGrade* grade)
+static void GradeTranslation(const AnswerKey* key, mode_t studentMode, StudentGrade* grade)
 {
     std::vector<std::string> lines(FormulaLines.lines, FormulaLines.lines + FormulaLines.count);
     std::vector<Cell> board(RurAvezo, RurAvezo + GRID_CELLS);
     for (const KeyItem& item : key->items) {
         std::string text = item.line <= (int)lines.size() ? lines[(size_t)item.line - 1] : "";
-        grade->items.push_back(GradeTranslatedLine(item, text, grade->name, board, key->board));
+        grade->items.push_back(GradeTranslatedLine(item, text, grade->name, studentMode, board, key->board));
     }
 }
 
@@ -757,7 +1051,7 @@ StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey*
         for (const KeyItem& item : key->items)
             grade.items.push_back(GradeKeyLine(item));
     } else {
-        GradeTranslation(key, &grade);
+        GradeTranslation(key, session.Mode(), &grade);
     }
     grade.total = (int)grade.items.size();
     grade.right = (int)std::count_if(grade.items.begin(), grade.items.end(),
@@ -790,7 +1084,7 @@ static const GradedItem* ItemOfLine(const StudentGrade& student, int line)
 
 static std::string StudentBlock(const StudentGrade& student)
 {
-    std::string block = student.name + "\n";
+    std::string block = NameForReport(student.name) + "\n";
     if (!student.read)
         return block + "  읽을 수 없음: " + student.problem + "\n";
     block += "  맞음 " + std::to_string(student.right) + " / 전체 " + std::to_string(student.total) + "\n";
@@ -800,7 +1094,7 @@ static std::string StudentBlock(const StudentGrade& student)
         const char* word = item.mark == MARK_UNDECIDED ? "판정 못함" : "틀림";
         block += "  " + std::to_string(item.line) + "행 " + word + ": " + item.text + " — " + item.reason + "\n";
         if (!item.world.empty())
-            block += "    다른 세계: " + item.world + "\n";
+            block += "    다른 세계: " + NameForReport(item.world) + "\n";
     }
     return block;
 }
@@ -815,8 +1109,10 @@ std::string FormatGradeReport(const std::vector<StudentGrade>& students, const s
         read += student.read;
     }
     for (const SkippedWorld& world : skipped)
-        report += "채점하지 않음: " + world.path + " — " + world.owner + " " + std::to_string(world.line) +
-                  "행의 다른 세계\n";
+        report += "채점하지 않음: " + NameForReport(world.path) + " — " +
+                  (world.reason.empty() ? NameForReport(world.owner) + " " + std::to_string(world.line) + "행의 다른 세계"
+                                        : world.reason) +
+                  "\n";
     if (!skipped.empty())
         report += "\n";
     report += "반 요약: 학생 " + std::to_string(students.size()) + "명";
@@ -843,7 +1139,7 @@ std::string FormatGradeCsv(const std::vector<StudentGrade>& students, const std:
         header.push_back(std::to_string(line));
     std::string csv = std::string(CSV_BYTE_ORDER_MARK) + CsvRow(header);
     for (const StudentGrade& student : students) {
-        std::vector<std::string> row = {student.name};
+        std::vector<std::string> row = {NameForReport(student.name)};
         if (!student.read) {
             row.push_back(student.problem);
             row.resize(header.size());

@@ -43,6 +43,7 @@ struct GradedItem {
     std::string text;   // the line graded (the student's, or the key's), UTF-8, trimmed
     std::string reason; // why it is not right, UTF-8; empty when right
     std::string world;  // GRADE_TRANSLATION, wrong: the distinguishing world's document, or empty
+    std::string unwritten; // GRADE_TRANSLATION: the world that could not be written and why, or empty
 };
 
 struct StudentGrade {
@@ -96,12 +97,62 @@ int ReadWorldFileName(const std::string& name, std::string* ownerStem, int* line
 int IsDistinguishingWorldOf(const std::string& path, const std::string& owner, int line);
 
 // A file of a folder that is not graded: a distinguishing world of line
-// `line` of the student's file owner.
+// `line` of the student's file owner; or, when reason is not empty, a file
+// left out for that reason (UTF-8, for the report), as a link that
+// OpenStudentFile does not follow.
 struct SkippedWorld {
     std::string path;
     std::string owner;
     int line;
+    std::string reason;
 };
+
+// How a student's file may be read. Grading reads a student's file (and
+// whatever else it finds in a class's folder) only when it is a regular
+// file, or a symbolic link that stays inside its folder (the folder of the
+// name, subfolders included) and whose owner owns the file it leads to:
+// another's link in a shared folder could otherwise make the grading read,
+// report and copy into worlds a file the link's owner may not read.
+// The kernel resolves the link (openat2 with RESOLVE_BENEATH), and the file
+// is read from what was opened. A kernel without openat2 follows only a link
+// to a name of the same folder. Where the kernel itself refuses to follow a
+// link (fs.protected_symlinks: another user's link in a sticky folder that
+// all may write), the link is left out for that reason, --follow-links or not. SetGradeFollowLinks(1) (--follow-links)
+// follows every link, as a plain open does.
+enum StudentFileAccess : int {
+    STUDENT_FILE_OPENED = 0,
+    STUDENT_FILE_CANNOT_OPEN = 1,      // see the error
+    STUDENT_FILE_LINK_LEAVES = 2,      // a link that leads out of the folder
+    STUDENT_FILE_LINK_OTHER_OWNER = 3, // a link whose owner does not own its file
+    STUDENT_FILE_LINK_UNSAFE = 4,      // no openat2, and a link that this cannot follow safely
+    STUDENT_FILE_LINK_GUARDED = 5,     // another's link in a sticky shared folder, which the kernel does not follow
+};
+
+// Opens the student's file at path for reading (without waiting: a FIFO
+// opens at once). Returns the descriptor, with access STUDENT_FILE_OPENED;
+// or -1, with access saying why and, for STUDENT_FILE_CANNOT_OPEN, error
+// the errno.
+int OpenStudentFile(const std::string& path, StudentFileAccess* access, int* error);
+
+// Why a file OpenStudentFile would not open is left out, in Korean for the
+// report; and in English for standard error and the table.
+const char* LeftOutReason(StudentFileAccess access);
+const char* LeftOutProblem(StudentFileAccess access);
+
+void SetGradeFollowLinks(int follow); // 0 until set
+
+// A file's name (any bytes) as the report and the table show it: valid
+// UTF-8 stays as it is, but for control characters and the backslash,
+// written as escapes: \\ for a backslash, \n \r \t, \xHH for any other
+// control byte (below 0x20, and 0x7F) and for each byte that is not part of
+// valid UTF-8 (caf\xE9.sem), \uHHHH for the other control characters and
+// line breaks (U+0080 to U+009F, U+2028, U+2029). The result is valid UTF-8
+// on one line, and two different names never give the same text.
+std::string NameForReport(const std::string& name);
+
+// A document's bytes as the program stores it (see document/semfile.h):
+// the header, the lines (cp949), the separator, the 64 cells.
+std::string SemDocumentBytes(const std::vector<std::string>& lines, const Cell* cells);
 
 // GRADE_TRANSLATION: decides at once every pair of a key line and a line of
 // one of the files, in worker processes on the processors this process may
@@ -115,14 +166,16 @@ void DecideTranslationPairs(const AnswerKey* key, const std::vector<std::string>
 std::vector<int> GradedLineNumbers(GradeMode mode, const AnswerKey* key, const std::vector<StudentGrade>& students);
 
 // The readable report, UTF-8: one block per student, the folders' files
-// left out as distinguishing worlds, then the class's summary (how many
-// students got each line right).
+// left out (distinguishing worlds, links not followed), then the class's
+// summary (how many students got each line right). Every name is written
+// as NameForReport gives it.
 std::string FormatGradeReport(const std::vector<StudentGrade>& students, const std::vector<int>& lines,
                               const std::vector<SkippedWorld>& skipped = {});
 
 // The CSV table, byte order mark first: header 파일,맞음,전체 and the line
 // numbers, then one row per student (O, X, ? or empty per line); a file
-// that could not be read has its reason in the 맞음 column.
+// that could not be read has its reason in the 맞음 column. The names are
+// NameForReport's.
 std::string FormatGradeCsv(const std::vector<StudentGrade>& students, const std::vector<int>& lines);
 
 // The time limit: the longest the inspection of one graded line may take

@@ -5,6 +5,8 @@
 // main is in quillo_check_main.cpp.
 #include "tools/quillo_check.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "core/report.h"
 #include "core/world.h"
 #include "document/checker.h"
+#include "tools/grade.h"
 #include "tools/grade_command.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
@@ -24,7 +27,7 @@
 static const char HELP_TEXT[] =
     "Usage: quillo-check FILE...\n"
     "       quillo-check --timeout SECONDS FILE...\n"
-    "       quillo-check [--timeout SECONDS] --find-world FILE [--output PATH]\n"
+    "       quillo-check [--timeout SECONDS] --find-world FILE [--output PATH [--force]]\n"
     "Inspects every formula line of each Quillo document (.sem) against the\n"
     "document's own world, the way the program's inspection does, and prints\n"
     "one line per line that is not blank:\n"
@@ -52,7 +55,11 @@ static const char HELP_TEXT[] =
     "exactly one object, and no name by two. Other lines are ignored and named\n"
     "on standard error. When no world makes them all true, that is said and\n"
     "nothing is written. With --timeout (not 0), a search that takes longer\n"
-    "is given up; without it the search has no limit.\n"
+    "is given up; without it the search has no limit. PATH is written only\n"
+    "when no file of that name exists (--force replaces one), and only as a\n"
+    "regular file: a folder or a FIFO is refused at once, and a link in a\n"
+    "shared sticky folder is followed only when the kernel would follow it\n"
+    "(its owner is you or the folder's owner).\n"
     "\n"
     "Exit status: 0 when every file was checked (with --find-world: the world\n"
     "was written), 1 with --find-world when no world makes every sentence line\n"
@@ -108,8 +115,15 @@ static void DropReport(int, const char*) {}
 
 // --find-world: loads FILE, hands its sentence lines to the world engine and
 // writes the world found. Returns the exit status.
-static int FindWorldCommand(const char* path, const char* output, int timed, FILE* out, FILE* err)
+static int FindWorldCommand(const char* path, const char* output, int force, int timed, FILE* out, FILE* err)
 {
+    // Said before the search, which may take long, rather than after it;
+    // the writer refuses a file made meanwhile all the same.
+    struct stat existing;
+    if (output != nullptr && !force && lstat(output, &existing) == 0) {
+        fprintf(err, "quillo-check: %s: not written: the file exists (--force replaces it)\n", output);
+        return 2;
+    }
     ReportSink previous = SetReportSink(DropReport);
     ClearGrid();
     int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
@@ -155,13 +169,21 @@ static int FindWorldCommand(const char* path, const char* output, int timed, FIL
         return 2;
     }
     }
+    // By the documents' safe writer: a regular file only, nothing waited
+    // for, links followed only where the kernel follows them. PATH given
+    // may name no file yet unless --force says to replace it; the default
+    // name is this command's own and is written again on the next run.
     std::string target = output != nullptr ? output : DefaultWorldPath(path);
-    memcpy(RurAvezo, result.cells, sizeof RurAvezo);
-    previous = SetReportSink(DropReport);
-    int saved = SaveSemFile(target.c_str());
-    SetReportSink(previous);
-    if (!saved) {
-        fprintf(err, "quillo-check: %s: cannot write: %s\n", target.c_str(), strerror(errno));
+    std::vector<std::string> lines(FormulaLines.lines, FormulaLines.lines + FormulaLines.count);
+    std::string bytes = SemDocumentBytes(lines, result.cells);
+    SaveOptions options;
+    options.keepExisting = output != nullptr && !force;
+    if (!SaveBytesFile(target.c_str(), bytes.data(), bytes.size(), options)) {
+        int error = LastSaveError();
+        if (error == EEXIST)
+            fprintf(err, "quillo-check: %s: not written: the file exists (--force replaces it)\n", target.c_str());
+        else
+            fprintf(err, "quillo-check: %s: cannot write: %s\n", target.c_str(), strerror(error));
         return 2;
     }
     fprintf(out, "%s: %d square%s changed\n", target.c_str(), result.changes, result.changes == 1 ? "" : "s");
@@ -189,16 +211,22 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
         first += 2;
     }
     if (first < argc && strcmp(argv[first], "--find-world") == 0) {
-        int rest = argc - first - 1;
         const char* output = nullptr;
-        if (rest == 3 && strcmp(argv[first + 2], "--output") == 0)
-            output = argv[first + 3];
-        if (!(rest == 1 || (rest == 3 && output != nullptr && output[0] != 0))) {
-            fputs("Usage: quillo-check [--timeout SECONDS] --find-world FILE [--output PATH]\n"
+        int force = 0, wrong = first + 1 >= argc;
+        for (int i = first + 2; i < argc && !wrong; i++) {
+            if (strcmp(argv[i], "--output") == 0 && output == nullptr && i + 1 < argc && argv[i + 1][0] != 0)
+                output = argv[++i];
+            else if (strcmp(argv[i], "--force") == 0 && !force)
+                force = 1;
+            else
+                wrong = 1;
+        }
+        if (wrong || (force && output == nullptr)) {
+            fputs("Usage: quillo-check [--timeout SECONDS] --find-world FILE [--output PATH [--force]]\n"
                   "Try 'quillo-check --help'.\n", err);
             return 2;
         }
-        int status = FindWorldCommand(argv[first + 1], output, timed, out, err);
+        int status = FindWorldCommand(argv[first + 1], output, force, timed, out, err);
         if (fflush(out) != 0) {
             fputs("quillo-check: cannot write the results\n", err);
             return 2;

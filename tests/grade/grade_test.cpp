@@ -194,6 +194,7 @@ TEST(GradeCommandLine, WrongCommandLinesAreRefusedWithStatusTwo)
         {{"--all-true", "--timeout", "-1", "class"}, "--timeout needs a number"},
         {{"--all-true", "--timeout", "soon", "class"}, "--timeout needs a number"},
         {{"--all-true", "--bogus", "class"}, "unknown option --bogus"},
+        {{"--all-true", "--force", "class"}, "--force is for --csv TABLE only"},
     };
     for (const Case& c : cases) {
         CheckCommandRun run = RunInFixture(c.arguments);
@@ -333,7 +334,7 @@ TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
     for (const Case& c : cases) {
         std::string csv = (scratch.path / "class.csv").string();
         FakeEvaluationClock clock(1000);
-        CheckCommandRun run = RunInFixture({"--key", key, "--translation", "--timeout", c.timeout, "--csv", csv, student});
+        CheckCommandRun run = RunInFixture({"--key", key, "--translation", "--timeout", c.timeout, "--csv", csv, "--force", student});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"" +
                                              (c.marks[0] == 'O' ? "1" : "0") + "\", \"1\", \"" + c.marks + "\"]\n")

@@ -125,6 +125,8 @@ TEST(FindWorldCommand, RefusedFilesAndCommandLines)
         {"--find-world", good, "--output", ""},
         {"--find-world", good, "--exit", "x"},
         {"--find-world", good, good},
+        {"--find-world", good, "--force"}, // --force is for an --output PATH
+        {"--find-world", good, "--output", folder / "x.sem", "--force", "--force"},
     };
     for (const auto& arguments : refused) {
         CheckCommandRun run = RunCheckInProcess(arguments);
@@ -133,6 +135,7 @@ TEST(FindWorldCommand, RefusedFilesAndCommandLines)
     }
     EXPECT_FALSE(Exists(folder / "good-world.sem"));
     EXPECT_FALSE(Exists(folder / "damaged-world.sem"));
+    EXPECT_FALSE(Exists(folder / "x.sem"));
 }
 
 // The installed program's exit status and output, as a script sees them.
