@@ -12,6 +12,11 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
+#include "core/world.h"
+
 // Writes the current document to path (system bytes). 1 on success; 0 on
 // failure, with whatever was at path left as it was. Writes only a regular
 // file that this user may open for writing, or a new file; a device, a FIFO,
@@ -46,6 +51,10 @@ struct SaveOptions {
     mode_t widestMode = 07777;
 };
 int SaveBytesFile(const char* path, const char* bytes, size_t size, const SaveOptions& options);
+
+// The bytes of a document of these lines (cp949, without line ends) and
+// these 64 cells, exactly as SaveSemFile writes them: for SaveBytesFile.
+std::string SemDocumentBytes(const std::vector<std::string>& lines, const Cell* cells);
 
 // The copies of the document at path (system bytes) that interrupted saves
 // into it left, each holding the whole text that save was writing: hidden

@@ -79,6 +79,26 @@ static const char HEADER_LINE[] = "** Editing this file is not recommended. **\r
 static const char SEPARATOR_LINE[] = "**\r\n";
 static const char LINE_END[] = "\r\n";
 
+// A cell line, " %2d %2d" and CR LF; its length.
+constexpr size_t CELL_LINE_SIZE = 32;
+static int FormatCellLine(const Cell& cell, char* out)
+{
+    return snprintf(out, CELL_LINE_SIZE, " %2d %2d\r\n", (int)cell.kind, (int)cell.label);
+}
+
+std::string SemDocumentBytes(const std::vector<std::string>& lines, const Cell* cells)
+{
+    std::string bytes = HEADER_LINE;
+    for (const std::string& line : lines)
+        bytes += line + LINE_END;
+    bytes += SEPARATOR_LINE;
+    for (CellIndex c = 0; c < GRID_CELLS; c++) {
+        char cellLine[CELL_LINE_SIZE];
+        bytes.append(cellLine, (size_t)FormatCellLine(cells[c], cellLine));
+    }
+    return bytes;
+}
+
 /* ---- why a save failed ---- */
 
 static int SaveError; // errno of the first step that failed in the save under way, or of the last save
@@ -154,8 +174,8 @@ static int WriteDocument(FILE* file)
     if (!WriteBytes(file, SEPARATOR_LINE, sizeof SEPARATOR_LINE - 1))
         return 0;
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        char cellLine[32];
-        int n = snprintf(cellLine, sizeof cellLine, " %2d %2d\r\n", (int)RurAvezo[c].kind, (int)RurAvezo[c].label);
+        char cellLine[CELL_LINE_SIZE];
+        int n = FormatCellLine(RurAvezo[c], cellLine);
         if (!WriteBytes(file, cellLine, (size_t)n))
             return 0;
     }

@@ -606,20 +606,6 @@ int IsDistinguishingWorldOf(const std::string& path, const std::string& owner, i
     return IsWorldDocument(path, &lines[(size_t)line - 1], nullptr);
 }
 
-std::string SemDocumentBytes(const std::vector<std::string>& lines, const Cell* cells)
-{
-    std::string bytes = "** Editing this file is not recommended. **\r\n";
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    bytes += "**\r\n";
-    for (int c = 0; c < GRID_CELLS; c++) {
-        char cellLine[32];
-        snprintf(cellLine, sizeof cellLine, " %2d %2d\r\n", (int)cells[c].kind, (int)cells[c].label);
-        bytes += cellLine;
-    }
-    return bytes;
-}
-
 // Writes the document of a distinguishing world, the student's line, the
 // key's line and the board, by the documents' safe writer: a new file only
 // where the name was free (keepNew), and no permission bits the student's

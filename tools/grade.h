@@ -150,10 +150,6 @@ void SetGradeFollowLinks(int follow); // 0 until set
 // on one line, and two different names never give the same text.
 std::string NameForReport(const std::string& name);
 
-// A document's bytes as the program stores it (see document/semfile.h):
-// the header, the lines (cp949), the separator, the 64 cells.
-std::string SemDocumentBytes(const std::vector<std::string>& lines, const Cell* cells);
-
 // GRADE_TRANSLATION: decides at once every pair of a key line and a line of
 // one of the files, in worker processes on the processors this process may
 // use, for GradeStudentFile to find decided (without it, each pair is
