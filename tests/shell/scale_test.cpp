@@ -7,8 +7,10 @@
 // the user's configuration folder and nothing else is written there.
 //
 // ctest runs these tests three times: on a large screen of ratio 1 (the
-// program's scale makes 200 %), with QT_SCALE_FACTOR=2, and on a screen whose
-// own ratio is 1.5 (tests/shell/CMakeLists.txt).
+// program's scale makes 200 %), on a larger one with QT_SCALE_FACTOR=2, and
+// on a screen whose own ratio is 1.5 (tests/shell/CMakeLists.txt); each holds
+// the window at the program's 300 %. What a smaller screen holds is
+// screen_limit_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <cmath>
