@@ -213,7 +213,7 @@ TEST_F(ScreenLimit, AScreenWhoseOwnScaleWouldNotFitIsBroughtDown)
 
 // The game's window beside the main window: after a zoom it is placed
 // again, clear of the board and within the screen, and again after the main
-// window is moved over it.
+// window is moved over it or widened under it.
 TEST_F(ScreenLimit, TheGameWindowIsPlacedAgainClearOfTheBoard)
 {
     std::string path = std::string(config / "game.sem");
@@ -249,6 +249,17 @@ TEST_F(ScreenLimit, TheGameWindowIsPlacedAgainClearOfTheBoard)
     expectClear("after the move");
     Zoom('0');
     expectClear("back at 100 %");
+
+    // The student puts the game's window just right of the main window,
+    // then widens the main window: the board, on its right, comes over it.
+    MoveMainTo(MONITOR_X, 0);
+    main = GetWindowRect(MainWindow);
+    MoveWindow(GameWindow, main.right + 8, 0, 340, 546, 1);
+    ProcessPendingEvents();
+    TestSystemResize(MainWindow, main.right - main.left + 400, main.bottom - main.top);
+    ProcessPendingEvents();
+    ASSERT_GE(GetWindowRect(MainWindow).right, main.right + 400);
+    expectClear("after the main window was widened");
 }
 
 } // namespace
