@@ -282,11 +282,12 @@ TEST_F(InspectorPanel, AShorterMarkLeavesNothingOfTheOldBesideIt) {
             ASSERT_EQ(InspectorVerdict(q), c.verdict) << c.name << " " << q;
             int top = (5 + 2 * q) * cell.height;
             EXPECT_TRUE(HasDarkPixel(host.panel, Rect{inkLeft, top, inkRight, top + cell.height})) << c.name << " " << q;
-            for (int x = scanLeft; x < scanRight; x++)
-                if (x < inkLeft || x >= inkRight)
-                    EXPECT_FALSE(HasDarkPixel(host.panel, Rect{x, top, x + 1, top + cell.height}))
-                        << c.name << ", row " << q << ": ink at x " << x << ", outside the new mark's cells "
-                        << inkLeft << " to " << inkRight;
+            for (int x = scanLeft; x < scanRight; x++) {
+                if (x >= inkLeft && x < inkRight) continue;
+                EXPECT_FALSE(HasDarkPixel(host.panel, Rect{x, top, x + 1, top + cell.height}))
+                    << c.name << ", row " << q << ": ink at x " << x << ", outside the new mark's cells " << inkLeft
+                    << " to " << inkRight;
+            }
         }
     }
 }
