@@ -262,7 +262,7 @@ protected:
             // Moved by the user, the window system or the program: the
             // procedure may place its other windows again.
             if (window->alive) SendMessage(window, MSG_MOVE, 0, 0);
-            return true;
+            break;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
             if (KeyEvent(e, true)) return true;

@@ -282,10 +282,13 @@ TEST_F(ScaleTest, CommandsStepTheScaleWhichTheNextStartKeeps)
     EXPECT_EQ(client.right, 348);
     EXPECT_EQ(client.bottom, 298);
 
-    // A setting that is no step is not taken.
+    // A setting that is no step is not taken, nor one below 100 %. The file
+    // is written with another length than before: the toolkit keeps a file
+    // it has read and reads it again only when its size or its time of
+    // change differ, and two writes so close together may have the same time.
     StopProgram();
     SetProgramScale(100);
-    std::ofstream(std::filesystem::path(config.path) / "quillo/quillo.conf") << "[General]\nscale=137\n";
+    std::ofstream(std::filesystem::path(config.path) / "quillo/quillo.conf") << "[General]\nscale=87\n";
     Start();
     EXPECT_EQ(GetProgramScale(), 100);
 }
