@@ -64,6 +64,7 @@ static const char START_STOPPED[] = "\xC6\xF2\xB0\xA1\xB8\xA6 \xC1\xDF\xB4\xDC\x
 static const char MOVE_STOPPED[] = "Quillo\xB0\xA1 \xB0\xED\xB8\xA3\xB4\xC2 \xB0\xCD\xC0\xBB \xC1\xDF\xB4\xDC\xC7\xDF\xC0\xB8\xB9\xC7\xB7\xCE \xC7\xD0\xBB\xFD\xC0\xC7 \xB8\xB6\xC1\xF6\xB8\xB7 \xBC\xB1\xC5\xC3\xC0\xBB \xB5\xC7\xB5\xB9\xB7\xC8\xBD\xC0\xB4\xCF\xB4\xD9." /* Quillo가 고르는 것을 중단했으므로 학생의 마지막 선택을 되돌렸습니다. */;
 static const char BOX_CAPTION[] = "Quillo";
 static const char BULLET[] = " \xA1\xA4" /*  · */;
+static const char ELLIPSIS[] = "\xA1\xA6" /* … */;
 static const char TAKE_BACK_TEXT[] = "\xB5\xC7\xB5\xB9\xB8\xAE\xB1\xE2" /* 되돌리기 */;
 static const char RESTART_TEXT[] = "\xC3\xB3\xC0\xBD\xBA\xCE\xC5\xCD" /* 처음부터 */;
 static const char CLOSE_TEXT[] = "\xB4\xDD\xB1\xE2" /* 닫기 */;
@@ -74,7 +75,8 @@ static const char CLOSE_TEXT[] = "\xB4\xDD\xB1\xE2" /* 닫기 */;
 
 constexpr int MARGIN = 8;            // around the window's contents
 constexpr int GAP = 6;               // between its parts
-constexpr int SENTENCE_ROWS = 3;     // rows kept for the sentence at the top
+constexpr int SENTENCE_ROWS = 3;     // rows kept for the sentence at the top, at the least
+constexpr int HISTORY_MIN_ROWS = 4;  // rows a long sentence leaves the history
 constexpr int NOW_ROWS = 15;         // rows kept for what is to be done now
 constexpr int BUTTON_HEIGHT = 24;
 constexpr int BOX_PADDING = 4;       // pixels between a box's frame and its text
@@ -279,18 +281,47 @@ static void DrawBox(DrawContext dc, const ChoiceBox& box, int selected)
 // ---------------------------------------------------------------------------
 
 static int SentenceTop() { return MARGIN; }
-static int HistoryTop() { return SentenceTop() + SENTENCE_ROWS * Game.cellHeight + GAP; }
 static int ButtonsTop() { return Game.clientHeight - MARGIN - BUTTON_HEIGHT; }
 static int NowTop() { return ButtonsTop() - GAP - NOW_ROWS * Game.cellHeight; }
 static int ContentWidth() { return Game.clientWidth - 2 * MARGIN; }
+static int SentenceCells() { return ContentWidth() / Game.cellWidth; }
 
-// The sentence's lines: "문장: " and the line, wrapped, at most SENTENCE_ROWS.
+// "문장: " and the line, wrapped to the window's width: every row it takes.
+static std::vector<std::string> WrappedSentence()
+{
+    return WrapText(std::string(SENTENCE_LABEL) + Game.line, SentenceCells(), (int)strlen(SENTENCE_LABEL));
+}
+
+// The rows the sentence has: as many as it takes, at least SENTENCE_ROWS,
+// and above that no more than leave the history HISTORY_MIN_ROWS rows.
+static int SentenceRows()
+{
+    int needed = (int)WrappedSentence().size();
+    int room = (NowTop() - 2 * GAP - HISTORY_MIN_ROWS * Game.cellHeight - SentenceTop()) / Game.cellHeight;
+    int rows = needed < room ? needed : room;
+    return rows > SENTENCE_ROWS ? rows : SENTENCE_ROWS;
+}
+
+static int HistoryTop() { return SentenceTop() + SentenceRows() * Game.cellHeight + GAP; }
+
+// Only in a window made too short for it: the sentence does not fit its rows.
+static int SentenceCut() { return (int)WrappedSentence().size() > SentenceRows(); }
+
+// The sentence's rows as shown. Cut, its last row ends in "…" (and the
+// whole sentence is in what a screen reader hears, ReportStep).
 static std::vector<std::string> SentenceLines()
 {
-    std::vector<std::string> lines =
-        WrapText(std::string(SENTENCE_LABEL) + Game.line, ContentWidth() / Game.cellWidth, (int)strlen(SENTENCE_LABEL));
-    if ((int)lines.size() > SENTENCE_ROWS)
-        lines.resize(SENTENCE_ROWS);
+    std::vector<std::string> lines = WrappedSentence();
+    int rows = SentenceRows();
+    if ((int)lines.size() <= rows)
+        return lines;
+    lines.resize((size_t)rows);
+    std::string& last = lines.back();
+    int room = SentenceCells() - (int)strlen(ELLIPSIS);
+    size_t keep = 0;
+    while (keep < last.size() && (int)(keep + (size_t)CharLength(last, keep)) <= room)
+        keep += (size_t)CharLength(last, keep);
+    last = last.substr(0, keep) + ELLIPSIS;
     return lines;
 }
 
@@ -502,7 +533,8 @@ static int TakeBackOffered()
 // ended), then the boxes to choose from, the selected one first marked.
 static void ReportStep()
 {
-    std::string report;
+    // A sentence cut on the screen is said whole first.
+    std::string report = SentenceCut() ? std::string(SENTENCE_LABEL) + Game.line : std::string();
     for (const ShownLine& line : Game.nowLines)
         report += (report.empty() ? "" : " ") + line.text;
     for (size_t i = 0; i < Game.boxes.size(); i++) {
@@ -840,6 +872,44 @@ Rect PlaceBeside(Rect owner, Rect keepInSight, Rect workArea, int width, int hei
     return Rect{x, y, x + width, y + height};
 }
 
+// The board's rectangle on the screen; empty without a board.
+static Rect BoardRect()
+{
+    return RurAvezoWindow && IsWindow(RurAvezoWindow) ? GetWindowRect(RurAvezoWindow) : Rect{0, 0, 0, 0};
+}
+
+// The game window beside its owner, clear of the board where the work area
+// allows, at its own size.
+static void PlaceGameWindow(WindowHandle window, WindowHandle owner)
+{
+    Rect place =
+        PlaceBeside(GetWindowRect(owner), BoardRect(), GetWorkArea(owner), GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT);
+    MoveWindow(window, place.left, place.top, GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, 1);
+}
+
+static int Overlap(const Rect& a, const Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+static int Inside(const Rect& r, const Rect& area)
+{
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+void KeepGameWindowClear(WindowHandle owner)
+{
+    if (GameWindow == nullptr || !IsWindow(GameWindow) || !IsWindow(owner))
+        return;
+    Rect now = GetWindowRect(GameWindow);
+    if (!Overlap(now, BoardRect()) && Inside(now, GetWorkArea(GameWindow)))
+        return;
+    // At its own size, not the one on the screen: a change of scale gives
+    // every window its own size back, and while it does, the sizes on the
+    // screen may still be the old.
+    PlaceGameWindow(GameWindow, owner);
+}
+
 WindowHandle OpenGameWindow(WindowHandle owner, const char* line, int answer)
 {
     GameStart start = {line, answer ? 1 : 0};
@@ -848,9 +918,7 @@ WindowHandle OpenGameWindow(WindowHandle owner, const char* line, int answer)
     if (window == nullptr)
         return nullptr;
     GameWindow = window;
-    Rect board = RurAvezoWindow ? GetWindowRect(RurAvezoWindow) : Rect{0, 0, 0, 0};
-    Rect place = PlaceBeside(GetWindowRect(owner), board, GetWorkArea(owner), GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT);
-    MoveWindow(window, place.left, place.top, GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, 1);
+    PlaceGameWindow(window, owner);
     LockFormulaLine(1);
     if (RurAvezoWindow)
         SetBoardChooser(RurAvezoWindow, window);

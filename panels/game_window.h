@@ -24,6 +24,12 @@ constexpr int GAME_WINDOW_HEIGHT = 546;
 // GameWindow; null when it could not be made.
 WindowHandle OpenGameWindow(WindowHandle owner, const char* line, int answer);
 
+// After the owner moved or changed size, or the scale changed: the game
+// window, when it is open and now covers the board or reaches past the work
+// area of its screen, is placed again as OpenGameWindow places it, at its
+// own size. Elsewhere it stays where the student may have put it.
+void KeepGameWindowClear(WindowHandle owner);
+
 // Where a window of width x height goes beside the owner's rectangle, within
 // the work area (all in screen coordinates): right of the owner when it fits
 // there, else left of it; else over the owner but beside `keepInSight` (the

@@ -42,6 +42,7 @@ constexpr int HEADER_CAPACITY = 56;
 struct InspectorStateRecord {
     int clientWidth;                            // client width from the latest MSG_SIZE
     int leftEdge;                               // x0 of the centred block, from MSG_SIZE and MSG_PAINT
+    int markEdge;                               // the x0 the marks on show were drawn at
     int lineNumber;                             // 1-based line number last received; 0 at start
     int cellWidth;                              // average character width of the panel font
     int cellHeight;                             // cell height of the panel font
@@ -54,7 +55,7 @@ struct InspectorStateRecord {
     Cell inspectedWorld[GRID_CELLS];            // the world they are about
 };
 static InspectorStateRecord InspectorState = {
-    0, 0, 0, 0, 0, "", {}, nullptr, {0, 0, 0}, {VERDICT_NONE, VERDICT_NONE, VERDICT_NONE}, "", {},
+    0, 0, 0, 0, 0, 0, "", {}, nullptr, {0, 0, 0}, {VERDICT_NONE, VERDICT_NONE, VERDICT_NONE}, "", {},
 };
 
 // "%d번째 행을 조사중입니다." : which line the panel inspects.
@@ -169,12 +170,22 @@ static void WithdrawVerdicts() {
     for (int i = 0; i < QUESTIONS; i++) InspectorState.verdicts[i] = VERDICT_NONE;
 }
 
-// Repaints the verdict column at once, at the stored left edge.
+// The verdict column of the block whose left edge is x0.
+static Rect VerdictColumn(int x0) {
+    const int cw = InspectorState.cellWidth, ch = InspectorState.cellHeight;
+    return Rect{x0 + MARK_COLUMN * cw, FIRST_ANSWER_ROW * ch, x0 + MARK_COLUMN_END * cw, ANSWER_ROWS_END * ch};
+}
+
+// Repaints the verdict column at once. A longer or shorter header moves the
+// block's left edge (by half a cell for a digit more or less) while the
+// marks stay where they were drawn until they are painted again: the marks
+// on show are erased where they stand, and the new ones drawn where the
+// paint puts them, so that no cell of an old mark is left beside a new one.
 static void RepaintVerdicts(WindowHandle window) {
-    const int cw = InspectorState.cellWidth, ch = InspectorState.cellHeight, x0 = InspectorState.leftEdge;
-    Rect column = {x0 + MARK_COLUMN * cw, FIRST_ANSWER_ROW * ch, x0 + MARK_COLUMN_END * cw,
-                   ANSWER_ROWS_END * ch};
-    InvalidateRect(window, &column, 1);
+    Rect shown = VerdictColumn(InspectorState.markEdge);
+    Rect next = VerdictColumn(ComputeLeftEdge((int)std::strlen(InspectorState.headerText)));
+    InvalidateRect(window, &shown, 1);
+    InvalidateRect(window, &next, 1);
     UpdateWindow(window);
 }
 
@@ -242,6 +253,12 @@ static void OnPaint(WindowHandle window) {
         const VerdictMark& mark = VerdictMarks[InspectorState.verdicts[q]];
         DrawText(dc, x0 + MARK_COLUMN * cw, (FIRST_ANSWER_ROW + 2 * q) * ch, mark.text, mark.length);
     }
+    // The marks on show stand at this edge once the whole column was painted
+    // (a paint of the header alone leaves them where they were).
+    Rect column = VerdictColumn(x0);
+    if (paintRect.left <= column.left && paintRect.top <= column.top && paintRect.right >= column.right &&
+        paintRect.bottom >= column.bottom)
+        InspectorState.markEdge = x0;
     SelectFont(dc, nullptr);
     DeleteFont(font);
     EndPaint(window, dc);

@@ -51,6 +51,7 @@ inline int HighWord(uintptr_t v) { return (int)((v >> 16) & 0xFFFF); }
 enum : unsigned {
     MSG_CREATE = 0x0001,     // lParam: the create parameter given to the creating call
     MSG_DESTROY = 0x0002,
+    MSG_MOVE = 0x0003,       // a top-level window's place on the screen changed (see GetWindowRect)
     MSG_SIZE = 0x0005,       // lParam: client width in the low word, client height in the high word
     MSG_SETFOCUS = 0x0007,
     MSG_KILLFOCUS = 0x0008,
@@ -141,13 +142,26 @@ void SetAccessibleText(WindowHandle window, const char* text, int caret);
 // Scale and settings
 // ---------------------------------------------------------------------------
 
-// The program's own scale in percent (100 to 300; other values are brought
+// The program's own scale in percent (25 to 300; other values are brought
 // within). Every window, its text and its pictures grow by it, on top of the
 // screen's own scale; the program's coordinates (client pixels, window sizes,
 // screen points) stay what they are at 100, so that layout and hit tests are
-// unchanged. Windows that exist are resized and repainted at once.
+// unchanged. Below 100 it takes back part of the screen's own scale, for a
+// screen too small for the windows at that scale. Windows that exist are
+// resized and repainted at once; a top-level window keeps its top-left
+// corner on the screen unless it would then reach past the work area
+// (GetWorkArea), and then it is moved in as far as it needs.
 void SetProgramScale(int percent);
 int GetProgramScale();
+// The screen's own scale under a window (null: the primary screen) in
+// percent: the pixels of the screen per pixel of the program at a program
+// scale of 100 (the desktop's scale, QT_SCALE_FACTOR), 100 where it has none.
+int GetScreenScale(WindowHandle window);
+// 1 when a top-level window at the program scale `percent`, its frame
+// included, would fit in the work area of the screen that shows it: its
+// outer size as CreateMainWindow or MoveWindow last gave it, not the size the
+// user or the window system may have given it since.
+int FitsScreenAtScale(WindowHandle window, int percent);
 
 // The user's settings, kept in the user's configuration folder
 // (quillo/quillo.conf under $XDG_CONFIG_HOME, or ~/.config): whole numbers
@@ -165,8 +179,10 @@ enum StockBrush : int { BRUSH_WHITE, BRUSH_LIGHTGRAY, BRUSH_DARKGRAY, BRUSH_BLAC
 
 // A menu as data: rows in order; MENU_POPUP opens a sub-menu that runs to the
 // matching MENU_END. The text is cp949 with "&" marking the mnemonic and "\t"
-// before an accelerator's label.
-enum MenuRowKind : int { MENU_ITEM, MENU_SEPARATOR, MENU_POPUP, MENU_END };
+// before an accelerator's label. A MENU_STATUS row is a line of the menu that
+// tells something and cannot be chosen (drawn greyed, read by a screen
+// reader); its command names it for SetMenuStatus.
+enum MenuRowKind : int { MENU_ITEM, MENU_SEPARATOR, MENU_POPUP, MENU_END, MENU_STATUS };
 struct MenuRow {
     MenuRowKind kind;
     const char* text;
@@ -347,6 +363,10 @@ int GetDeviceCaps(DrawContext dc, DeviceCap cap);
 // ---------------------------------------------------------------------------
 // Menus
 // ---------------------------------------------------------------------------
+
+// The text (cp949) of the MENU_STATUS row `command` of a top-level window's
+// class menu, shown from now on.
+void SetMenuStatus(WindowHandle window, int command, const char* text);
 
 // A pop-up menu built from rows (the rows as a whole form the pop-up).
 MenuHandle CreatePopupMenu(const MenuRow* rows, int count);

@@ -146,6 +146,8 @@ struct TestText {
 // bitmap, an erase, opaque text). A text counts as drawn over as soon as
 // any of its pixels is; transparent text drawn over it leaves it.
 std::vector<TestText> TestTextsShown(WindowHandle window);
+// What a screen reader is told a window shows now (SetAccessibleDescription), cp949.
+std::string TestAccessibleDescription(WindowHandle window);
 // Whether the caret is shown, and where (client pixels of its window).
 int TestCaretVisible(WindowHandle* window, Rect* caret);
 // The visible top-level window whose caption (cp949) equals `caption`, or null.
@@ -157,6 +159,10 @@ int TestModalOpen();
 
 // 1 while a menu of a menu bar is open, with its title (cp949, "&" included).
 int TestMenuShown(std::string* title);
+// The row of command `command` in a top-level window's menu bar, as the
+// menu shows it: 1 when there is one, with its text (cp949, "&" and the key
+// label included) and whether it can be chosen.
+int TestMenuRow(WindowHandle window, int command, std::string* text, int* enabled);
 
 // Whether the help window is up; its text as shown (UTF-8) into *text.
 int TestHelpShown(std::string* text);

@@ -35,6 +35,7 @@ const MenuRow QuilloMenuRows[] = {
     {MENU_ITEM,      "\xC8\xAE\xB4\xEB (&I)\tCtrl++" /* 확대 */,                       CMD_ZOOM_IN},
     {MENU_ITEM,      "\xC3\xE0\xBC\xD2 (&O)\tCtrl+-" /* 축소 */,                       CMD_ZOOM_OUT},
     {MENU_ITEM,      "\xBF\xF8\xB7\xA1 \xC5\xA9\xB1\xE2 (&R)\tCtrl+0" /* 원래 크기 */,  CMD_ZOOM_RESET},
+    {MENU_STATUS,    "\xC7\xF6\xC0\xE7 \xB9\xE8\xC0\xB2: 100 %" /* 현재 배율: 100 % */,         CMD_ZOOM_STATUS},
     {MENU_SEPARATOR, "",                                                              0},
     {MENU_ITEM,      "\xB4\xD9\xC0\xBD \xC6\xD0\xB3\xCE (&N)\tF6" /* 다음 패널 */,          CMD_NEXT_PANEL},
     {MENU_ITEM,      "\xC0\xCC\xC0\xFC \xC6\xD0\xB3\xCE (&P)\tShift+F6" /* 이전 패널 */,    CMD_PREVIOUS_PANEL},

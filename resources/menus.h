@@ -28,6 +28,7 @@ enum : int {
     CMD_ZOOM_IN = 41,    // 보기: 확대, Ctrl++: the program's scale one step up
     CMD_ZOOM_OUT = 42,   // 보기: 축소, Ctrl+-: one step down
     CMD_ZOOM_RESET = 43, // 보기: 원래 크기, Ctrl+0: back to 100 %
+    CMD_ZOOM_STATUS = 46, // 보기: the line that says the scale now, and whether the screen limits it; never chosen
     CMD_NEXT_PANEL = 44,     // 보기: 다음 패널, F6: the focus to the next of editor, board, inspector
     CMD_PREVIOUS_PANEL = 45, // 보기: 이전 패널, Shift+F6: to the one before
     CMD_HELP = 31,   // 도움말: 목차 / 찾기, F1

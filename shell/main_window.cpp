@@ -104,6 +104,7 @@ WindowHandle StartQuillo(const char* documentPath)
     WindowHandle window = CreateMainWindow(MAIN_CLASS, MAIN_CAPTION, MAIN_OUTER_WIDTH, MAIN_OUTER_HEIGHT,
                                            (LParam)(documentPath != nullptr ? documentPath : ""));
     MainWindow = window;
+    FitScaleToScreen(window);
     ShowWindow(window);
     UpdateWindow(window);
     SetAccelerators(window, QuilloAccelerators, QuilloAcceleratorCount);
@@ -151,7 +152,7 @@ static void OnCreate(WindowHandle window, LParam lParam)
     SetDocumentCaption(window, DocumentTitle);
 }
 
-static void OnSize(LParam lParam)
+static void OnSize(WindowHandle window, LParam lParam)
 {
     PanelPlace places[PANEL_COUNT];
     LayoutPanels(LowWord((uintptr_t)lParam), HighWord((uintptr_t)lParam), places);
@@ -159,6 +160,15 @@ static void OnSize(LParam lParam)
         const PanelPlace& p = places[i];
         MoveWindow(*Panels[i].handle, p.x, p.y, p.width, p.height, 1);
     }
+    KeepGameWindowClear(window);
+}
+
+// The window moved, or the scale changed its place: it may be on another
+// screen, which may hold less, and the game's window may be over the board now.
+static void OnMove(WindowHandle window)
+{
+    FitScaleToScreen(window);
+    KeepGameWindowClear(window);
 }
 
 // Focus changes and keys of the main window go on to the editor, so that
@@ -241,7 +251,7 @@ static MsgResult OnCommand(WindowHandle window, int command)
     case CMD_EXIT: SendMessage(window, MSG_CLOSE, 0, 0); return 0;
     case CMD_ZOOM_IN:
     case CMD_ZOOM_OUT:
-    case CMD_ZOOM_RESET: RunScaleCommand(command); return 0;
+    case CMD_ZOOM_RESET: RunScaleCommand(window, command); return 0;
     case CMD_SYMBOLS: OpenSymbolMenu(KeyboardWindow); return 0;
     case CMD_NEXT_PANEL: MovePanelFocus(1); return 0;
     case CMD_PREVIOUS_PANEL: MovePanelFocus(-1); return 0;
@@ -264,7 +274,8 @@ MsgResult MainWindowProc(WindowHandle window, unsigned message, WParam wParam, L
 {
     switch (message) {
     case MSG_CREATE: OnCreate(window, lParam); return 0;
-    case MSG_SIZE: OnSize(lParam); return 0;
+    case MSG_SIZE: OnSize(window, lParam); return 0;
+    case MSG_MOVE: OnMove(window); return 0;
     case MSG_SETFOCUS:
     case MSG_KILLFOCUS: ForwardToEditor(message, 0, 0); return 0;
     case MSG_KEYDOWN:

@@ -258,6 +258,11 @@ protected:
         case QEvent::Resize:
             LayoutWindow(window);
             return true;
+        case QEvent::Move:
+            // Moved by the user, the window system or the program: the
+            // procedure may place its other windows again.
+            if (window->alive) SendMessage(window, MSG_MOVE, 0, 0);
+            break;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
             if (KeyEvent(e, true)) return true;
@@ -552,6 +557,9 @@ bool PlatformCannotRaise() {
 
 bool MatchesAccelerator(QKeyEvent* e) { return FindAccelerator(e) != nullptr; }
 
+// Marks the actions of MENU_STATUS rows, which SetMenuStatus finds by their command.
+const char MENU_STATUS_ROW[] = "quilloStatusRow";
+
 int BuildMenu(QWidget* menu, const MenuRow* rows, int count, int at, const std::function<void(int)>& choose) {
     while (at < count) {
         const MenuRow& row = rows[at++];
@@ -574,7 +582,16 @@ int BuildMenu(QWidget* menu, const MenuRow* rows, int count, int at, const std::
             // registers no shortcut for it, so the key stays ours.
             QAction* action = menu->addAction(Cp949ToQString(row.text, -1));
             int command = row.command;
+            action->setData(command);
             QObject::connect(action, &QAction::triggered, [choose, command]() { choose(command); });
+            break;
+        }
+        case MENU_STATUS: {
+            // Disabled, so that it is never chosen; a screen reader still reads it.
+            QAction* action = menu->addAction(Cp949ToQString(row.text, -1));
+            action->setData(row.command);
+            action->setProperty(MENU_STATUS_ROW, true);
+            action->setEnabled(false);
             break;
         }
         }
@@ -780,15 +797,32 @@ void ScaleIndicator(PlatformWindow* w) {
     w->button->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: %1px; height: %1px; }").arg(size));
 }
 
+// Where a top-level window of the outer size given (toolkit pixels), with
+// its top-left corner at `corner`, stays within the work area of `screen`:
+// the corner moved in as far as it needs, the left and top edges first kept
+// in sight when the window is larger than the area.
+QPoint CornerWithin(QScreen* screen, QPoint corner, QSize outer) {
+    if (!screen) return corner;
+    QRect area = screen->availableGeometry();
+    int x = corner.x(), y = corner.y();
+    if (x + outer.width() > area.right() + 1) x = area.right() + 1 - outer.width();
+    if (y + outer.height() > area.bottom() + 1) y = area.bottom() + 1 - outer.height();
+    return QPoint(std::max(x, area.left()), std::max(y, area.top()));
+}
+
 // Puts a window and everything in it where the program placed it, at the
-// scale now: top-level windows keep their top-left corner on the screen.
+// scale now: top-level windows keep their top-left corner on the screen, or
+// are moved in to stay within its work area.
 void Rescale(PlatformWindow* w) {
     if (!w->alive || !w->outer) return;
     if (w->topLevel) {
         if (w->menuBar) ScaleMenuFonts(w->menuBar);
         QSize frame = w->outer->frameGeometry().size() - w->outer->geometry().size();
-        w->outer->resize(std::max(1, ScaleOut(w->outerWidth) - frame.width()),
-                         std::max(1, ScaleOut(w->outerHeight) - frame.height()));
+        QSize outer(std::max(1, ScaleOut(w->outerWidth)), std::max(1, ScaleOut(w->outerHeight)));
+        QPoint corner = w->outer->frameGeometry().topLeft();
+        QPoint within = CornerWithin(w->outer->screen(), corner, outer);
+        w->outer->resize(std::max(1, outer.width() - frame.width()), std::max(1, outer.height() - frame.height()));
+        if (within != corner) w->outer->move(within);
     } else {
         w->outer->setGeometry(ScaleOutRect(w->placed));
     }
@@ -803,7 +837,7 @@ void Rescale(PlatformWindow* w) {
 } // namespace
 
 void SetProgramScale(int percent) {
-    double scale = std::clamp(percent, 100, 300) / 100.0;
+    double scale = std::clamp(percent, 25, 300) / 100.0;
     if (scale == g_backend.scale) return;
     g_backend.scale = scale;
     if (!g_backend.application) return;
@@ -811,9 +845,43 @@ void SetProgramScale(int percent) {
     std::vector<PlatformWindow*> windows = g_backend.windows;
     for (PlatformWindow* w : windows)
         if (w->alive && w->topLevel && !w->owner) Rescale(w);
+    // Every top-level window's place in the program's coordinates has
+    // changed with the scale, even where nothing moved on the screen.
+    for (PlatformWindow* w : windows)
+        if (w->alive && w->topLevel) SendMessage(w, MSG_MOVE, 0, 0);
 }
 
 int GetProgramScale() { return (int)std::lround(g_backend.scale * 100); }
+
+namespace {
+QScreen* ScreenOf(WindowHandle w) {
+    if (w && w->alive && w->outer) return w->outer->screen();
+    return QGuiApplication::primaryScreen();
+}
+} // namespace
+
+int GetScreenScale(WindowHandle w) {
+    QScreen* screen = g_backend.application ? ScreenOf(w) : nullptr;
+    return screen ? (int)std::lround(screen->devicePixelRatio() * 100) : 100;
+}
+
+int FitsScreenAtScale(WindowHandle w, int percent) {
+    if (!w || !w->alive || !w->topLevel) return 0;
+    QScreen* screen = ScreenOf(w);
+    if (!screen) return 1;
+    double scale = std::clamp(percent, 25, 300) / 100.0;
+    QSize area = screen->availableGeometry().size();
+    return std::lround(w->outerWidth * scale) <= area.width() && std::lround(w->outerHeight * scale) <= area.height()
+               ? 1
+               : 0;
+}
+
+void SetMenuStatus(WindowHandle w, int command, const char* text) {
+    if (!w || !w->alive || !w->menuBar) return;
+    for (QAction* action : w->menuBar->findChildren<QAction*>())
+        if (action->property(MENU_STATUS_ROW).toBool() && action->data().toInt() == command)
+            action->setText(Cp949ToQString(text ? text : "", -1));
+}
 
 namespace {
 // The settings file. Its path is worked out at each use, so that it follows

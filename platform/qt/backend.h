@@ -129,7 +129,7 @@ struct BackendState {
     // The program's own scale: one pixel of the program's coordinates (client
     // pixels, screen points, window sizes) is `scale` logical pixels of the
     // toolkit, which are in turn the screen's device pixel ratio of real
-    // pixels. 1 to 3.
+    // pixels. 0.25 to 3.
     double scale = 1.0;
     double baseFontPoints = 0;             // the toolkit's own font size at scale 1, once read
     TestHooks* test = nullptr;             // null in the program

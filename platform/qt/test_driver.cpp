@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QAbstractButton>
@@ -561,6 +562,23 @@ int TestMenuShown(std::string* title) {
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (title) *title = menu ? Utf8ToCp949(menu->title().toStdString()) : std::string();
     return menu ? 1 : 0;
+}
+
+std::string TestAccessibleDescription(WindowHandle window) {
+    if (!window || !window->alive) return std::string();
+    return Utf8ToCp949(window->accessibleDescription.toStdString());
+}
+
+int TestMenuRow(WindowHandle window, int command, std::string* text, int* enabled) {
+    if (!window || !window->alive || !window->menuBar) return 0;
+    for (QAction* action : window->menuBar->findChildren<QAction*>()) {
+        if (action->isSeparator() || action->menu() || !action->data().isValid() || action->data().toInt() != command)
+            continue;
+        if (text) *text = Utf8ToCp949(action->text().toStdString());
+        if (enabled) *enabled = action->isEnabled() ? 1 : 0;
+        return 1;
+    }
+    return 0;
 }
 
 // The help window as shown: its text (UTF-8) and whether it is up.

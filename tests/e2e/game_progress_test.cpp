@@ -118,6 +118,37 @@ std::string Unwrapped(std::string text)
     return text;
 }
 
+// The whole history, page by page from its top as the scroll bar moves it,
+// a line each (as Joined gives them); the history is scrolled back to its
+// end. The long sentence at the top of the window leaves it few rows.
+std::string WholeHistory(WindowHandle history)
+{
+    // The rows of the page shown from `first` on; a row cut by the bottom
+    // edge is the next page's.
+    auto rows = [history](int first, std::string* all) {
+        std::vector<TestText> shown = TestTextsShown(history);
+        int height = shown.empty() ? 1 : shown[0].rect.bottom - shown[0].rect.top;
+        int whole = GetClientRect(history).bottom / height;
+        for (const TestText& t : shown)
+            if (t.rect.top / height >= first && t.rect.top / height < whole)
+                *all += Utf8(t.text) + "\n";
+        return whole;
+    };
+    SendMessage(history, MSG_VSCROLL, SCROLL_TOP, 0);
+    std::string all;
+    int whole = rows(0, &all);
+    for (int at = GetScrollPosition(history);;) {
+        SendMessage(history, MSG_VSCROLL, SCROLL_PAGEDOWN, 0);
+        int next = GetScrollPosition(history);
+        if (next == at)
+            break;
+        rows(whole - (next - at), &all); // the last page may overlap the one before
+        at = next;
+    }
+    SendMessage(history, MSG_VSCROLL, SCROLL_BOTTOM, 0);
+    return all;
+}
+
 class LongGameStep : public QuilloApp {
 public:
     ScratchFolder folder{"quillo-game-progress"};
@@ -216,7 +247,7 @@ TEST_F(LongGameStep, CancelAtTheStartLeavesTheGameNotStarted)
     EXPECT_GT(Seen.lastPollMs, CANCEL_MS);
     EXPECT_TRUE(TestTakeBoxes().empty());
     ExpectNothingLost(1);
-    std::string history = Joined(GetChildWindow(GameWindow, GAME_HISTORY_ID));
+    std::string history = WholeHistory(GetChildWindow(GameWindow, GAME_HISTORY_ID));
     EXPECT_NE(Unwrapped(history).find(QUILLO_CHOSE), std::string::npos) << history;
     EXPECT_TRUE(Shows(GameWindow, "두 부분 중 참인 부분을 고르세요.")) << Joined(GameWindow);
 }
@@ -258,7 +289,7 @@ TEST_F(LongGameStep, CancelOfQuillosMoveTakesBackTheStudentsChoice)
     EXPECT_EQ(Seen.openings, 1);
     EXPECT_TRUE(TestTakeBoxes().empty());
     ExpectNothingLost(2);
-    std::string history = Joined(GetChildWindow(GameWindow, GAME_HISTORY_ID));
+    std::string history = WholeHistory(GetChildWindow(GameWindow, GAME_HISTORY_ID));
     EXPECT_NE(Unwrapped(history).find(QUILLO_CHOSE), std::string::npos) << history;
     EXPECT_EQ(IsWindowEnabled(GetChildWindow(GameWindow, GAME_TAKE_BACK_ID)), 1);
 }

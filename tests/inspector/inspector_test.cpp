@@ -4,6 +4,7 @@
 // caret is written straight into CurrentLine; the world is set cell by cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -241,6 +242,54 @@ TEST_F(InspectorPanel, HeaderFollowsTheCurrentLine) {
     ProcessPendingEvents();
     EXPECT_EQ(TestWindowRect(Button(0)).left, LeftEdge(25) + 7 * cell.width);
     EXPECT_EQ(TestWindowRect(Button(6)).left, LeftEdge(25) + 27 * cell.width);
+}
+
+// "O.K." marks, then the line number gains or loses a digit (the block's
+// left edge moves by half a cell) and 확인 replaces them with shorter marks:
+// " ?" when the line cannot be inspected (a name no object bears), " X"
+// when every answer is wrong. Each row's ink is then that of the new mark
+// alone, in its cells at the new edge: nothing of "O.K." is left beside it.
+TEST_F(InspectorPanel, AShorterMarkLeavesNothingOfTheOldBesideIt) {
+    const struct {
+        const char* name;
+        int from, to;       // the line numbers before and after
+        const char* line;   // inspected by the second 확인
+        int answers[3];     // ticked before it
+        int verdict;        // the mark it gives
+    } cases[] = {
+        {"refused, 9 to 10", 9, 10, CIRCLE_C, {YES, YES, YES}, N},
+        {"refused, 10 to 9", 10, 9, CIRCLE_C, {YES, YES, YES}, N},
+        {"all wrong, 9 to 10", 9, 10, ALL_CIRCLES_LARGE, {NO, NO, NO}, D},
+        {"refused, same line", 4, 4, CIRCLE_C, {YES, YES, YES}, N},
+    };
+    const int yes[3] = {YES, YES, YES};
+    for (const auto& c : cases) {
+        SendMessage(host.panel, MSG_CURRENT_LINE, (WParam)c.from, 0);
+        std::strcpy(CurrentLine, ALL_CIRCLES_LARGE);
+        Tick(yes);
+        Press(6);
+        ASSERT_EQ(InspectorVerdict(0), M) << c.name;
+        SendMessage(host.panel, MSG_CURRENT_LINE, (WParam)c.to, 0);
+        std::strcpy(CurrentLine, c.line);
+        Tick(c.answers);
+        Press(6);
+        RecordedReports.clear();
+        int before = LeftEdge(c.from >= 10 ? 25 : 24), after = LeftEdge(c.to >= 10 ? 25 : 24);
+        // The new mark's two cells; the old one's four, wherever they were.
+        int inkLeft = after + 19 * cell.width, inkRight = after + 21 * cell.width;
+        int scanLeft = std::min(before, after) + 18 * cell.width, scanRight = std::max(before, after) + 24 * cell.width;
+        for (int q = 0; q < 3; q++) {
+            ASSERT_EQ(InspectorVerdict(q), c.verdict) << c.name << " " << q;
+            int top = (5 + 2 * q) * cell.height;
+            EXPECT_TRUE(HasDarkPixel(host.panel, Rect{inkLeft, top, inkRight, top + cell.height})) << c.name << " " << q;
+            for (int x = scanLeft; x < scanRight; x++) {
+                if (x >= inkLeft && x < inkRight) continue;
+                EXPECT_FALSE(HasDarkPixel(host.panel, Rect{x, top, x + 1, top + cell.height}))
+                    << c.name << ", row " << q << ": ink at x " << x << ", outside the new mark's cells " << inkLeft
+                    << " to " << inkRight;
+            }
+        }
+    }
 }
 
 TEST_F(InspectorPanel, NarrowPanelCutsTheBlockOffAtTheLeft) {

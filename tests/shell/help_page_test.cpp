@@ -40,7 +40,9 @@ std::vector<MenuEntry> MenuEntries(const MenuRow* rows, int count)
                 open.pop_back();
             continue;
         }
-        if (row.kind == MENU_SEPARATOR)
+        // A status row tells something and is no item to choose; the help
+        // says in words what it shows.
+        if (row.kind == MENU_SEPARATOR || row.kind == MENU_STATUS)
             continue;
         ShownMenuText shown = ShowMenuText(row.text);
         entries.push_back({shown.name, shown.keyLabel, open.empty() ? "" : open.back(),

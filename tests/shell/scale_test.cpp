@@ -7,8 +7,10 @@
 // the user's configuration folder and nothing else is written there.
 //
 // ctest runs these tests three times: on a large screen of ratio 1 (the
-// program's scale makes 200 %), with QT_SCALE_FACTOR=2, and on a screen whose
-// own ratio is 1.5 (tests/shell/CMakeLists.txt).
+// program's scale makes 200 %), on a larger one with QT_SCALE_FACTOR=2, and
+// on a screen whose own ratio is 1.5 (tests/shell/CMakeLists.txt); each holds
+// the window at the program's 300 %. What a smaller screen holds is
+// screen_limit_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -280,10 +282,13 @@ TEST_F(ScaleTest, CommandsStepTheScaleWhichTheNextStartKeeps)
     EXPECT_EQ(client.right, 348);
     EXPECT_EQ(client.bottom, 298);
 
-    // A setting that is no step is not taken.
+    // A setting that is no step is not taken, nor one below 100 %. The file
+    // is written with another length than before: the toolkit keeps a file
+    // it has read and reads it again only when its size or its time of
+    // change differ, and two writes so close together may have the same time.
     StopProgram();
     SetProgramScale(100);
-    std::ofstream(std::filesystem::path(config.path) / "quillo/quillo.conf") << "[General]\nscale=137\n";
+    std::ofstream(std::filesystem::path(config.path) / "quillo/quillo.conf") << "[General]\nscale=87\n";
     Start();
     EXPECT_EQ(GetProgramScale(), 100);
 }

@@ -401,6 +401,7 @@ TEST(MenuTest, RowsReadAsTheStudentSeesThem)
         {MENU_ITEM, "확대 (&I)\tCtrl++", 41},
         {MENU_ITEM, "축소 (&O)\tCtrl+-", 42},
         {MENU_ITEM, "원래 크기 (&R)\tCtrl+0", 43},
+        {MENU_STATUS, "현재 배율: 100 %", 46},
         {MENU_SEPARATOR, "", 0},
         {MENU_ITEM, "다음 패널 (&N)\tF6", 44},
         {MENU_ITEM, "이전 패널 (&P)\tShift+F6", 45},
