@@ -5,7 +5,10 @@
 # frame moved and an object was placed, the editor's current line as text,
 # the inspector's questions with their answers and marks after 확인, the game
 # window's step, and the announcements (focus, a changed description) that
-# came meanwhile.
+# came meanwhile. The node said to have the focus is the one that takes the
+# keys, alone: the editor at start-up and after clicks on symbol keys, the
+# board after F6 from the game's window. The answer boxes' and 확인's own
+# actions (Toggle, Press) act as clicks, through the inspector.
 #
 # Usage: atspi_read.py READY-FILE FOCUSED-FILE
 # It listens for the announcements first and then writes READY-FILE, so that
