@@ -171,12 +171,21 @@ static void OnMove(WindowHandle window)
     KeepGameWindowClear(window);
 }
 
-// Focus changes and keys of the main window go on to the editor, so that
-// typing works while the main window itself holds the focus.
+// Keys of the main window go on to the editor, so that typing works should
+// the main window itself hold the focus.
 static void ForwardToEditor(unsigned message, WParam wParam, LParam lParam)
 {
     if (FormulaWindow != nullptr)
         SendMessage(FormulaWindow, message, wParam, lParam);
+}
+
+// The focus given to the main window (at start-up, or when it is activated
+// with no window focused) goes on to the editor, which takes the keys: a
+// screen reader then names the editor, not the main window's bare client area.
+static void OnSetFocus()
+{
+    if (FormulaWindow != nullptr && IsWindow(FormulaWindow))
+        SetFocus(FormulaWindow);
 }
 
 static void ShowAbout(WindowHandle window)
@@ -276,8 +285,7 @@ MsgResult MainWindowProc(WindowHandle window, unsigned message, WParam wParam, L
     case MSG_CREATE: OnCreate(window, lParam); return 0;
     case MSG_SIZE: OnSize(window, lParam); return 0;
     case MSG_MOVE: OnMove(window); return 0;
-    case MSG_SETFOCUS:
-    case MSG_KILLFOCUS: ForwardToEditor(message, 0, 0); return 0;
+    case MSG_SETFOCUS: OnSetFocus(); return 0;
     case MSG_KEYDOWN:
     case MSG_CHAR: ForwardToEditor(message, wParam, lParam); return 0;
     case MSG_COMMAND: return OnCommand(window, LowWord(wParam));

@@ -4,8 +4,12 @@
 // (SetAccessibleName, SetAccessibleDescription, SetAccessibleText), and the
 // events that announce their changes and the focus.
 //
-// The toolkit's own widgets (buttons, the menu bar, boxes) have interfaces of
-// their own; a button's name is set on it directly.
+// What a screen reader does goes through the program as the keyboard and the
+// mouse do: its focus action is SetFocus, and pressing or toggling a button
+// is a click on it, which leaves the check mark to the program. The toolkit's
+// own interface for a button would tick or untick it behind the program's
+// back. The toolkit's other widgets (the menu bar, boxes) keep their own
+// interfaces; a button's name is set on it directly.
 #include "platform/qt/backend.h"
 
 #include <QAccessible>
@@ -23,6 +27,18 @@ PlatformWindow* WindowOfClient(QObject* object) {
     return nullptr;
 }
 
+// The button window of a widget, or null.
+PlatformWindow* WindowOfButton(QObject* object) {
+    for (PlatformWindow* w : g_backend.windows)
+        if (w->alive && w->isButton && w->button == object) return w;
+    return nullptr;
+}
+
+// While a box, a dialog, a menu or the progress window is open the other
+// windows take no clicks and no keys; a screen reader's actions wait too,
+// rather than run the program's handlers inside the open one.
+bool Blocked() { return g_backend.modalDepth > 0; }
+
 // A client area: a panel, or editable text once the program gave it a text.
 class ClientAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -31,6 +47,18 @@ public:
     QAccessible::Role role() const override {
         return Alive() && window->hasAccessibleText ? QAccessible::EditableText : QAccessible::Client;
     }
+    // The toolkit never gives the widget the focus by itself (see
+    // ClientWidget), but the program does.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        return s;
+    }
+    QStringList actionNames() const override { return {setFocusAction()}; }
+    void doAction(const QString& action) override {
+        if (action == setFocusAction() && Alive() && !Blocked()) SetFocus(window);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
     QString text(QAccessible::Text t) const override {
         if (!Alive()) return QString();
         switch (t) {
@@ -75,27 +103,65 @@ private:
     PlatformWindow* window;
 };
 
+// A button of ours: a push button, or an answer box whose tick the program
+// sets (a radio button of a pair, one of which is ticked).
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    ButtonAccessible(QAbstractButton* button, PlatformWindow* w)
+        : QAccessibleWidget(button, w->buttonKind == BUTTON_RADIO ? QAccessible::RadioButton : QAccessible::Button),
+          window(w) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        QAbstractButton* b = Button();
+        if (b && b->isCheckable()) {
+            s.checkable = true;
+            s.checked = b->isChecked();
+        }
+        if (b && b->isDown()) s.pressed = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        QAbstractButton* b = Button();
+        if (t != QAccessible::Name || !b || !b->accessibleName().isEmpty()) return QAccessibleWidget::text(t);
+        // The caption without its mnemonic marks: "&&" shows "&".
+        QString caption = b->text(), name;
+        for (int i = 0; i < caption.size(); i++) {
+            if (caption[i] == u'&' && i + 1 < caption.size()) i++;
+            name += caption[i];
+        }
+        return name;
+    }
+    QStringList actionNames() const override {
+        QAbstractButton* b = Button();
+        if (!b || !b->isEnabled()) return {};
+        if (b->isCheckable()) return {toggleAction(), pressAction(), setFocusAction()};
+        return {pressAction(), setFocusAction()};
+    }
+    void doAction(const QString& action) override {
+        if (!Alive() || Blocked()) return;
+        if (action == pressAction() || action == toggleAction()) ClickButton(window);
+        else if (action == setFocusAction()) SetFocus(window);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    bool Alive() const { return window && window->alive && window->button; }
+    QAbstractButton* Button() const { return Alive() ? window->button.data() : nullptr; }
+    PlatformWindow* window;
+};
+
 QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
-    PlatformWindow* w = WindowOfClient(object);
-    return w ? new ClientAccessible(static_cast<QWidget*>(object), w) : nullptr;
-}
-
-// The widget a screen reader knows the window by.
-QWidget* AccessibleWidget(PlatformWindow* w) {
-    return w->isButton ? (QWidget*)w->button.data() : w->client.data();
+    if (PlatformWindow* w = WindowOfClient(object)) return new ClientAccessible(static_cast<QWidget*>(object), w);
+    if (PlatformWindow* w = WindowOfButton(object))
+        return new ButtonAccessible(static_cast<QAbstractButton*>(object), w);
+    return nullptr;
 }
 
 } // namespace
 
 void InstallAccessibility() { QAccessible::installFactory(MakeInterface); }
-
-void AnnounceFocus(PlatformWindow* w) {
-    QWidget* widget = w ? AccessibleWidget(w) : nullptr;
-    if (!widget || !QAccessible::isActive()) return;
-    QAccessibleEvent event(widget, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
-}
 
 void SetAccessibleName(WindowHandle w, const char* name) {
     if (!w || !w->alive) return;

@@ -176,7 +176,11 @@ public:
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_InputMethodEnabled);
-        setFocusPolicy(Qt::ClickFocus);
+        // The toolkit never gives a client area the focus by itself (a click
+        // on the symbol keyboard must leave it on the editor): SetFocus does,
+        // when the program asks, so that the toolkit's focus, which a screen
+        // reader is told of, is always the program's.
+        setFocusPolicy(Qt::NoFocus);
     }
     PlatformWindow* window;
 
@@ -559,6 +563,13 @@ bool MatchesAccelerator(QKeyEvent* e) { return FindAccelerator(e) != nullptr; }
 
 // Marks the actions of MENU_STATUS rows, which SetMenuStatus finds by their command.
 const char MENU_STATUS_ROW[] = "quilloStatusRow";
+
+void ClickButton(PlatformWindow* w) {
+    if (!w || !w->alive || !w->isButton || !w->button || !w->button->isEnabled()) return;
+    g_backend.modifiers = Qt::NoModifier;
+    if (g_backend.focus != w) SetFocus(w);
+    if (w->alive && w->button) w->button->click();
+}
 
 int BuildMenu(QWidget* menu, const MenuRow* rows, int count, int at, const std::function<void(int)>& choose) {
     while (at < count) {
@@ -1122,6 +1133,10 @@ WindowHandle CreateButton(WindowHandle parent, int id, ButtonKind kind, const ch
     QAbstractButton* b;
     if (kind == BUTTON_RADIO) b = new RadioButton(w, parent->client);
     else b = new PushButton(w, parent->client);
+    // Known as ours before the toolkit first asks for its accessibility
+    // interface (which it keeps).
+    w->outer = b;
+    w->button = b;
     b->setText(Cp949ToQString(w->caption.data(), (int)w->caption.size()));
     b->setFocusPolicy(Qt::StrongFocus);
     b->setGeometry(0, 0, 0, 0);
@@ -1130,8 +1145,6 @@ WindowHandle CreateButton(WindowHandle parent, int id, ButtonKind kind, const ch
         if (w->alive && w->parent && w->parent->alive)
             SendMessage(w->parent, MSG_COMMAND, (WParam)(w->id & 0xFFFF), (LParam)w);
     });
-    w->outer = b;
-    w->button = b;
     parent->children.push_back(w);
     ScaleIndicator(w);
     return w;
@@ -1279,6 +1292,31 @@ void SetScrollPosition(WindowHandle w, int position, int redraw) {
 // Focus, keys, caret
 // ---------------------------------------------------------------------------
 
+namespace {
+bool IsOurTopLevel(QWidget* widget) {
+    for (PlatformWindow* w : g_backend.windows)
+        if (w->alive && w->topLevel && w->outer == widget) return true;
+    return false;
+}
+
+// The toolkit's focus to the window's widget; the toolkit tells a screen
+// reader once the widget has it. A window in another of our top-level
+// windows than the active one activates that window, as the system does, so
+// that the widget really gets the focus (F6 from the game's window to the
+// board). Never while a box or another program is active: nothing is taken
+// from them.
+void GiveToolkitFocus(PlatformWindow* w) {
+    QWidget* widget = w->isButton ? (QWidget*)w->button.data() : w->client.data();
+    if (!widget) return;
+    widget->setFocus(Qt::OtherFocusReason);
+    QWidget* top = widget->window();
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != top && IsOurTopLevel(active) && IsOurTopLevel(top) && !QApplication::activeModalWidget() &&
+        !PlatformCannotRaise())
+        top->activateWindow();
+}
+} // namespace
+
 void SetFocus(WindowHandle w) {
     if (w && !w->alive) return;
     PlatformWindow* old = g_backend.focus;
@@ -1286,10 +1324,11 @@ void SetFocus(WindowHandle w) {
     g_backend.focus = w;
     if (old && old->alive) SendMessage(old, MSG_KILLFOCUS, (WParam)w, 0);
     if (w && g_backend.focus == w) {
-        QWidget* widget = w->isButton ? (QWidget*)w->button.data() : w->client.data();
-        if (widget) widget->setFocus(Qt::OtherFocusReason);
-        AnnounceFocus(w);
         SendMessage(w, MSG_SETFOCUS, (WParam)old, 0);
+        // A window that passed the focus on in its MSG_SETFOCUS (the main
+        // window to the editor, the inspector to its first button) is never
+        // shown to a screen reader as focused on the way.
+        if (w->alive && g_backend.focus == w) GiveToolkitFocus(w);
     }
 }
 

@@ -210,8 +210,10 @@ double ImageRatio(QWidget* widget);
 // Makes the accessibility interfaces of our client widgets known to the
 // toolkit (accessible.cpp); once, at start-up.
 void InstallAccessibility();
-// Tells a screen reader that the focus is on this window now.
-void AnnounceFocus(PlatformWindow* w);
+// A button pressed as a click presses it: the focus to the button, then the
+// click, which reaches the program as MSG_COMMAND to the button's parent (and
+// leaves the check mark to the program). For a screen reader's actions.
+void ClickButton(PlatformWindow* w);
 
 // Painting and input helpers shared between files.
 void PaintClientWidget(PlatformWindow* w, QWidget* widget);

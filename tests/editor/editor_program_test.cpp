@@ -1,7 +1,7 @@
 // The focus of this file is the formula editor inside the whole program:
-// keys typed while the main window holds the focus reach the editor, a
-// document longer than the panel is read and then walked with Down, the view
-// follows the current line, and a click gives the editor the focus.
+// keys typed from the start reach the editor, a document longer than the
+// panel is read and then walked with Down, the view follows the current line,
+// and a click gives the editor the focus.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,7 +46,7 @@ TEST_F(EditorInProgram, ALongDocumentIsWalkedAndEditedInView) {
     EXPECT_STREQ(CurrentLine, FormulaLines.lines[0]);
     EXPECT_TRUE(MarkerShown(0));
 
-    // Keys reach the editor through the main window.
+    // Keys reach the editor, which the main window gave the focus at start-up.
     int last = FormulaLines.count - 1;
     for (int i = 0; i < last; i++) TestKey(KEY_DOWN, 0, "");
     ProcessPendingEvents();

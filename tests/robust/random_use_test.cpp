@@ -615,11 +615,16 @@ constexpr Session::Kind Session::KINDS[];
 
 class RandomUse : public ::testing::TestWithParam<int> {
 protected:
+    // A click may land on 확대 or 축소 in an open 보기 menu, which remember
+    // the scale: in a folder of this run's own.
+    ScratchFolder config{"quillo-robust-config"};
+    void SetUp() override { setenv("XDG_CONFIG_HOME", config.path.c_str(), 1); }
     void TearDown() override
     {
         RunningEvent = -1;
         TestHoldShift(0);
         StopProgram();
+        SetProgramScale(100);
         TestAnswerBoxes({});
         TestAnswerFileDialogs({});
         TestAnswerPopupMenus({});

@@ -3,9 +3,9 @@
 # session (dbus-run-session, which brings up the accessibility bus of
 # at-spi2-core on demand) and a virtual X server, runs quillo there with the
 # toolkit's AT-SPI bridge on, and lets atspi_read.py (python3-pyatspi) read
-# the panels' names, the board's report, the editor's line and the marks
-# while xdotool presses the keys. Alt+X ends the program, which must end with
-# status 0.
+# the panels' names, the board's report, the editor's line and the marks,
+# which node has the focus, and the buttons' actions, while xdotool presses
+# the keys and clicks. Alt+X ends the program, which must end with status 0.
 #
 # Usage: atspi.sh path/to/quillo
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool or package missing).

@@ -5,7 +5,10 @@
 # frame moved and an object was placed, the editor's current line as text,
 # the inspector's questions with their answers and marks after 확인, the game
 # window's step, and the announcements (focus, a changed description) that
-# came meanwhile.
+# came meanwhile. The node said to have the focus is the one that takes the
+# keys, alone: the editor at start-up and after clicks on symbol keys, the
+# board after F6 from the game's window. The answer boxes' and 확인's own
+# actions (Toggle, Press) act as clicks, through the inspector.
 #
 # Usage: atspi_read.py READY-FILE FOCUSED-FILE
 # It listens for the announcements first and then writes READY-FILE, so that
@@ -70,6 +73,53 @@ def keys(*names):
 def typed(text):
     subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
     pump(0.3)
+
+
+def click(node, x, y):
+    """A left click at (x, y) of the node, in its own pixels."""
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + x), str(box.y + y), "click", "1"], check=True)
+    pump(0.3)
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def focused_nodes(app):
+    """The names (or roles) of every node that says it has the focus."""
+    found = []
+    for node in walk(app, []):
+        try:
+            if focused(node):
+                found.append(node.name or node.getRoleName())
+        except Exception:
+            pass
+    return found
+
+
+def only_focused(app, node):
+    """Waits until node is the one node with the focus; whether it came."""
+    return until(lambda: focused_nodes(app) == [node.name])
+
+
+def act(node, action):
+    """Does the named action of the node's action interface, as a screen reader does."""
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if action not in names:
+        failures.append("%s has no action %s, only %r" % (node.name, action, names))
+        return
+    actions.doAction(names.index(action))
+    pump(0.3)
+
+
+def ticked(node):
+    return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def board_report(text):
+    return "열 " in text and "행: " in text
 
 
 def find_application():
@@ -144,6 +194,7 @@ for button in ["문법 Yes", "문법 No", "문장 Yes", "문장 No", "참 Yes", 
 board = names["토이우주 판"]
 editor = names["식 편집기"]
 inspector = names["검사기"]
+symbols = names["기호 글쇠판"]
 if failures:
     print("\n".join("atspi: " + f for f in failures))
     sys.exit(1)
@@ -152,6 +203,9 @@ check(until(lambda: os.path.exists(focused_file), 30), "the window was not given
 if failures:
     print("\n".join("atspi: " + f for f in failures))
     sys.exit(1)
+
+# At start-up the editor, which takes the keys, is the one node with the focus.
+check(only_focused(app, editor), "at start-up the focus is on %r, not on the editor alone" % focused_nodes(app))
 
 # F6 to the board: it is focused and reports its square; a medium circle by
 # 1, the name a by A, larger by +, then the frame two squares right and four down.
@@ -173,12 +227,52 @@ text = editor.queryText()
 check(until(lambda: text.getText(0, -1) == "a ＝ a"), "the editor's text is %r" % text.getText(0, -1))
 check(until(lambda: text.caretOffset == 5), "the editor's caret is at %d" % text.caretOffset)
 
+# A click on a symbol key (원, then Backspc) types in the editor, which keeps
+# the focus: the symbol keyboard is never said to have it.
+click(symbols, 50, 35)
+check(until(lambda: text.getText(0, -1) == "a ＝ a원"), "after a click on 원 the editor's text is %r" % text.getText(0, -1))
+check(only_focused(app, editor), "after a click on a symbol key the focus is on %r" % focused_nodes(app))
+click(symbols, 265, 35)
+check(until(lambda: text.getText(0, -1) == "a ＝ a"), "after a click on Backspc the editor's text is %r" % text.getText(0, -1))
+check(only_focused(app, editor), "after a click on Backspc the focus is on %r" % focused_nodes(app))
+keys("F6", "shift+F6")
+
 # F6 twice to the inspector: Yes, Yes, Yes and 확인, all right.
 keys("F6", "F6", "space", "Tab", "Tab", "space", "Tab", "Tab", "space", "Tab", "Tab", "space")
 marks = ["문법: Yes, 맞음.", "문장: Yes, 맞음.", "참: Yes, 맞음."]
 check(until(lambda: all(m in inspector.description for m in marks)),
       "the inspector says %r after 확인" % inspector.description)
 check(until(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED)), "확인 did not give the focus back to the editor")
+
+# A screen reader's actions on the answer boxes and 확인 go through the
+# program as clicks do: one box of a pair ticked, the inspector holding that
+# answer, 확인 marking it; toggling the ticked box keeps it so.
+truth_yes, truth_no, confirm = (by_name(app, n) for n in ("참 Yes", "참 No", "확인"))
+
+
+def truth_is(answer, mark):
+    """Waits for the 참 boxes to show answer and the inspector to hold it with mark."""
+    yes_box, no_box = (truth_yes, truth_no) if answer == "Yes" else (truth_no, truth_yes)
+    return until(lambda: ticked(yes_box) and not ticked(no_box)
+                 and ("참: %s, %s." % (answer, mark)) in inspector.description)
+
+
+def truth_state():
+    return "참 Yes %s, 참 No %s, inspector %r" % (ticked(truth_yes), ticked(truth_no), inspector.description)
+
+
+act(truth_no, "Toggle")
+check(truth_is("No", "확인 전"), "after Toggle on 참 No: " + truth_state())
+act(truth_no, "Toggle")
+check(truth_is("No", "확인 전"), "after Toggle on the ticked 참 No: " + truth_state())
+act(confirm, "Press")
+check(truth_is("No", "틀림"), "after Press on 확인 with 참 No: " + truth_state())
+act(truth_yes, "Toggle")
+check(truth_is("Yes", "확인 전"), "after Toggle on 참 Yes: " + truth_state())
+act(confirm, "Press")
+check(truth_is("Yes", "맞음") and all(m in inspector.description for m in marks),
+      "after Press on 확인 with 참 Yes: " + truth_state())
+check(only_focused(app, editor), "after 확인 by its action the focus is on %r" % focused_nodes(app))
 
 # Ctrl+G: the game window says what is to be done, the claim to choose
 # first; Enter takes the claim selected (true), and the step that follows is said.
@@ -192,6 +286,17 @@ if game is not None:
     before = game.description
     keys("Return")
     check(until(lambda: game.description != before), "the game's step after Enter was not said")
+    # F6 from the game's window to the board: the board has the focus, as
+    # the tree says, and the arrows move its frame; Shift+F6 back.
+    check(only_focused(app, game), "in the game the focus is on %r" % focused_nodes(app))
+    keys("F6")
+    check(only_focused(app, board), "after F6 from the game the focus is on %r" % focused_nodes(app))
+    before = board.description
+    keys("Right")
+    check(until(lambda: board_report(board.description) and board.description != before),
+          "the board says %r after Right in the game" % board.description)
+    keys("shift+F6")
+    check(only_focused(app, game), "after Shift+F6 from the board the focus is on %r" % focused_nodes(app))
     keys("Escape")
 
 # Ctrl+K in the editor: the symbol keyboard's keys as a menu of groups, an
@@ -202,10 +307,6 @@ keys("p")
 pump(0.2)
 keys("c")
 check(until(lambda: text.getText(0, -1) == "a ＝ a원"), "after 기호 넣기 the editor's text is %r" % text.getText(0, -1))
-
-def board_report(text):
-    return "열 " in text and "행: " in text
-
 
 # What was announced meanwhile. The program's toolkit sends an event only
 # once it has heard of a listener, which a loaded machine can make late; so

@@ -619,10 +619,15 @@ TEST_F(ShellTest, F1OpensTheHelpOnItsContents)
     }
 }
 
-TEST_F(ShellTest, TypingReachesTheEditorWhileTheMainWindowHasTheFocus)
+// The focus given to the main window, at start-up or later, goes on to the
+// editor, which takes the keys (and is what a screen reader names).
+TEST_F(ShellTest, TypingReachesTheEditorFromTheStart)
 {
     Start();
+    EXPECT_EQ(GetFocus(), FormulaWindow);
+    SetFocus(InspectorWindow);
     SetFocus(MainWindow);
+    EXPECT_EQ(GetFocus(), FormulaWindow);
     WindowHandle caretWindow = nullptr;
     Rect caret;
     ASSERT_TRUE(TestCaretVisible(&caretWindow, &caret));
