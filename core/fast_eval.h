@@ -85,3 +85,26 @@ constexpr unsigned long long COMPARE_NEVER = ~0ull;
 // shared out among threads.
 extern unsigned long long FastEvalSearches;
 extern unsigned long long FastEvalSharedSearches;
+
+// What the last preparation of a sentence for FastSemVal did (its rewriting
+// and planning), for the tests and benchmarks that check that the budgets of
+// the rewritings hold.
+struct FastPrepareStats {
+    long steps;           // rewriting steps taken (the most of any compilation)
+    long stepBudget;      // the most that may be taken
+    long growth;          // nodes the rewritings that copy made, kept or undone (the most of any compilation):
+                          // once it reaches the budget, those under way stop at their next step
+    long growthKept;      // of them, the nodes that the formula keeps: below the budget
+    long growthBudget;    // the most they may make
+    long compared;        // pairs of formulas compared, to find one twice or with its negation
+    long compareBudget;   // the most pairs that may be compared
+    int widest;           // operands of the widest ∧ or ∨ made
+    long originalNodes;   // nodes of the sentence rewritten without the rewritings that copy, as a tree
+    long treeNodes;       // nodes of the formula evaluated, as a tree
+    long nodesMade;       // nodes made in all, kept or not
+    double originalWork;  // the bound on the work of the first (0 when nothing was copied)
+    double rewrittenWork; // the same for the sentence with the copies
+    int original;         // the formula evaluated is the one without the copies
+    double prepareMs;     // the time the preparation took, milliseconds
+};
+extern FastPrepareStats FastEvalLastPrepare;
