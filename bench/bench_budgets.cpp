@@ -2,8 +2,9 @@
 // rewriting copies much: nested distributions that flatten into wide
 // junctions, a ↔ under quantifiers written out in ∧ and ∨ and then
 // distributed, and one quantified part copied by distribution several times.
-// Each row was found by the hunt below (bench/hunt_sentences.h, a fixed seed)
-// when the fast evaluation was far slower than the plain one. Per row and
+// Each row (bench/budget_suite.h) was found by the hunt below
+// (bench/hunt_sentences.h, a fixed seed) when the fast evaluation was far
+// slower than the plain one. Per row and
 // board size (8, 16 and 64 objects of FillSuiteBoard): the plain evaluation's
 // time, the fast one's, their ratio (fast over plain: below 1 the fast one is
 // faster) and the time of the fast evaluator's preparation (rewriting and
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/budget_suite.h"
 #include "bench/fasteval_suite.h"
 #include "bench/hunt_sentences.h"
 #include "core/evaluator.h"
@@ -34,22 +36,6 @@
 #include "tests/support/cp949.h"
 
 namespace {
-
-struct BudgetSentence {
-    const char* name; // the cause the sentence shows
-    const char* line; // readable UTF-8
-};
-
-// Found by `bench_budgets --hunt SEED 1500 8` (the seed and the draw in each
-// comment), with what the preparation did before its budgets held.
-const BudgetSentence BUDGET_SUITE[] = {
-    // Seed 3, draw 547: nested distributions, 359,237 pairs compared against a budget of 200,000.
-    {"c1_wide_junctions", "∃y ((∃w ∀z ∼∼(∼∼∀u ∃v ((((((((y ≠ w ∧ 작다(y)) ↔ 원(y)) → 더크다(a, y)) ↔ 가운데(y, w, y)) ∨ 가운데(z, v, w)) ↔ 더작다(w, u)) ↔ a ＝ z) ↔ 원(z)) ∨ 삼각형(c)) ↔ ∀u y ≠ u) ↔ ∃z ∃u 더작다(u, z))"},
-    // Seed 4, draw 440: growth 32,957 against a budget of 20,000, junctions of 22 operands.
-    {"c1_growth", "∃z ∃y ∃u ∀v ((∼((((y ≠ v ↔ ((y ＝ a ↔ ((((z ＝ z ∧ ∼(∼삼각형(y) ∨ ((u ＝ v ∧ 사각형(u)) ↔ y ＝ z))) ∧ z ≠ u) ↔ 작다(z)) ∧ u ＝ u)) ∨ 더크다(z, v))) ∨ y ＝ z) ∨ u ≠ y) ↔ c ≠ y) ↔ 가운데(a, u, v)) ↔ 사각형(z))"},
-    // Seed 2, draw 620: ↔ written out and distributed under ∀, a tree of 135,549 nodes.
-    {"c2_iff_tree", "∀y ∃z ∀u ∀w ((((((z ≠ y ∨ (y ≠ w ↔ 중간(w))) ∧ 오른쪽(z, y)) ∨ 크다(u)) ↔ 사각형(u)) → 가운데(b, z, u)) ↔ 원(w))"},
-};
 
 constexpr double MEASURE_S = 0.1; // repeat a short evaluation for at least this long
 constexpr int CAP_MS = 30000;     // a fast evaluation is stopped after this long

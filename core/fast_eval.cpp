@@ -228,6 +228,7 @@ static struct {
     int fuel;                     // rewriting steps left
     long growth;                  // nodes that distribution, ↔ and substitution may still add
     long compareFuel;             // pairs of formulas that may still be compared (see Compares)
+    long compared;                // pairs of formulas compared, counted where they are (see FastPrepareStats)
     int copying;                  // rewritings that copy are under way: each node made is charged to growth
     int growthSpent;              // one of them ran out of growth and was undone: no other one starts
     long growthKept;              // nodes made by them that the formula keeps (see EndCopying)
@@ -716,6 +717,7 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
     if (y.op != (opposite ? Dual(x.op) : x.op) || x.depth != y.depth || x.count != y.count ||
         Shape(a) != Shape(b) || !Compares())
         return 0;
+    E.compared++;
     const int* xs = E.operands.data() + x.first;
     const int* ys = E.operands.data() + y.first;
     switch (x.op) {
@@ -786,6 +788,7 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
     const FastNode& y = E.nodes[b];
     if (!Compares())
         return 0;
+    E.compared++;
     if (x.op == OP_ATOM || y.op == OP_ATOM) {
         if (!SameAtom(x, y))
             return 0;
@@ -849,12 +852,14 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
         int same = 0;
         if (absorb && p.op == OP_ATOM) { // atoms against atoms
             for (size_t k = 0; k < kept && same == 0 && Compares(); k++) {
+                E.compared++;
                 const FastNode& o = E.nodes[E.flat[k]];
                 if (o.op == OP_ATOM && o.predicate == p.predicate && SameAtom(o, p))
                     same = o.negated == p.negated ? 1 : 2;
             }
         } else if (absorb && p.depth > 0) { // formulas with quantifiers, costly to evaluate twice, against their like
             for (size_t k = 0; k < kept && same == 0 && Compares(); k++) {
+                E.compared++;
                 const int other = E.flat[k];
                 const FastNode& o = E.nodes[other];
                 if (other == part)
@@ -863,7 +868,7 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
                     same = SameOrOppositeFormula(other, part);
             }
         } else {
-            for (size_t k = 0; k < kept && same == 0 && Compares(); k++)
+            for (size_t k = 0; k < kept && same == 0 && Compares(); k++, E.compared++)
                 same = E.flat[k] == part;
         }
         if (same == 2)
@@ -1886,6 +1891,7 @@ static void Plan(int index, int vector, uint64_t bound)
             twinMemo = E.twinMemos[t].memo;
     if (twinMemo != NO_MEMO) {
         node.memo = twinMemo;
+        FastEvalLastPrepare.sharedMemos++;
     } else if (node.depth > 0 && (keyCount < CountBits(bound & ~vectorBit) || twin) && keyCount <= MAX_MEMO_KEYS) {
         size_t entries = 1;
         for (int i = 0; i < keyCount; i++)
@@ -2819,6 +2825,7 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
     E.fuel = PUSH_FUEL;
     E.growth = GROWTH_MOST;
     E.compareFuel = COMPARE_MOST;
+    E.compared = 0;
     E.copying = 0;
     E.growthSpent = 0;
     E.growthKept = 0;
@@ -2830,7 +2837,7 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
     FastPrepareStats& stats = FastEvalLastPrepare;
     stats.growth = std::max(stats.growth, GROWTH_MOST - E.growth);
     stats.growthKept = std::max(stats.growthKept, E.growthKept);
-    stats.compared = std::max(stats.compared, COMPARE_MOST - E.compareFuel);
+    stats.compared = std::max(stats.compared, E.compared);
     stats.steps = std::max(stats.steps, (long)(PUSH_FUEL - E.fuel));
     if (top < 0 || E.nodes[top].freeVars != 0)
         return -1;
@@ -2881,8 +2888,9 @@ static int Prepare(const FormulaNode* root)
         std::vector<double> known(E.nodes.size(), -1.0);
         stats.originalWork = WorkBound(original, &known);
         stats.rewrittenWork = WorkBound(top, &known);
-        if (stats.treeNodes > SENTENCE_GROWTH_FACTOR * stats.originalNodes + SENTENCE_GROWTH_SLACK ||
-            stats.originalWork * WORK_MARGIN < stats.rewrittenWork)
+        stats.treeBudget = SENTENCE_GROWTH_FACTOR * stats.originalNodes + SENTENCE_GROWTH_SLACK;
+        stats.workBudget = stats.originalWork * WORK_MARGIN;
+        if (stats.treeNodes > stats.treeBudget || stats.rewrittenWork > stats.workBudget)
             top = -1;
         else
             top = Unshare(top); // -1 when the tree passes TREE_MOST nodes

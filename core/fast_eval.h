@@ -99,12 +99,15 @@ struct FastPrepareStats {
     long compared;        // pairs of formulas compared, to find one twice or with its negation
     long compareBudget;   // the most pairs that may be compared
     int widest;           // operands of the widest ∧ or ∨ made
-    long originalNodes;   // nodes of the sentence rewritten without the rewritings that copy, as a tree
+    long originalNodes;   // nodes of the sentence compiled without the rewritings that copy, as a tree
     long treeNodes;       // nodes of the formula evaluated, as a tree
+    long treeBudget;      // the most the copies may make it (a multiple of originalNodes); 0 when nothing was copied
     long nodesMade;       // nodes made in all, kept or not
-    double originalWork;  // the bound on the work of the first (0 when nothing was copied)
-    double rewrittenWork; // the same for the sentence with the copies
-    int original;         // the formula evaluated is the one without the copies
+    double originalWork;  // a bound on the work of evaluating the sentence without the copies (0 when nothing was copied)
+    double rewrittenWork; // the same with the copies
+    double workBudget;    // the most rewrittenWork may be (a multiple of originalWork) for the copies to be kept
+    int original;         // the copies passed a budget: the formula evaluated is the one without them
+    int sharedMemos;      // quantified formulas given the memo of another copy of theirs
     double prepareMs;     // the time the preparation took, milliseconds
 };
 extern FastPrepareStats FastEvalLastPrepare;
