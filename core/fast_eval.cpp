@@ -149,6 +149,7 @@ constexpr int SIZE_MOST = 1 << 28;              // nodes of a formula as a tree 
 constexpr long SENTENCE_GROWTH_FACTOR = 8;      // times its size that the rewritings that copy may make a sentence
 constexpr long SENTENCE_GROWTH_SLACK = 64;      // nodes they may add to any sentence, however small
 constexpr double WORK_MARGIN = 4;               // times its work bound a rewritten sentence may pass the original's
+constexpr double WORK_CHECKED_FROM = 1e6;       // a work bound below which the copies are kept unweighed
 
 // A block of quantifiers of one kind over formulas without quantifiers,
 // evaluated as a search for objects (see MakeSearch): ∃ blocks look for
@@ -2814,6 +2815,16 @@ static double WorkBound(int index, std::vector<double>* known)
     return (*known)[(size_t)index] = work;
 }
 
+// The nodes of the sentence as written (its terms too), at least as many
+// as its compilation without the rewritings that copy has.
+static long SentenceNodes(const FormulaNode* node)
+{
+    long count = 0;
+    for (; node != nullptr; node = node->nextSibling)
+        count += 1 + SentenceNodes(node->firstChild);
+    return count;
+}
+
 // The sentence compiled with the rewritings of `rewrites`: its top node, or
 // -1 for a sentence that SemVal handles. Each compilation has budgets of
 // its own; the nodes of one made before stay as they are.
@@ -2846,12 +2857,14 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
 
 // The sentence rewritten and planned: its top node, or -1 for a sentence
 // that SemVal handles. When the rewritings that copy (one-point,
-// distribution, ↔ written out) copied something, the sentence is compiled
-// again without them, and that form is taken instead when the copies made
-// the formula more than SENTENCE_GROWTH_FACTOR times as large, or when its
-// work bound is lower by more than WORK_MARGIN (see WorkBound: the bound
-// does not see the searches that the copies may open, as a ↔ written out
-// into two blocks, so a small difference decides nothing).
+// distribution, ↔ written out) copied something and made the formula more
+// than SENTENCE_GROWTH_FACTOR times as large as the sentence, or its work
+// bound passes WORK_CHECKED_FROM, the sentence is compiled again without
+// them, and that form is taken instead when the copies made the formula more
+// than SENTENCE_GROWTH_FACTOR times as large as it, or when its work bound is
+// lower by more than WORK_MARGIN (see WorkBound: the bound does not see the
+// searches that the copies may open, as a ↔ written out into two blocks, so
+// a small difference decides nothing).
 static int Prepare(const FormulaNode* root)
 {
     const auto began = std::chrono::steady_clock::now();
@@ -2881,23 +2894,38 @@ static int Prepare(const FormulaNode* root)
     stats.treeNodes = SizeOf(top);
     stats.originalNodes = stats.treeNodes;
     if (rewritten && (FastEvalRewrites & copying)) {
-        const int original = CompileSentence(root, FastEvalRewrites & ~copying);
-        if (original < 0)
-            return -1;
-        stats.originalNodes = SizeOf(original);
+        // The formula without the copies is compiled only when the one
+        // with them may be costly: most sentences decide in microseconds.
         std::vector<double> known(E.nodes.size(), -1.0);
-        stats.originalWork = WorkBound(original, &known);
         stats.rewrittenWork = WorkBound(top, &known);
-        stats.treeBudget = SENTENCE_GROWTH_FACTOR * stats.originalNodes + SENTENCE_GROWTH_SLACK;
-        stats.workBudget = stats.originalWork * WORK_MARGIN;
+        const long written = SentenceNodes(root);
+        int original = -1;
+        if (stats.treeNodes > SENTENCE_GROWTH_FACTOR * written + SENTENCE_GROWTH_SLACK ||
+            stats.rewrittenWork > WORK_CHECKED_FROM) {
+            original = CompileSentence(root, FastEvalRewrites & ~copying);
+            if (original < 0)
+                return -1;
+            stats.originalNodes = SizeOf(original);
+            known.resize(E.nodes.size(), -1.0);
+            stats.originalWork = WorkBound(original, &known);
+            stats.treeBudget = SENTENCE_GROWTH_FACTOR * stats.originalNodes + SENTENCE_GROWTH_SLACK;
+            stats.workBudget = stats.originalWork * WORK_MARGIN;
+        } else {
+            stats.treeBudget = SENTENCE_GROWTH_FACTOR * written + SENTENCE_GROWTH_SLACK;
+            stats.workBudget = WORK_CHECKED_FROM;
+        }
         if (stats.treeNodes > stats.treeBudget || stats.rewrittenWork > stats.workBudget)
             top = -1;
         else
             top = Unshare(top); // -1 when the tree passes TREE_MOST nodes
+        if (top < 0 && original < 0)
+            original = CompileSentence(root, FastEvalRewrites & ~copying);
         if (top < 0) {
+            if (original < 0)
+                return -1;
             top = original;
             stats.original = 1;
-            stats.treeNodes = stats.originalNodes;
+            stats.treeNodes = stats.originalNodes = SizeOf(original);
         }
     }
     Plan(top, NO_VECTOR, 0);

@@ -100,12 +100,15 @@ struct FastPrepareStats {
     long compareBudget;   // the most pairs that may be compared
     int widest;           // operands of the widest ∧ or ∨ made
     long originalNodes;   // nodes of the sentence compiled without the rewritings that copy, as a tree
+                          // (the formula evaluated when nothing was copied)
     long treeNodes;       // nodes of the formula evaluated, as a tree
-    long treeBudget;      // the most the copies may make it (a multiple of originalNodes); 0 when nothing was copied
+    long treeBudget;      // the most the copies may make it (a multiple of originalNodes, or of the sentence's
+                          // own nodes when it was not compiled without them); 0 when nothing was copied
     long nodesMade;       // nodes made in all, kept or not
-    double originalWork;  // a bound on the work of evaluating the sentence without the copies (0 when nothing was copied)
-    double rewrittenWork; // the same with the copies
-    double workBudget;    // the most rewrittenWork may be (a multiple of originalWork) for the copies to be kept
+    double originalWork;  // a bound on the work of evaluating the sentence without the copies (0 when not compiled)
+    double rewrittenWork; // the same with the copies (0 when nothing was copied)
+    double workBudget;    // the most rewrittenWork may be for the copies to be kept: a multiple of originalWork,
+                          // or a fixed bound below which they are kept unweighed
     int original;         // the copies passed a budget: the formula evaluated is the one without them
     int sharedMemos;      // quantified formulas given the memo of another copy of theirs
     double prepareMs;     // the time the preparation took, milliseconds
