@@ -1883,7 +1883,9 @@ static void Plan(int index, int vector, uint64_t bound)
     int keyCount = CountBits(key);
     // Copies of one formula (see Unshare) planned over the same vector
     // variable have one value: the first one's memo serves them all, as
-    // each copy is asked with the same values of the key.
+    // each copy is asked with the same values of the key. (Copies that no
+    // memo would serve on their own get none: its upkeep in the loops cost
+    // more than the copies asked alike saved.)
     const int origin = OriginOf(index);
     const int twin = (size_t)origin < E.copied.size() && E.copied[(size_t)origin];
     int twinMemo = NO_MEMO;
@@ -1893,7 +1895,7 @@ static void Plan(int index, int vector, uint64_t bound)
     if (twinMemo != NO_MEMO) {
         node.memo = twinMemo;
         FastEvalLastPrepare.sharedMemos++;
-    } else if (node.depth > 0 && (keyCount < CountBits(bound & ~vectorBit) || twin) && keyCount <= MAX_MEMO_KEYS) {
+    } else if (node.depth > 0 && keyCount < CountBits(bound & ~vectorBit) && keyCount <= MAX_MEMO_KEYS) {
         size_t entries = 1;
         for (int i = 0; i < keyCount; i++)
             entries *= (size_t)E.count;
