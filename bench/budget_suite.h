@@ -24,4 +24,7 @@ const BudgetSentence BUDGET_SUITE[] = {
     // ∃z ∃u (…), three times, once for each disjunct whose first atom then
     // leaves ∃y; the part never holds, so that every copy is asked in full.
     {"c3_copied_part", "∃x ∃y (∃z ∃u (가운데(x, z, u) ∧ (가운데(z, x, u) ∧ 더크다(u, y))) ∧ ((원(x) ∧ 작다(y)) ∨ ((사각형(x) ∧ 크다(y)) ∨ (삼각형(x) ∧ 중간(y)))))"},
+    // Seed 1, draw 1120: a dozen ↔ and ∨ under ∀y ∀u ∃z; with the pairs of
+    // atoms compared for nothing, 34,886 pairs against a budget of 20,000.
+    {"c1_atom_pairs", "∀y (∀u ∃z (((((((((∼((((((c ＝ y ∧ u ＝ b) ↔ c ＝ y) ↔ 오른쪽(y, y)) ∧ 삼각형(z)) ∨ 크다(u)) ∧ u ≠ z) ↔ 중간(u)) ↔ 크다(z)) ∧ a ≠ u) ↔ y ≠ z) ∨ 더작다(y, u)) ∨ 삼각형(y)) ∨ 왼쪽(z, y)) ↔ u ＝ z) ↔ 크다(z)) ∧ 왼쪽(a, y))"},
 };
