@@ -17,8 +17,15 @@
 //    by the number of objects (∀y y ≠ x fails, ∃y y ＝ x holds); ∀y (y ≠ t ∨
 //    φ) and ∃y (y ＝ t ∧ φ) become φ with t for y (the one-point rules); ∨
 //    is distributed over ∧ under ∀ (∧ over ∨ under ∃), and a small ↔
-//    written out in ∧ and ∨, where that lets a part leave the scope. Each
-//    of these that copies formulas adds at most GROWTH_MOST nodes in all;
+//    written out in ∧ and ∨, where that lets a part leave the scope. These
+//    copy formulas, within budgets that hold however they nest: each node
+//    they make is charged as it is made (GROWTH_MOST for the sentence, kept
+//    or undone), each comparison of two formulas costs fuel (COMPARE_MOST)
+//    and none is made without, and a distribution that makes its formula
+//    more than GROWTH_FACTOR times as large is undone. The copies of one
+//    part share its memo. When the copies make the sentence much larger, or
+//    bound to much more work, than it is without them, it is evaluated
+//    without them (see Prepare);
 //  - a block of quantifiers of one kind whose variables are all tied to each
 //    other (no remembered value can help) is evaluated as a search: the
 //    next variable's candidates are the AND of the masks that the objects
