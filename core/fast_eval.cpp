@@ -146,9 +146,9 @@ struct TwinMemo {
 constexpr size_t MEMO_NODE_ENTRIES = 1u << 18;  // combinations one node may remember
 constexpr size_t MEMO_TOTAL_WORDS = 1u << 21;   // words all nodes together may use
 constexpr int PUSH_FUEL = 20000;                // rewriting steps for one sentence
-constexpr long GROWTH_MOST = 2000;              // nodes the rewritings that copy may add for one sentence
+constexpr long GROWTH_MOST = 500;               // nodes the rewritings that copy may add for one sentence
 constexpr size_t TREE_MOST = 1u << 18;          // nodes of the rewritten formula as a tree
-constexpr long COMPARE_MOST = 20000;            // node pairs the comparison of formulas visits for one sentence
+constexpr long COMPARE_MOST = 5000;             // node pairs the comparison of formulas visits for one sentence
 constexpr int IFF_MOST = 40;                    // nodes of a ↔ that is spread into ∧ and ∨
 constexpr int DISTRIBUTE_MOST = 16;             // operands of a ∧ (∨) that one distribution copies the rest to
 constexpr long GROWTH_FACTOR = 4;               // times its size (as a tree) that one distribution may make a formula
