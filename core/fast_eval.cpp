@@ -17,8 +17,15 @@
 //    by the number of objects (∀y y ≠ x fails, ∃y y ＝ x holds); ∀y (y ≠ t ∨
 //    φ) and ∃y (y ＝ t ∧ φ) become φ with t for y (the one-point rules); ∨
 //    is distributed over ∧ under ∀ (∧ over ∨ under ∃), and a small ↔
-//    written out in ∧ and ∨, where that lets a part leave the scope. Each
-//    of these that copies formulas adds at most GROWTH_MOST nodes in all;
+//    written out in ∧ and ∨, where that lets a part leave the scope. These
+//    copy formulas, within budgets that hold however they nest: each node
+//    they make is charged as it is made (GROWTH_MOST for the sentence, kept
+//    or undone), each comparison of two formulas costs fuel (COMPARE_MOST)
+//    and none is made without, and a distribution that makes its formula
+//    more than GROWTH_FACTOR times as large is undone. The copies of one
+//    part share its memo. When the copies make the sentence much larger, or
+//    bound to much more work, than it is without them, it is evaluated
+//    without them (see Prepare);
 //  - a block of quantifiers of one kind whose variables are all tied to each
 //    other (no remembered value can help) is evaluated as a search: the
 //    next variable's candidates are the AND of the masks that the objects
@@ -71,6 +78,7 @@ unsigned long long FastEvalAttemptSteps = 1u << 17;
 unsigned long long FastEvalCompareAfter = 256;
 unsigned long long FastEvalSearches = 0;
 unsigned long long FastEvalSharedSearches = 0;
+FastPrepareStats FastEvalLastPrepare;
 
 // ---------------------------------------------------------------------------
 // The rewritten formula
@@ -128,14 +136,27 @@ struct FastMemo {
     size_t size;               // its words
     int cleared;               // its words are set to 0: done when it is first asked, as many never are
 };
+// A memo given to a copy of a formula (see Unshare), for the other copies
+// planned alike: they have one value, remembered once.
+struct TwinMemo {
+    int origin;     // the formula they are copies of
+    int vector;     // their vector variable
+    int memo;       // the memo in E.memos
+};
 constexpr size_t MEMO_NODE_ENTRIES = 1u << 18;  // combinations one node may remember
 constexpr size_t MEMO_TOTAL_WORDS = 1u << 21;   // words all nodes together may use
 constexpr int PUSH_FUEL = 20000;                // rewriting steps for one sentence
-constexpr long GROWTH_MOST = 20000;             // nodes the rewritings that copy may add for one sentence
+constexpr long GROWTH_MOST = 500;               // nodes the rewritings that copy may add for one sentence
 constexpr size_t TREE_MOST = 1u << 18;          // nodes of the rewritten formula as a tree
-constexpr long COMPARE_MOST = 200000;           // node pairs the comparison of formulas visits for one sentence
+constexpr long COMPARE_MOST = 5000;             // node pairs the comparison of formulas visits for one sentence
 constexpr int IFF_MOST = 40;                    // nodes of a ↔ that is spread into ∧ and ∨
 constexpr int DISTRIBUTE_MOST = 16;             // operands of a ∧ (∨) that one distribution copies the rest to
+constexpr long GROWTH_FACTOR = 4;               // times its size (as a tree) that one distribution may make a formula
+constexpr int SIZE_MOST = 1 << 28;              // nodes of a formula as a tree that SizeOf counts up to
+constexpr long SENTENCE_GROWTH_FACTOR = 32;     // times its size that the rewritings that copy may make a sentence
+constexpr long SENTENCE_GROWTH_SLACK = 64;      // nodes they may add to any sentence, however small
+constexpr double WORK_MARGIN = 4;               // times its work bound a rewritten sentence may pass the original's
+constexpr double WORK_CHECKED_FROM = 1e6;       // a work bound below which the copies are kept unweighed
 
 // A block of quantifiers of one kind over formulas without quantifiers,
 // evaluated as a search for objects (see MakeSearch): ∃ blocks look for
@@ -197,12 +218,16 @@ constexpr unsigned long long ABORT_EVERY = 256; // steps between two looks at E.
 static struct {
     std::vector<FastNode> nodes;  // the rewritten formula, its nodes by index
     std::vector<uint64_t> shapes; // by node: ShapeOf it as it was made, once asked (0 before)
+    std::vector<int> sizes;       // by node: its nodes as a tree as it was made, once asked (0 before; see SizeOf)
     std::vector<int> operands;    // operand lists of the nodes
     std::vector<int> scratch;     // a stack of node lists while rewriting
     std::vector<int> flat;        // NewJunction's operands before they are stored
     std::vector<int> substituted; // by node: what Substitute made of it, or -1
     std::vector<int> substitutedNodes; // the nodes whose entry is set
     std::vector<FastMemo> memos;  // the remembering nodes
+    std::vector<int> origin;      // by node: the node Unshare copied it from (first of the copies), or -1
+    std::vector<int8_t> copied;   // by node: Unshare made copies of it
+    std::vector<struct TwinMemo> twinMemos; // the memos that copies of one formula share
     std::vector<FastSearch> searches; // the blocks evaluated as searches
     std::vector<uint64_t> words;  // their remembered values; it only grows
     size_t wordsUsed;             // words given out to this sentence's memos
@@ -210,7 +235,12 @@ static struct {
     int variables;                // ids given out so far
     int fuel;                     // rewriting steps left
     long growth;                  // nodes that distribution, ↔ and substitution may still add
-    long compareFuel;             // node pairs that SameFormula may still visit
+    long compareFuel;             // pairs of formulas that may still be compared (see Compares)
+    long compared;                // pairs of formulas compared, counted where they are (see FastPrepareStats)
+    int copying;                  // rewritings that copy are under way: each node made is charged to growth
+    int growthSpent;              // one of them ran out of growth and was undone: no other one starts
+    long growthKept;              // nodes made by them that the formula keeps (see EndCopying)
+    int widestJunction;           // operands of the widest ∧ or ∨ made
     int shared;                   // they ran: a node may have several parents (see Unshare)
     CellIndex value[MAX_FAST_VARIABLES]; // while evaluating: the cell each bound id denotes
     uint64_t domain;              // the cells of OccupiedCells
@@ -467,7 +497,9 @@ static uint64_t ShapeOf(const FastNode& node)
 
 static int NewNode(const FastNode& node)
 {
+    E.growth -= E.copying != 0; // a node made by a rewriting that copies is charged as it is made
     E.shapes.push_back(0); // not known yet: see Shape
+    E.sizes.push_back(0);
     E.nodes.push_back(node);
     return (int)E.nodes.size() - 1;
 }
@@ -479,6 +511,60 @@ static uint64_t Shape(int index)
     if (shape == 0)
         shape = ShapeOf(E.nodes[index]) | 1;
     return shape;
+}
+
+// Whether one more pair of formulas may be compared: each comparison, of
+// atoms as of formulas, costs one unit of E.compareFuel, and none is made
+// once the fuel is spent (the two are then taken as different, which is
+// never wrong, only less thorough).
+static inline int Compares()
+{
+    if (E.compareFuel <= 0)
+        return 0;
+    E.compareFuel--;
+    return 1;
+}
+
+// Where the nodes and operand lists stood when a rewriting that copies
+// began, so that it can be undone: everything made since is dropped (nothing
+// older refers to it), but stays charged to E.growth, which bounds the work
+// of the attempts as well as what they leave. Once the growth is spent, the
+// rewritings under way stop at their next step and are undone, and no other
+// one starts.
+struct Undo {
+    size_t nodes, operands;
+};
+
+static Undo StartCopying()
+{
+    E.copying++;
+    return Undo{E.nodes.size(), E.operands.size()};
+}
+
+// A rewriting that copies is taken; when it is the outermost one under
+// way, what it made since `undo` stays in the formula.
+static void EndCopying(const Undo& undo)
+{
+    E.copying--;
+    if (E.copying == 0)
+        E.growthKept += (long)(E.nodes.size() - undo.nodes);
+}
+
+// Whether a rewriting that copies may start.
+static inline int MayCopy()
+{
+    return E.growth > 0 && !E.growthSpent;
+}
+
+static void UndoCopying(const Undo& undo)
+{
+    if (E.growth <= 0)
+        E.growthSpent = 1;
+    E.nodes.resize(undo.nodes);
+    E.shapes.resize(undo.nodes);
+    E.sizes.resize(undo.nodes);
+    E.operands.resize(undo.operands);
+    E.copying--;
 }
 
 static FastNode BlankNode(FastOp op)
@@ -636,10 +722,10 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
         return 1;
     const FastNode& x = E.nodes[a];
     const FastNode& y = E.nodes[b];
-    if (y.op != (opposite ? Dual(x.op) : x.op) || x.depth != y.depth || x.count != y.count || E.compareFuel <= 0 ||
-        Shape(a) != Shape(b))
+    if (y.op != (opposite ? Dual(x.op) : x.op) || x.depth != y.depth || x.count != y.count ||
+        Shape(a) != Shape(b) || !Compares())
         return 0;
-    E.compareFuel--;
+    E.compared++;
     const int* xs = E.operands.data() + x.first;
     const int* ys = E.operands.data() + y.first;
     switch (x.op) {
@@ -708,6 +794,9 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
         return 1;
     const FastNode& x = E.nodes[a];
     const FastNode& y = E.nodes[b];
+    if (!Compares())
+        return 0;
+    E.compared++;
     if (x.op == OP_ATOM || y.op == OP_ATOM) {
         if (!SameAtom(x, y))
             return 0;
@@ -770,13 +859,15 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
         const FastNode& p = E.nodes[part];
         int same = 0;
         if (absorb && p.op == OP_ATOM) { // atoms against atoms
-            for (size_t k = 0; k < kept && same == 0; k++) {
+            for (size_t k = 0; k < kept && same == 0 && Compares(); k++) {
+                E.compared++;
                 const FastNode& o = E.nodes[E.flat[k]];
                 if (o.op == OP_ATOM && o.predicate == p.predicate && SameAtom(o, p))
                     same = o.negated == p.negated ? 1 : 2;
             }
         } else if (absorb && p.depth > 0) { // formulas with quantifiers, costly to evaluate twice, against their like
-            for (size_t k = 0; k < kept && same == 0; k++) {
+            for (size_t k = 0; k < kept && same == 0 && Compares(); k++) {
+                E.compared++;
                 const int other = E.flat[k];
                 const FastNode& o = E.nodes[other];
                 if (other == part)
@@ -785,7 +876,7 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
                     same = SameOrOppositeFormula(other, part);
             }
         } else {
-            for (size_t k = 0; k < kept && same == 0; k++)
+            for (size_t k = 0; k < kept && same == 0 && Compares(); k++, E.compared++)
                 same = E.flat[k] == part;
         }
         if (same == 2)
@@ -805,6 +896,7 @@ static int NewJunction(FastOp op, const int* parts, int count, int negated)
         n.depth = std::max(n.depth, part.depth);
     }
     n.count = (int)kept;
+    E.widestJunction = std::max(E.widestJunction, n.count);
     return NewNode(n);
 }
 
@@ -862,6 +954,8 @@ static int Substitute(int index, int variable, int term)
         return index;
     if ((size_t)index < E.substituted.size() && E.substituted[(size_t)index] >= 0)
         return E.substituted[(size_t)index];
+    if (E.growth <= 0) // out of growth: the one-point rule that called it is undone
+        return index;
     const FastNode n = E.nodes[index]; // a copy: the node list grows below
     int result;
     if (n.op == OP_ATOM) {
@@ -935,6 +1029,22 @@ static int Negate(int index)
     }
 }
 
+// The nodes of the formula at index as it was made, read as a tree (up to
+// SIZE_MOST), worked out once for each node: while the sentence is compiled
+// no node changes once made.
+static int SizeOf(int index)
+{
+    int& size = E.sizes[(size_t)index];
+    if (size == 0) {
+        const FastNode& n = E.nodes[index];
+        long sum = 1;
+        for (int i = 0; i < n.count; i++)
+            sum += SizeOf(E.operands[n.first + i]);
+        size = (int)std::min(sum, (long)SIZE_MOST);
+    }
+    return size;
+}
+
 // Nodes in the formula at index read as a tree, counted up to `most`.
 static int TreeSize(int index, int most)
 {
@@ -956,12 +1066,12 @@ static int TreeSize(int index, int most)
 static int SpreadIff(FastOp op, int index, int quantified)
 {
     const FastNode n = E.nodes[index];
-    if (n.op != OP_IFF || !(FastEvalRewrites & REWRITE_DISTRIBUTE) || E.growth <= 0 ||
+    if (n.op != OP_IFF || !(FastEvalRewrites & REWRITE_DISTRIBUTE) || !MayCopy() ||
         (n.depth > 0 && (!quantified || !(FastEvalRewrites & REWRITE_SEARCH) ||
                          __builtin_popcountll(n.freeVars) < SEARCH_WIDEST)) ||
-        TreeSize(index, IFF_MOST) > IFF_MOST)
+        SizeOf(index) > IFF_MOST)
         return -1;
-    const size_t before = E.nodes.size();
+    const Undo undo = StartCopying();
     int a = E.operands[n.first];
     int b = n.negated ? Negate(E.operands[n.first + 1]) : E.operands[n.first + 1];
     int notA = Negate(a), notB = Negate(b);
@@ -976,7 +1086,11 @@ static int SpreadIff(FastOp op, int index, int quantified)
         both[1] = NewJunction(inner, second, 2, 0);
     }
     int result = NewJunction(op == OP_FORALL ? OP_AND : OP_OR, both, 2, 0);
-    E.growth -= (long)(E.nodes.size() - before);
+    if (E.growth <= 0) {
+        UndoCopying(undo);
+        return -1;
+    }
+    EndCopying(undo);
     E.shared = 1;
     return result;
 }
@@ -1005,15 +1119,18 @@ static int SomethingLeaves(int node, int variable, FastOp split)
 // operands, so that R is not copied without bound.
 static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
 {
-    if (E.growth <= 0)
+    if (!MayCopy())
         return -1;
-    const size_t before = E.nodes.size();
     const FastOp spread = op == OP_FORALL ? OP_AND : OP_OR;
     const FastOp split = op == OP_FORALL ? OP_OR : OP_AND;
+    long before = 0; // the formula as a tree, for GROWTH_FACTOR
+    for (int part : parts)
+        before += SizeOf(part);
     for (size_t d = 0; d < parts.size(); d++) {
         const FastNode c = E.nodes[parts[d]];
         if (c.op != spread || c.count > DISTRIBUTE_MOST)
             continue;
+        const Undo undo = StartCopying();
         std::vector<int> clauses, clause;
         int leaves = 0;
         for (int i = 0; i < c.count; i++) {
@@ -1030,18 +1147,33 @@ static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
             leaves |= SomethingLeaves(clauses.back(), variable, split) ||
                       (conjunct.op == op && CountBits(conjunct.freeVars) >= SEARCH_TENTATIVE);
         }
-        if (!leaves)
+        // Over GROWTH_FACTOR already before the quantifier goes into the
+        // clauses: not taken, and nothing spent on pushing it.
+        const long most = GROWTH_FACTOR * (before + 1);
+        long spreadSize = 1;
+        for (int clause : clauses)
+            spreadSize += SizeOf(clause);
+        if (!leaves || spreadSize > most) {
+            UndoCopying(undo);
             continue;
-        for (int& each : clauses) {
-            int m = 0;
-            each = PushQuantifier(op, variable, each, &m);
         }
-        int result = NewJunction(spread, clauses.data(), (int)clauses.size(), 0);
-        E.growth -= (long)(E.nodes.size() - before);
+        int result = -1;
+        for (size_t i = 0; i < clauses.size() && E.growth > 0; i++) {
+            int m = 0;
+            clauses[i] = PushQuantifier(op, variable, clauses[i], &m);
+            if (i + 1 == clauses.size())
+                result = NewJunction(spread, clauses.data(), (int)clauses.size(), 0);
+        }
+        // Over the budget, or a tree more than GROWTH_FACTOR times the size
+        // of what it replaces: not taken.
+        if (result < 0 || E.growth <= 0 || SizeOf(result) > most) {
+            UndoCopying(undo);
+            return -1;
+        }
+        EndCopying(undo);
         E.shared = 1;
         return result;
     }
-    E.growth -= (long)(E.nodes.size() - before);
     return -1;
 }
 
@@ -1064,7 +1196,7 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
         *moved = 1;
         return body;
     }
-    if (E.fuel <= 0)
+    if (E.fuel <= 0 || (E.copying && E.growth <= 0)) // out of steps, or inside a copy out of growth
         return NewQuantifier(op, variable, body);
     E.fuel--;
     const FastOp spread = op == OP_FORALL ? OP_AND : OP_OR; // ∀ over ∧, ∃ over ∨
@@ -1080,7 +1212,7 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
             return NewConstant(sense == 1 || E.count >= 2);
         }
     }
-    if (b.op == split && (FastEvalRewrites & REWRITE_ONE_POINT) && E.growth > 0) {
+    if (b.op == split && (FastEvalRewrites & REWRITE_ONE_POINT) && MayCopy()) {
         const int point = op == OP_FORALL ? 0 : 1; // the identity that φ needs only at y = t
         for (int i = 0; i < b.count; i++)
             if (IdentityWith(E.operands[b.first + i], variable, &term) == point) {
@@ -1088,12 +1220,16 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
                 for (int k = 0; k < b.count; k++)
                     if (k != i)
                         E.scratch.push_back(E.operands[b.first + k]);
+                const Undo undo = StartCopying();
                 int joined = NewJunction(split, &E.scratch[base], b.count - 1, 0);
                 E.scratch.resize(base);
-                const size_t before = E.nodes.size();
-                *moved = 1;
                 int result = SubstituteOnce(joined, variable, term);
-                E.growth -= (long)(E.nodes.size() - before);
+                if (E.growth <= 0) { // over the budget: not taken
+                    UndoCopying(undo);
+                    break;
+                }
+                EndCopying(undo);
+                *moved = 1;
                 E.shared = 1;
                 return result;
             }
@@ -1332,6 +1468,12 @@ static void OrderOperands(const FastNode& node)
             std::swap(operand[k - 1], operand[k]);
 }
 
+// The node that the node at index is a copy of (see Unshare), or index.
+static int OriginOf(int index)
+{
+    return (size_t)index < E.origin.size() && E.origin[(size_t)index] >= 0 ? E.origin[(size_t)index] : index;
+}
+
 // The rewriting shares a node among several formulas where that is the same
 // formula; the plan gives each place its own vector variable and its own
 // remembered values, so that before it each place gets a node of its own:
@@ -1352,7 +1494,12 @@ static int Unshare(int index)
             int operand = E.operands[n.first + i];
             E.operands.push_back(operand);
         }
+        const int origin = OriginOf(index);
         index = NewNode(copy);
+        E.origin.resize(E.nodes.size(), -1);
+        E.copied.resize(E.nodes.size(), 0);
+        E.origin[(size_t)index] = origin;
+        E.copied[(size_t)origin] = 1;
     }
     E.nodes[index].planned = 1;
     const int first = E.nodes[index].first;
@@ -1741,7 +1888,21 @@ static void Plan(int index, int vector, uint64_t bound)
     uint64_t vectorBit = vector != NO_VECTOR ? 1ull << vector : 0;
     uint64_t key = node.freeVars & ~vectorBit;
     int keyCount = CountBits(key);
-    if (node.depth > 0 && keyCount < CountBits(bound & ~vectorBit) && keyCount <= MAX_MEMO_KEYS) {
+    // Copies of one formula (see Unshare) planned over the same vector
+    // variable have one value: the first one's memo serves them all, as
+    // each copy is asked with the same values of the key. (Copies that no
+    // memo would serve on their own get none: its upkeep in the loops cost
+    // more than the copies asked alike saved.)
+    const int origin = OriginOf(index);
+    const int twin = (size_t)origin < E.copied.size() && E.copied[(size_t)origin];
+    int twinMemo = NO_MEMO;
+    for (size_t t = 0; twin && t < E.twinMemos.size() && twinMemo == NO_MEMO; t++)
+        if (E.twinMemos[t].origin == origin && E.twinMemos[t].vector == vector)
+            twinMemo = E.twinMemos[t].memo;
+    if (twinMemo != NO_MEMO) {
+        node.memo = twinMemo;
+        FastEvalLastPrepare.sharedMemos++;
+    } else if (node.depth > 0 && keyCount < CountBits(bound & ~vectorBit) && keyCount <= MAX_MEMO_KEYS) {
         size_t entries = 1;
         for (int i = 0; i < keyCount; i++)
             entries *= (size_t)E.count;
@@ -1760,6 +1921,8 @@ static void Plan(int index, int vector, uint64_t bound)
                 E.words.resize(E.wordsUsed);
             node.memo = (int)E.memos.size();
             E.memos.push_back(memo);
+            if (twin)
+                E.twinMemos.push_back(TwinMemo{origin, vector, node.memo});
         }
     }
     int first = node.first, count = node.count, variable = node.variable, filter = node.filter;
@@ -2639,37 +2802,145 @@ static int PlainValue(const FormulaNode* root)
     return SemVal(&assignment, root);
 }
 
-// The sentence rewritten and planned with the rewritings of `rewrites`: its
-// top node, or -1 for a sentence that SemVal handles, -2 when its tree is
-// too large.
-static int Prepare(const FormulaNode* root, unsigned rewrites)
+// A bound on the work of evaluating the formula at index, in node visits:
+// each node, as often as its free variables (and, for a quantifier, its
+// own) take values, n^(free + 1), read as a tree (a node shared by several
+// formulas counts once for each). Long runs of the loops below are cut
+// short by the memos and the searches, but a formula that the bound finds
+// larger is seldom cheaper. `known` holds the bounds of the nodes already
+// met (a negative value: not yet).
+static double WorkBound(int index, std::vector<double>* known)
 {
-    E.nodes.clear();
-    E.shapes.clear();
-    E.operands.clear();
-    E.memos.clear();
-    E.searches.clear();
-    E.wordsUsed = 0;
-    E.scratch.clear();
+    double& bound = (*known)[(size_t)index];
+    if (bound >= 0)
+        return bound;
+    const FastNode n = E.nodes[index];
+    double work = 1;
+    const int exponent = CountBits(n.freeVars) + (n.op == OP_FORALL || n.op == OP_EXISTS);
+    for (int i = 0; i < exponent; i++)
+        work *= E.count;
+    for (int i = 0; i < n.count; i++)
+        work += WorkBound(E.operands[n.first + i], known);
+    return (*known)[(size_t)index] = work;
+}
+
+// The nodes of the sentence as written (its terms too), at least as many
+// as its compilation without the rewritings that copy has.
+static long SentenceNodes(const FormulaNode* node)
+{
+    long count = 0;
+    for (; node != nullptr; node = node->nextSibling)
+        count += 1 + SentenceNodes(node->firstChild);
+    return count;
+}
+
+// The sentence compiled with the rewritings of `rewrites`: its top node, or
+// -1 for a sentence that SemVal handles. Each compilation has budgets of
+// its own; the nodes of one made before stay as they are.
+static int CompileSentence(const FormulaNode* root, unsigned rewrites)
+{
     for (int v = 0; v < VARIABLE_COUNT; v++)
         E.scope[v] = -1;
     E.variables = 0;
     E.fuel = PUSH_FUEL;
     E.growth = GROWTH_MOST;
     E.compareFuel = COMPARE_MOST;
-    E.derivedCount = 0;
+    E.compared = 0;
+    E.copying = 0;
+    E.growthSpent = 0;
+    E.growthKept = 0;
     E.shared = 0;
     const unsigned chosen = FastEvalRewrites;
     FastEvalRewrites = rewrites;
     int top = Compile(root, 1);
     FastEvalRewrites = chosen;
+    FastPrepareStats& stats = FastEvalLastPrepare;
+    stats.growth = std::max(stats.growth, GROWTH_MOST - E.growth);
+    stats.growthKept = std::max(stats.growthKept, E.growthKept);
+    stats.compared = std::max(stats.compared, E.compared);
+    stats.steps = std::max(stats.steps, (long)(PUSH_FUEL - E.fuel));
     if (top < 0 || E.nodes[top].freeVars != 0)
         return -1;
-    if (E.shared)
-        top = Unshare(top);
+    return top;
+}
+
+// The sentence rewritten and planned: its top node, or -1 for a sentence
+// that SemVal handles. When the rewritings that copy (one-point,
+// distribution, ↔ written out) copied something and made the formula more
+// than SENTENCE_GROWTH_FACTOR times as large as the sentence, or its work
+// bound passes WORK_CHECKED_FROM, the sentence is compiled again without
+// them, and that form is taken instead when the copies made the formula more
+// than SENTENCE_GROWTH_FACTOR times as large as it, or when its work bound is
+// lower by more than WORK_MARGIN (see WorkBound: the bound does not see the
+// searches that the copies may open, as a ↔ written out into two blocks, so
+// a small difference decides nothing).
+static int Prepare(const FormulaNode* root)
+{
+    const auto began = std::chrono::steady_clock::now();
+    FastPrepareStats& stats = FastEvalLastPrepare;
+    stats = FastPrepareStats{};
+    stats.growthBudget = GROWTH_MOST;
+    stats.compareBudget = COMPARE_MOST;
+    stats.stepBudget = PUSH_FUEL;
+    E.widestJunction = 0;
+    E.nodes.clear();
+    E.shapes.clear();
+    E.sizes.clear();
+    E.operands.clear();
+    E.origin.clear();
+    E.copied.clear();
+    E.twinMemos.clear();
+    E.memos.clear();
+    E.searches.clear();
+    E.wordsUsed = 0;
+    E.scratch.clear();
+    E.derivedCount = 0;
+    const unsigned copying = REWRITE_ONE_POINT | REWRITE_DISTRIBUTE;
+    int top = CompileSentence(root, FastEvalRewrites);
     if (top < 0)
-        return -2;
+        return -1;
+    const int rewritten = E.shared;
+    stats.treeNodes = SizeOf(top);
+    stats.originalNodes = stats.treeNodes;
+    if (rewritten && (FastEvalRewrites & copying)) {
+        // The formula without the copies is compiled only when the one
+        // with them may be costly: most sentences decide in microseconds.
+        std::vector<double> known(E.nodes.size(), -1.0);
+        stats.rewrittenWork = WorkBound(top, &known);
+        const long written = SentenceNodes(root);
+        int original = -1;
+        if (stats.treeNodes > SENTENCE_GROWTH_FACTOR * written + SENTENCE_GROWTH_SLACK ||
+            stats.rewrittenWork > WORK_CHECKED_FROM) {
+            original = CompileSentence(root, FastEvalRewrites & ~copying);
+            if (original < 0)
+                return -1;
+            stats.originalNodes = SizeOf(original);
+            known.resize(E.nodes.size(), -1.0);
+            stats.originalWork = WorkBound(original, &known);
+            stats.treeBudget = SENTENCE_GROWTH_FACTOR * stats.originalNodes + SENTENCE_GROWTH_SLACK;
+            stats.workBudget = stats.originalWork * WORK_MARGIN;
+        } else {
+            stats.treeBudget = SENTENCE_GROWTH_FACTOR * written + SENTENCE_GROWTH_SLACK;
+            stats.workBudget = WORK_CHECKED_FROM;
+        }
+        if (stats.treeNodes > stats.treeBudget || stats.rewrittenWork > stats.workBudget)
+            top = -1;
+        else
+            top = Unshare(top); // -1 when the tree passes TREE_MOST nodes
+        if (top < 0 && original < 0)
+            original = CompileSentence(root, FastEvalRewrites & ~copying);
+        if (top < 0) {
+            if (original < 0)
+                return -1;
+            top = original;
+            stats.original = 1;
+            stats.treeNodes = stats.originalNodes = SizeOf(original);
+        }
+    }
     Plan(top, NO_VECTOR, 0);
+    stats.widest = E.widestJunction;
+    stats.nodesMade = (long)E.nodes.size();
+    stats.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     return top;
 }
 
@@ -2680,9 +2951,7 @@ int FastSemVal(const FormulaNode* root)
     MakePositionTables();
     if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
         return PlainValue(root);
-    int top = Prepare(root, FastEvalRewrites);
-    if (top == -2) // the rewritings that share nodes made too large a tree
-        top = Prepare(root, FastEvalRewrites & ~(REWRITE_ONE_POINT | REWRITE_DISTRIBUTE));
+    int top = Prepare(root);
     if (top < 0)
         return PlainValue(root);
     for (int v = 0; v < MAX_FAST_VARIABLES; v++)

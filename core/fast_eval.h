@@ -85,3 +85,32 @@ constexpr unsigned long long COMPARE_NEVER = ~0ull;
 // shared out among threads.
 extern unsigned long long FastEvalSearches;
 extern unsigned long long FastEvalSharedSearches;
+
+// What the last preparation of a sentence for FastSemVal did (its rewriting
+// and planning), for the tests and benchmarks that check that the budgets of
+// the rewritings hold.
+struct FastPrepareStats {
+    long steps;           // rewriting steps taken (the most of any compilation)
+    long stepBudget;      // the most that may be taken
+    long growth;          // nodes the rewritings that copy made, kept or undone (the most of any compilation):
+                          // once it reaches the budget, those under way stop at their next step
+    long growthKept;      // of them, the nodes that the formula keeps: below the budget
+    long growthBudget;    // the most they may make
+    long compared;        // pairs of formulas compared, to find one twice or with its negation
+    long compareBudget;   // the most pairs that may be compared
+    int widest;           // operands of the widest ∧ or ∨ made
+    long originalNodes;   // nodes of the sentence compiled without the rewritings that copy, as a tree
+                          // (the formula evaluated when nothing was copied)
+    long treeNodes;       // nodes of the formula evaluated, as a tree
+    long treeBudget;      // the most the copies may make it (a multiple of originalNodes, or of the sentence's
+                          // own nodes when it was not compiled without them); 0 when nothing was copied
+    long nodesMade;       // nodes made in all, kept or not
+    double originalWork;  // a bound on the work of evaluating the sentence without the copies (0 when not compiled)
+    double rewrittenWork; // the same with the copies (0 when nothing was copied)
+    double workBudget;    // the most rewrittenWork may be for the copies to be kept: a multiple of originalWork,
+                          // or a fixed bound below which they are kept unweighed
+    int original;         // the copies passed a budget: the formula evaluated is the one without them
+    int sharedMemos;      // quantified formulas given the memo of another copy of theirs
+    double prepareMs;     // the time the preparation took, milliseconds
+};
+extern FastPrepareStats FastEvalLastPrepare;

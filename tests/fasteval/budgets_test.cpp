@@ -1,0 +1,163 @@
+// The budgets of the fast evaluator's rewritings, read from the record of
+// the last preparation (FastEvalLastPrepare): nested distributions, wide
+// junctions and ↔ written out under quantifiers may make no more nodes,
+// compare no more pairs and take no more steps than their budgets allow, a
+// formula the copies make much larger or much costlier is evaluated without
+// them, and the copies of one quantified part share one memo; and every
+// answer is still SemVal's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/budget_suite.h"
+#include "bench/fasteval_suite.h"
+#include "bench/hunt_sentences.h"
+#include "core/evaluator.h"
+#include "core/fast_eval.h"
+#include "core/inspect.h"
+#include "core/lexer.h"
+#include "core/parser.h"
+#include "support/cp949.h"
+#include "support/report_recorder.h"
+
+namespace {
+
+// What the rewritings under way may still make once the growth is spent, as
+// each stops at its next step: one junction or quantifier per rewriting
+// nested in another, far below this.
+constexpr long UNWINDING_MOST = 200;
+
+// The fast and the plain value of a readable line in the current world, and
+// the record of its preparation; sentence 0 when the line is no sentence.
+struct Evaluated {
+    int sentence;
+    int plain, fast;
+    FastPrepareStats stats;
+};
+
+Evaluated EvaluateLine(const std::string& readable)
+{
+    Evaluated e = {0, -2, -2, FastPrepareStats{}};
+    const std::string line = Cp949(readable);
+    TokenList list;
+    int count = Lex(line.c_str(), &list);
+    if (count <= 0 || !BindConstants(list.tokens, count))
+        return e; // longer than a line may be: refused with a message
+    FormulaNode* tree = Parse(list.tokens, count);
+    if (tree != nullptr && FreeVariables(tree) == 0) {
+        e.sentence = 1;
+        VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+        e.plain = SemVal(&assignment, tree);
+        e.fast = FastSemVal(tree);
+        e.stats = FastEvalLastPrepare;
+    }
+    FreeTree(tree);
+    return e;
+}
+
+// The sentences the budgets are read on: those of the budget suite (one of
+// them spends every budget, in junctions of a dozen operands), and the
+// hunt's random sentences.
+std::vector<std::string> BudgetSentences()
+{
+    std::vector<std::string> lines;
+    for (const BudgetSentence& s : BUDGET_SUITE)
+        lines.push_back(s.line);
+    HuntRandom random = {4};
+    for (int i = 0; i < 600; i++)
+        lines.push_back(HuntSentence(&random, 3 + (int)random.Next(3), 4 + (int)random.Next(22)));
+    return lines;
+}
+
+TEST(FastEvalBudgets, EveryBudgetHoldsHoweverTheRewritingsNest)
+{
+    ReportRecorder recorder;
+    FillSuiteBoard(8);
+    int sentences = 0, growthSpent = 0, widest = 0;
+    long mostCompared = 0;
+    for (const std::string& line : BudgetSentences()) {
+        Evaluated e = EvaluateLine(line);
+        if (!e.sentence) {
+            recorder.clear();
+            continue;
+        }
+        sentences++;
+        const FastPrepareStats& s = e.stats;
+        ASSERT_EQ(e.fast, e.plain) << line;
+        EXPECT_LT(s.growthKept, s.growthBudget) << line;
+        EXPECT_LE(s.growth, s.growthBudget + UNWINDING_MOST) << line;
+        EXPECT_LE(s.compared, s.compareBudget) << line;
+        EXPECT_LE(s.steps, s.stepBudget) << line;
+        growthSpent += s.growth >= s.growthBudget;
+        mostCompared = std::max(mostCompared, s.compared);
+        widest = std::max(widest, s.widest);
+    }
+    // The budgets were put to the test: some sentence spent all its growth,
+    // one compared pairs up to half the budget or more, in junctions of
+    // many operands.
+    EXPECT_GT(sentences, 350);
+    EXPECT_GE(growthSpent, 1);
+    EXPECT_GE(2 * mostCompared, FastEvalLastPrepare.compareBudget);
+    EXPECT_GE(widest, 12);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// The formula evaluated is never much larger, nor bound to much more work,
+// than the sentence without the copies, on every board size of the budget
+// suite's benchmark (the random sentences on the two smaller ones, where the
+// plain evaluation stays cheap).
+TEST(FastEvalBudgets, CopiesThatMakeTheFormulaMuchLargerOrCostlierAreNotKept)
+{
+    ReportRecorder recorder;
+    int kept = 0, dropped = 0;
+    const std::vector<std::string> lines = BudgetSentences();
+    for (int objects : {8, 16, 64}) {
+        FillSuiteBoard(objects);
+        for (size_t i = 0; i < (objects == 64 ? std::size(BUDGET_SUITE) : lines.size()); i++) {
+            const std::string& line = lines[i];
+            Evaluated e = EvaluateLine(line);
+            if (!e.sentence) {
+                recorder.clear();
+                continue;
+            }
+            const FastPrepareStats& s = e.stats;
+            ASSERT_EQ(e.fast, e.plain) << line << " on " << objects;
+            if (s.treeBudget == 0) // nothing copied
+                continue;
+            if (s.original) {
+                dropped++;
+                EXPECT_EQ(s.treeNodes, s.originalNodes) << line;
+            } else {
+                kept++;
+                EXPECT_LE(s.treeNodes, s.treeBudget) << line;
+                EXPECT_LE(s.rewrittenWork, s.workBudget) << line;
+            }
+        }
+    }
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(dropped, 0);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+// c3_copied_part: distribution copies ∃z ∃u (…) into three disjuncts; the
+// copies are planned alike and get one memo, whose values all three read.
+TEST(FastEvalBudgets, CopiesOfOneQuantifiedPartShareOneMemo)
+{
+    ReportRecorder recorder;
+    const BudgetSentence& copied = BUDGET_SUITE[3];
+    ASSERT_STREQ(copied.name, "c3_copied_part");
+    for (int objects : {8, 16, 64}) {
+        FillSuiteBoard(objects);
+        Evaluated e = EvaluateLine(copied.line);
+        ASSERT_TRUE(e.sentence);
+        EXPECT_EQ(e.fast, e.plain) << objects;
+        EXPECT_EQ(e.stats.original, 0) << "the distribution was not kept";
+        EXPECT_GE(e.stats.sharedMemos, 2) << objects;
+    }
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+} // namespace
