@@ -24,8 +24,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -814,31 +812,6 @@ void SetProgramScale(int percent) {
 }
 
 int GetProgramScale() { return (int)std::lround(g_backend.scale * 100); }
-
-namespace {
-// The settings file. Its path is worked out at each use, so that it follows
-// $XDG_CONFIG_HOME as it is now.
-QString SettingsPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/quillo/quillo.conf");
-}
-} // namespace
-
-int ReadSetting(const char* key, int fallback) {
-    if (!key) return fallback;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    bool ok = false;
-    int value = settings.value(QString::fromLatin1(key)).toInt(&ok);
-    return ok ? value : fallback;
-}
-
-int WriteSetting(const char* key, int value) {
-    if (!key) return 0;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    settings.setValue(QString::fromLatin1(key), value);
-    settings.sync();
-    return settings.status() == QSettings::NoError ? 1 : 0;
-}
 
 // ---------------------------------------------------------------------------
 // Start, loop, end
