@@ -1,7 +1,8 @@
 // The string table's entries (see strings.h). The About text: the program's
 // description, the author, the web address and the version, as lines with
 // empty lines between them; in cp949 it stays within the 127 bytes the
-// About box's buffer takes.
+// About box's buffer takes. The box of the missing font: what is wrong, the
+// package that mends it and the command that installs it.
 #include "resources/strings.h"
 
 #include <cstring>
@@ -23,6 +24,18 @@ static const StringEntry StringTable[] = {
      "http://www.quillo.org"
      "\n\n"
      "\xB9\xF6\xC1\xAF: 1.00  (1999.02.06)" /* 버젼: 1.00  (1999.02.06) */},
+    {STRING_FONT_MISSING,
+     "\xB1\xDB\xB2\xC3 NanumGothicCoding\xC0\xCC \xBC\xB3\xC4\xA1\xB5\xC7\xBE\xEE \xC0\xD6\xC1\xF6 \xBE\xCA\xBE\xC6\xBC\xAD "
+     "\xB1\xDB\xC0\xDA\xB0\xA1 \xB3\xD7\xB8\xF0\xB7\xCE \xBA\xB8\xC0\xCC\xB0\xC5\xB3\xAA \xC4\xAD\xC0\xCC \xB8\xC2\xC1\xF6 \xBE\xCA\xBD\xC0\xB4\xCF\xB4\xD9."
+     /* 글꼴 NanumGothicCoding이 설치되어 있지 않아서 글자가 네모로 보이거나 칸이 맞지 않습니다. */
+     "\n\n"
+     "\xC0\xCC \xB1\xDB\xB2\xC3\xC0\xBA fonts-nanum-coding \xB2\xD9\xB7\xAF\xB9\xCC\xBF\xA1 \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9. "
+     "Debian\xBF\xA1\xBC\xAD\xB4\xC2 \xC0\xCC\xB7\xB8\xB0\xD4 \xBC\xB3\xC4\xA1\xC7\xD5\xB4\xCF\xB4\xD9:"
+     /* 이 글꼴은 fonts-nanum-coding 꾸러미에 있습니다. Debian에서는 이렇게 설치합니다: */
+     "\n\n"
+     "    sudo apt install fonts-nanum-coding"
+     "\n\n"
+     "\xBC\xB3\xC4\xA1\xC7\xD1 \xB4\xD9\xC0\xBD Quillo\xB8\xA6 \xB4\xD9\xBD\xC3 \xBD\xC3\xC0\xDB\xC7\xCF\xBC\xBC\xBF\xE4." /* 설치한 다음 Quillo를 다시 시작하세요. */},
 };
 
 int LoadStringResource(int id, char* out, int capacity)

@@ -1,8 +1,10 @@
 // The string table: texts the program loads by number. Entry 1 is the
-// About text. Texts are cp949.
+// About text; entry 2 the box shown at start-up when the panels' font is not
+// installed. Texts are cp949.
 #pragma once
 
 constexpr int STRING_ABOUT = 1;
+constexpr int STRING_FONT_MISSING = 2;
 
 // Copies entry `id` into out, at most capacity - 1 bytes and never half a
 // two-byte character, NUL-terminated; returns the bytes copied, 0 for an
