@@ -184,8 +184,12 @@ int FontFaceInstalled(const char* face, char* family, int capacity) {
         std::memcpy(family, installed, (size_t)n);
         family[n] = 0;
     }
-    // The font database as fontconfig gives it: a family that is not in it
-    // is matched to another one without a word.
+    // Qt's minimal platform shows nothing on any screen and, unless started
+    // as minimal:fontconfig, has a font database of no fonts: nothing drawn
+    // there is ever seen, so no face counts as missing.
+    if (QGuiApplication::platformName() == QLatin1String("minimal")) return 1;
+    // Elsewhere the font database as fontconfig gives it: a family that is
+    // not in it is matched to another one without a word.
     return QFontDatabase::families().contains(Cp949ToQString(installed, -1), Qt::CaseInsensitive) ? 1 : 0;
 }
 
