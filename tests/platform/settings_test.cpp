@@ -115,6 +115,7 @@ TEST(SettingsText, WritingChangesTheOneEntryAndKeepsEveryOtherByte)
 // What a child process that used the settings gave back.
 struct ChildRun {
     bool returned = false; // it ended by itself, within a minute
+    std::string how;       // how it ended, for a failure's message
     std::string result;    // what its body returned
     std::vector<std::string> errorLines; // its standard error, one entry a line
 };
@@ -163,6 +164,9 @@ ChildRun InChild(const std::string& config, const std::function<std::string()>& 
     }
     close(pipeEnds[0]);
     run.returned = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.how = !ended                ? "still running after a minute"
+              : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "exit status " + std::to_string(WEXITSTATUS(status));
     run.result = result;
     FILE* f = fopen(errPath.c_str(), "r");
     char line[1024];
@@ -271,7 +275,7 @@ TEST_F(SettingsFile, WhatIsNoRegularFileGivesTheDefaultsAndOneLine)
         SCOPED_TRACE(c.id);
         ASSERT_TRUE(c.make(file));
         ChildRun run = Run();
-        EXPECT_TRUE(run.returned) << "the settings kept the program waiting";
+        EXPECT_TRUE(run.returned) << "the settings kept the program waiting: " << run.how;
         EXPECT_EQ(run.result, "100 0 100");
         ASSERT_EQ(run.errorLines.size(), 1u);
         EXPECT_EQ(run.errorLines[0], "Quillo: " + file + ": " + c.said);
@@ -323,7 +327,7 @@ TEST_F(SettingsFile, ALockInTheWayNeverKeepsTheProgramWaiting)
         WriteFile(file, "[General]\nscale=125\n");
         c.make(lock);
         ChildRun run = Run();
-        EXPECT_TRUE(run.returned) << "the lock kept the program waiting";
+        EXPECT_TRUE(run.returned) << "the lock kept the program waiting: " << run.how;
         EXPECT_EQ(run.result, c.result);
         if (*c.said) {
             ASSERT_EQ(run.errorLines.size(), 1u);
