@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
@@ -143,14 +144,18 @@ ChildRun InChild(const std::string& config, const std::function<std::string()>& 
     close(pipeEnds[1]);
     std::string result;
     int status = 0;
-    bool ended = false;
-    for (int waited = 0; waited < 600 && !ended; waited++) {
+    bool ended = false, allRead = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
         pollfd p{pipeEnds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
+        if (allRead) {
+            usleep(10000); // the pipe is closed; the child is on its way out
+        } else if (poll(&p, 1, 100) > 0) {
             char buffer[256];
             ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
             if (n > 0)
                 result.append(buffer, (size_t)n);
+            allRead = n == 0;
         }
         ended = waitpid(child, &status, WNOHANG) == child;
     }
