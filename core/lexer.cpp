@@ -40,17 +40,23 @@ static int ReportNoSymbol(int ordinal, const char* pending)
 }
 
 // Reports the token that starts at start and whose bytes taken so far are
-// pending. A token whose very first byte begins no symbol quotes that
-// character instead: its one byte, or both bytes of a two-byte character whose
-// second byte follows (the pending text would hold at most half of it).
+// pending (a prefix of the bytes at start). The message quotes whole
+// characters: the pending text stops after the first byte that continues no
+// symbol, which may be the lead byte of a two-byte character (a line of only
+// 다, whose lead byte begins 더크다), and then the trail byte that follows in
+// the line is quoted with it. A token whose very first byte begins no symbol
+// quotes that one character.
 static int ReportToken(int ordinal, const char* pending, const unsigned char* start)
 {
     char first[2] = {(char)start[0], 0};
-    if (MatchPrefix(first) != NO_SYMBOL)
-        return ReportNoSymbol(ordinal, pending);
-    char quoted[3] = {(char)start[0], 0, 0};
-    if (IsDoubleByteChar(start[0], start[1]))
-        quoted[1] = (char)start[1];
+    int length = MatchPrefix(first) != NO_SYMBOL ? (int)strlen(pending) : 0;
+    int at = 0; // the end of the last whole character of the quoted text
+    do
+        at += IsDoubleByteChar(start[at], start[at + 1]) ? 2 : 1;
+    while (at < length);
+    char quoted[PENDING_SIZE + 1];
+    memcpy(quoted, start, (size_t)at);
+    quoted[at] = 0;
     return ReportNoSymbol(ordinal, quoted);
 }
 

@@ -3,9 +3,9 @@
 // the symbol table itself, so that the two never drift apart.
 #include "panels/clipboard_text.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/cp949.h"
 #include "core/symbols.h"
@@ -85,6 +85,9 @@ void FilterPasteText(const ClipboardChar* chars, int count, PasteText* out)
 {
     out->lines.clear();
     out->leftOut.clear();
+    // The names already in leftOut: a clipboard may hold tens of thousands of
+    // different characters, each looked up once.
+    std::unordered_set<std::string> named;
     for (int i = 0; i < count; i++) {
         const ClipboardChar& c = chars[i];
         if (c.codePoint == '\r' || c.codePoint == '\n') {
@@ -104,7 +107,7 @@ void FilterPasteText(const ClipboardChar* chars, int count, PasteText* out)
             continue;
         }
         std::string name = NameOf(c);
-        if (std::find(out->leftOut.begin(), out->leftOut.end(), name) == out->leftOut.end())
+        if (named.insert(name).second)
             out->leftOut.push_back(name);
     }
 }

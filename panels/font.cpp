@@ -10,8 +10,6 @@
 #include "core/cp949.h"
 #include "panels/font_size.h"
 
-// "굴림체": the panels' fixed-pitch Korean face.
-static const char PANEL_FACE[] = "\xB1\xBC\xB8\xB2\xC3\xBC" /* 굴림체 */;
 constexpr int PANEL_HEIGHT_TENTHS = 90; // 9 point
 constexpr int HANGEUL_CHARSET = 129;
 constexpr int WEIGHT_BOLD = 700;

@@ -5,6 +5,9 @@
 
 enum : int { FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4, FONT_STRIKEOUT = 8 };
 
+// "굴림체": the panels' fixed-pitch Korean face.
+inline constexpr char PANEL_FACE[] = "\xB1\xBC\xB8\xB2\xC3\xBC" /* 굴림체 */;
+
 // Creates a font of `heightTenths` tenths of a point in the pixels of dc
 // (left as it was found). The caller deletes it.
 FontHandle MakeFont(DrawContext dc, const char* face, int heightTenths, int widthTenths, int attributes,

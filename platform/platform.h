@@ -341,6 +341,12 @@ struct FontDescription {
 // "굴림체" resolves to an installed fixed-pitch Korean face whose two-byte
 // characters are exactly two cells wide. Returns null when no font can be made.
 FontHandle CreateFont(const FontDescription* description);
+// Whether the installed face that `face` (cp949, as in FontDescription)
+// resolves to is there: 1 when it is; 0 when text asked for in that face is
+// drawn in whatever stands in for it (another face, or boxes where the
+// system has no font at all). The name of that face (cp949, NUL-terminated,
+// cut to capacity - 1 bytes) goes into family when it is not null.
+int FontFaceInstalled(const char* face, char* family, int capacity);
 // Selects a font (null: the system font); returns the previously selected one.
 FontHandle SelectFont(DrawContext dc, FontHandle font);
 void DeleteFont(FontHandle font);

@@ -19,12 +19,14 @@ BUILD_RUN=(
 )
 # GoogleTest and Google Benchmark, the X server and key presser of the smoke
 # test, the D-Bus session, the accessibility bus and its Python reader of the
-# accessibility test, clang's libFuzzer for the fuzzers, NLTK for the
-# evaluator benchmark's comparison.
+# accessibility test, dbus-launch (which starts a bus where a session has
+# none, as on a desktop, for the test that the program leaves none running),
+# clang's libFuzzer for the fuzzers, NLTK for the evaluator benchmark's
+# comparison.
 TEST=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi dbus-x11
   clang libclang-rt-14-dev
   python3-nltk
 )

@@ -24,6 +24,7 @@
 #include "resources/strings.h"
 #include "shell/document_commands.h"
 #include "shell/edit_commands.h"
+#include "shell/font_check.h"
 #include "shell/game_command.h"
 #include "shell/layout.h"
 #include "shell/world_command.h"
@@ -108,6 +109,7 @@ WindowHandle StartQuillo(const char* documentPath)
     ShowWindow(window);
     UpdateWindow(window);
     SetAccelerators(window, QuilloAccelerators, QuilloAcceleratorCount);
+    SayIfThePanelFontIsMissing(window);
     return window;
 }
 

@@ -24,8 +24,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -38,6 +36,7 @@
 #include <string>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <cstddef>
@@ -113,6 +112,29 @@ bool X11DisplayReachable(const char* display) {
         if (connected == 0) return true;
     }
     return false;
+}
+
+// Qt uses the D-Bus session bus as soon as the main window's menu bar is
+// made (the platform theme asks whether a global menu bar is offered there)
+// and again for the accessibility bridge. Where the session has no bus (no
+// DBUS_SESSION_BUS_ADDRESS, and no socket of the user's at
+// $XDG_RUNTIME_DIR/bus, which libdbus would take), libdbus starts a bus of
+// its own through dbus-launch ("autolaunch"), and that dbus-daemon outlives
+// the program: one more with each start. Such a bus serves nothing but this
+// program (a screen reader reaches programs through the session's own bus),
+// so none is started: the address is set to one that libdbus refuses, and
+// each use of the bus fails at once and quietly. The program starts no other
+// program that could miss the setting.
+void StartNoSessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        std::string bus = std::string(runtime) + "/bus";
+        struct stat st;
+        if (stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid()) return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 // Win32 sends the release to the window that got the press even outside it;
@@ -894,31 +916,6 @@ void SetMenuStatus(WindowHandle w, int command, const char* text) {
             action->setText(Cp949ToQString(text ? text : "", -1));
 }
 
-namespace {
-// The settings file. Its path is worked out at each use, so that it follows
-// $XDG_CONFIG_HOME as it is now.
-QString SettingsPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/quillo/quillo.conf");
-}
-} // namespace
-
-int ReadSetting(const char* key, int fallback) {
-    if (!key) return fallback;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    bool ok = false;
-    int value = settings.value(QString::fromLatin1(key)).toInt(&ok);
-    return ok ? value : fallback;
-}
-
-int WriteSetting(const char* key, int value) {
-    if (!key) return 0;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    settings.setValue(QString::fromLatin1(key), value);
-    settings.sync();
-    return settings.status() == QSettings::NoError ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Start, loop, end
 // ---------------------------------------------------------------------------
@@ -942,6 +939,7 @@ int PlatformInit(int argc, char** argv) {
         std::fprintf(stderr, "Quillo: cannot open the display\n");
         return 1;
     }
+    StartNoSessionBus();
     g_backend.previousHandler = qInstallMessageHandler(StartupMessageHandler);
     g_backend.starting = true;
     g_backend.application = new QApplication(g_backend.argc, g_backend.argv);

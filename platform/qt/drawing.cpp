@@ -161,15 +161,44 @@ PlatformFont* SystemFont() {
     return font;
 }
 
+namespace {
+// The installed face that a face asked for (cp949, NUL-terminated) is drawn
+// in: FACE_TABLE's choice, or the face itself. cp949 bytes.
+const char* InstalledFaceOf(const char* face) {
+    for (const FaceRow& row : FACE_TABLE)
+        if (std::strcmp(face, row.asked) == 0) return row.installed;
+    return face;
+}
+} // namespace
+
+int FontFaceInstalled(const char* face, char* family, int capacity) {
+    if (!face) return 0;
+    const char* installed = InstalledFaceOf(face);
+    if (family && capacity > 0) {
+        int n = 0; // whole characters only
+        while (installed[n] != 0) {
+            int step = IsDoubleByteChar((unsigned char)installed[n], (unsigned char)installed[n + 1]) ? 2 : 1;
+            if (n + step > capacity - 1) break;
+            n += step;
+        }
+        std::memcpy(family, installed, (size_t)n);
+        family[n] = 0;
+    }
+    // Qt's minimal platform shows nothing on any screen and, unless started
+    // as minimal:fontconfig, has a font database of no fonts: nothing drawn
+    // there is ever seen, so no face counts as missing.
+    if (QGuiApplication::platformName() == QLatin1String("minimal")) return 1;
+    // Elsewhere the font database as fontconfig gives it: a family that is
+    // not in it is matched to another one without a word.
+    return QFontDatabase::families().contains(Cp949ToQString(installed, -1), Qt::CaseInsensitive) ? 1 : 0;
+}
+
 FontHandle CreateFont(const FontDescription* d) {
     if (!d) return nullptr;
     char face[33];
     std::memcpy(face, d->face, 32);
     face[32] = 0;
-    QString family;
-    for (const FaceRow& row : FACE_TABLE)
-        if (std::strcmp(face, row.asked) == 0) family = QString::fromLatin1(row.installed);
-    if (family.isEmpty()) family = Cp949ToQString(face, -1);
+    QString family = Cp949ToQString(InstalledFaceOf(face), -1);
     PlatformFont* f = new PlatformFont();
     f->font = QFont(family);
     if (family == QLatin1String("NanumGothicCoding")) f->font.setStyleHint(QFont::Monospace);

@@ -98,6 +98,15 @@ TEST(Lexer, PiecesThatAreNoSymbol)
         {"unknown letter after tokens", "x y q", {}, 3, "q"},
         {"unknown Korean syllable", Cp949("x 한"), {}, 2, Cp949("한")},
         {"Korean syllable after a token", Cp949("x한"), {}, 2, Cp949("한")},
+        // A syllable whose lead byte begins a longer word, but not its trail
+        // byte: the whole syllable is quoted, never its lead byte alone.
+        {"da alone", Cp949("다"), {}, 1, Cp949("다")},
+        {"un alone", Cp949("운"), {}, 1, Cp949("운")},
+        {"de alone", Cp949("데"), {}, 1, Cp949("데")},
+        {"gak alone", Cp949("각"), {}, 1, Cp949("각")},
+        {"da after a word", Cp949("크다다"), {}, 2, Cp949("다")},
+        {"da before a paren", Cp949("다(a)"), {}, 1, Cp949("다")},
+        {"deo then da", Cp949("더다"), {}, 1, Cp949("더")},
         {"lone lead byte at the end", "x \xB0", {}, 2, "\xB0"},
         {"lead byte before a space", "\xC7 x", {}, 1, "\xC7"},
         {"byte 0x80", "\x80", {}, 1, "\x80"},

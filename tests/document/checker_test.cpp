@@ -119,6 +119,24 @@ TEST_F(QuilloCheck, BlankLinesAreCountedButNotPrintedAndRefusalsPrintTheirMessag
     EXPECT_EQ(run.status, 0);
 }
 
+// A syllable whose lead byte begins a longer predicate word (다 and 더크다,
+// 운 and 원, 데 and 뒤, 각 and 가운데) is quoted whole, not as "?".
+TEST_F(QuilloCheck, ASyllableThatIsNoSymbolIsQuotedWhole)
+{
+    WriteWholeFile(PathOf("kim.sem"), SemBytes({"\xB4\xD9" /* 다 */, "\xBF\xEE" /* 운 */, "\xB5\xA5" /* 데 */,
+                                                "\xB0\xA2" /* 각 */, CIRCLE + "(a) \xB4\xD9"},
+                                               World({{0, "  3  1"}})));
+    CheckRun run = RunCheck(folder, {"kim.sem"});
+    EXPECT_EQ(run.out,
+              "kim.sem:1: error: 1 자리의 \"다\"를 알 수 없습니다.\n"
+              "kim.sem:2: error: 1 자리의 \"운\"를 알 수 없습니다.\n"
+              "kim.sem:3: error: 1 자리의 \"데\"를 알 수 없습니다.\n"
+              "kim.sem:4: error: 1 자리의 \"각\"를 알 수 없습니다.\n"
+              "kim.sem:5: error: 5 자리의 \"다\"를 알 수 없습니다.\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST_F(QuilloCheck, UnreadableFilesAreNamedAndTheOthersStillChecked)
 {
     WriteWholeFile(PathOf("good.sem"), SemBytes({CIRCLE + "(a)"}, World({{0, "  3  1"}})));

@@ -13,6 +13,8 @@
 // screen_limit_test.cpp's.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_output.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -291,6 +294,34 @@ TEST_F(ScaleTest, CommandsStepTheScaleWhichTheNextStartKeeps)
     std::ofstream(std::filesystem::path(config.path) / "quillo/quillo.conf") << "[General]\nscale=87\n";
     Start();
     EXPECT_EQ(GetProgramScale(), 100);
+}
+
+// A settings file that cannot be used keeps nothing waiting: a FIFO in its
+// place still lets the window appear at 100 %, and a folder where the lock
+// file goes still lets the scale change (it is only not saved).
+TEST_F(ScaleTest, ASettingsFileThatCannotBeUsedFreezesNothing)
+{
+    std::filesystem::path folder = std::filesystem::path(config.path) / "quillo";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "quillo.conf").c_str(), 0600), 0);
+    {
+        Watchdog guard("starting with a FIFO as quillo.conf");
+        Start();
+    }
+    EXPECT_EQ(GetProgramScale(), 100);
+    EXPECT_TRUE(IsWindow(MainWindow));
+
+    std::filesystem::remove(folder / "quillo.conf");
+    std::ofstream(folder / "quillo.conf") << "[General]\nscale=175\n";
+    std::filesystem::create_directory(folder / "quillo.conf.lock");
+    {
+        Watchdog guard("Ctrl++ with a folder as quillo.conf.lock");
+        TestKey(KEY_PLUS, ACCEL_CONTROL, "");
+        ProcessPendingEvents();
+    }
+    EXPECT_EQ(GetProgramScale(), 125);
+    EXPECT_EQ(ReadAll(folder / "quillo.conf"), "[General]\nscale=175\n") << "not saved";
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "quillo.conf.lock"));
 }
 
 } // namespace
