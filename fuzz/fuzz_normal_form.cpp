@@ -14,9 +14,10 @@
 // are evaluated on boards drawn from the input (the empty board and every
 // board of one object among them, as the names allow), and, for pairs small
 // enough, the world engine is asked for a board on which they differ, under
-// a resource limit of the solver's own (counted work, not time): for every
-// such pair that a near miss made, and for 1 in ENGINE_SHARE of the others
-// (chosen by a hash of the input, so that a run of one input repeats it).
+// a resource limit of the solver's own (counted work, not time): for 1 in
+// ENGINE_SHARE_NEAR_MISS of the pairs that a near miss made and 1 in
+// ENGINE_SHARE of the others (chosen by a hash of the input, so that a run
+// of one input repeats it).
 //
 // Also checked: the form is "" exactly when the line is no sentence, the
 // same sentence written with other spacing and redundant parentheses has
@@ -59,7 +60,8 @@ constexpr int RANDOM_BOARDS = 6;
 constexpr int ENGINE_NESTING = 2;
 constexpr int ENGINE_MOST_TOKENS = 48;
 constexpr const char* ENGINE_RLIMIT = "2000000";
-constexpr uint32_t ENGINE_SHARE = 64; // 1 in this many of the other pairs with the same form
+constexpr uint32_t ENGINE_SHARE_NEAR_MISS = 4; // 1 in this many pairs that a near miss made, with the same form
+constexpr uint32_t ENGINE_SHARE = 64;          // 1 in this many of the other pairs with the same form
 
 // The input, read a byte at a time; zeros once it is used up.
 struct Bytes {
@@ -876,12 +878,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     memcpy(RurAvezo, saved, sizeof RurAvezo);
 
-    // The engine, for small pairs: always where a near miss gave the same
-    // form, now and then for the others (it costs tens of milliseconds).
+    // The engine, for small pairs: often where a near miss gave the same
+    // form, now and then for the others (each call costs tens of
+    // milliseconds, the boards above a fraction of one).
     bool small = nesting <= ENGINE_NESTING && tokensA.size() <= (size_t)ENGINE_MOST_TOKENS &&
                  tokensB.size() <= (size_t)ENGINE_MOST_TOKENS;
     bool nearMiss = !keeping && mode % 4 != 0;
-    if (small && (nearMiss || InputHash(data, size) % ENGINE_SHARE == 0) && textA != textB) {
+    uint32_t hash = InputHash(data, size);
+    if (small && hash % (nearMiss ? ENGINE_SHARE_NEAR_MISS : ENGINE_SHARE) == 0 && textA != textB) {
         static WorldSearchResult result;
         if (EngineTellsApart(textA, textB, &result))
             Report("the same normal form, but the world engine tells the sentences apart", textA, textB,
