@@ -3,7 +3,6 @@
 // conversion descriptors are opened once and kept for the whole run.
 #include "document/system_text.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include <iconv.h>
@@ -13,58 +12,92 @@
 static iconv_t Utf8ToCp949 = (iconv_t)-1; // opened on first use
 static iconv_t Cp949ToUtf8Codes = (iconv_t)-1;
 
-// Length of the UTF-8 sequence that begins text (left bytes remain), 1 for a
-// byte that begins none, so that a bad byte is skipped alone.
-static size_t Utf8SequenceLength(const char* text, size_t)
+// Length of the UTF-8 character that begins text (left bytes remain), or,
+// where none begins there, of the longest piece that begins one (at least
+// its first byte): that piece becomes one '?', and a cut or broken sequence
+// never takes the characters after it along. By Unicode's table of
+// well-formed sequences: the second byte's range depends on the first (no
+// overlong forms, no surrogates, nothing past U+10FFFF).
+static size_t Utf8SequenceLength(const char* text, size_t left)
 {
-    unsigned char byte = (unsigned char)*text;
-    if (byte >= 0xF0 && byte <= 0xF4) return 4;
-    if (byte >= 0xE0 && byte <= 0xEF) return 3;
-    if (byte >= 0xC2 && byte <= 0xDF) return 2;
-    return 1;
+    unsigned char byte = (unsigned char)text[0];
+    size_t length = 1;
+    unsigned char low = 0x80, high = 0xBF;
+    if (byte >= 0xC2 && byte <= 0xDF)
+        length = 2;
+    else if (byte >= 0xE0 && byte <= 0xEF)
+        length = 3;
+    else if (byte >= 0xF0 && byte <= 0xF4)
+        length = 4;
+    if (byte == 0xE0)
+        low = 0xA0;
+    else if (byte == 0xED)
+        high = 0x9F;
+    else if (byte == 0xF0)
+        low = 0x90;
+    else if (byte == 0xF4)
+        high = 0x8F;
+    size_t n = 1;
+    for (; n < length && n < left; n++) {
+        unsigned char next = (unsigned char)text[n];
+        if (n == 1 ? next < low || next > high : next < 0x80 || next > 0xBF)
+            break;
+    }
+    return n;
 }
 
-// Converts length bytes of text through codes into out. Where the input
-// holds what cannot be converted, writes '?' and skips one character of it
-// (skip gives its length). Stops short, at a character boundary, when out is
-// full.
+// Converts length bytes of text through codes into out, one character at a
+// time (measure gives the length of the character, or of the piece that is
+// none, that begins the text): a character that converts becomes its bytes,
+// anything else one '?'. iconv is handed one character alone, because after
+// a character that it cannot convert it leaves its input pointer before it
+// or after it depending on the converter and the character (glibc's UHC
+// steps past an unmapped pair of a row, not past one of the user-defined
+// rows), and the text around it must not depend on that. Stops short, at a
+// character boundary, when out is full.
 static int Convert(iconv_t* codes, const char* to, const char* from, const char* text, size_t length,
-                   size_t (*skip)(const char*, size_t), char* out, int capacity)
+                   size_t (*measure)(const char*, size_t), char* out, int capacity)
 {
     if (capacity <= 0)
         return 0;
     if (*codes == (iconv_t)-1)
         *codes = iconv_open(to, from);
-    char* output = out;
     size_t room = (size_t)capacity - 1;
+    size_t n = 0;
     if (*codes == (iconv_t)-1) {
         // No converter: keep the ASCII that both sides share.
-        size_t n = 0;
         for (; n < length && n < room; n++)
-            output[n] = IsAsciiByte((unsigned char)text[n]) ? text[n] : '?';
-        output[n] = 0;
+            out[n] = IsAsciiByte((unsigned char)text[n]) ? text[n] : '?';
+        out[n] = 0;
         return (int)n;
     }
-    iconv(*codes, nullptr, nullptr, nullptr, nullptr);
-    char* input = (char*)text;
-    size_t left = length;
-    while (left > 0) {
-        if (iconv(*codes, &input, &left, &output, &room) != (size_t)-1)
+    for (size_t at = 0; at < length;) {
+        size_t size = measure(text + at, length - at);
+        if (size == 0)
+            size = 1;
+        if (size > length - at)
+            size = length - at;
+        char converted[8];
+        char* input = (char*)text + at;
+        size_t left = size;
+        char* output = converted;
+        size_t free = sizeof converted;
+        const char* piece = "?";
+        size_t bytes = 1;
+        if (iconv(*codes, &input, &left, &output, &free) != (size_t)-1 && left == 0 && output > converted) {
+            piece = converted;
+            bytes = (size_t)(output - converted);
+        } else {
+            iconv(*codes, nullptr, nullptr, nullptr, nullptr);
+        }
+        if (bytes > room - n)
             break;
-        if (errno == E2BIG || room == 0)
-            break;
-        // EILSEQ or EINVAL: one character that cannot be converted.
-        *output++ = '?';
-        room--;
-        size_t n = skip(input, left);
-        if (n > left)
-            n = left;
-        input += n;
-        left -= n;
-        iconv(*codes, nullptr, nullptr, nullptr, nullptr);
+        memcpy(out + n, piece, bytes);
+        n += bytes;
+        at += size;
     }
-    *output = 0;
-    return (int)(output - out);
+    out[n] = 0;
+    return (int)n;
 }
 
 // Length of the cp949 character that begins text (left bytes remain): 2 for

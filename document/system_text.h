@@ -5,7 +5,9 @@
 // Each writes a NUL-terminated result into out (capacity bytes, at least 1),
 // never splits a character when the result must be cut short, and returns
 // the bytes written without the terminator. A character that the other side
-// cannot express, or a byte that is no character at all, becomes '?'.
+// cannot express, or a byte that is no character at all, becomes '?'; so
+// does a cut or broken UTF-8 sequence (the longest piece of it that begins
+// a character), and the characters after it are kept.
 #pragma once
 
 // The whole path, as cp949 text.

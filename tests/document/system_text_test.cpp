@@ -25,6 +25,11 @@ const std::vector<ConversionCase> PATH_CASES = {
     {"not-in-cp949", "\xF0\x9F\x98\x80" "a.sem" /* an emoji */, "?a.sem", "?a.sem"},
     {"not-utf8", "b\xFF" "c.sem", "b?c.sem", "b?c.sem"},
     {"cut-utf8-at-end", "d\xEA\xB9", "d?", "d?"},
+    // A broken sequence is one '?' for the longest piece that begins a
+    // character; what follows it stays.
+    {"cut-utf8-then-ascii", "\xD4i.sem", "?i.sem", "?i.sem"},
+    {"cut-3-byte-then-hangul", "\xEA\xB9\xEA\xB9\x80.sem", "?\xB1\xE8.sem" /* ?김.sem */, "?\xB1\xE8.sem"},
+    {"surrogate", "\xED\xA0\x80s", "???s", "???s"},
     {"empty", "", "", ""},
 };
 
@@ -51,6 +56,10 @@ TEST(SystemText, Cp949BecomesUtf8)
         // one '?', and the trail byte begins nothing after it.
         {"\xC9\xA1\xB0\xA1" /* user-defined row 0xC9, then 가 */, "?\xEA\xB0\x80" /* ?가 */},
         {"\xC6\x53x" /* past the last syllable of row 0xC6 */, "?x"},
+        // A gap in a row of symbols, after which iconv's input has moved on
+        // already: the character after it stays.
+        {"\xA2\xE8\xD5\xBC" /* row 0xA2 past its last symbol, then 欖 */, "?\xE6\xAC\x96"},
+        {"\xA2\xE8" "a", "?a"},
     };
     for (const auto& [input, expected] : cases) {
         char out[64];

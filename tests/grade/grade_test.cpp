@@ -448,6 +448,9 @@ TEST(SentenceNormalForm, TheSameOnlyForLinesThatSayTheSame)
         {"∀x (원(x) ∧ 크다(x))", "∀x (원(x) ∨ 크다(x))", false},
         {"∃x 더크다(x, x)", "∃x ∃y 더크다(x, y)", false},
         {"∀x ∀y (더크다(x, y) → ∼더크다(y, x))", "∀x ∀y (더크다(x, y) → 더크다(y, x))", false},
+        // The inner ∀x stays off the outer x of 크다(x): no quantifier moves
+        // over a part that uses its variable.
+        {"∃x (∀x 원(x) ∨ 크다(x))", "∃x ∀x (원(x) ∨ 크다(x))", false},
     };
     for (const Case& c : cases) {
         std::string a = SentenceNormalForm(Cp949(c.a).c_str()), b = SentenceNormalForm(Cp949(c.b).c_str());
