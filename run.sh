@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and running need, if missing, builds Quillo and
 # starts it on the document named after this command, or on the bundled
 # example document.

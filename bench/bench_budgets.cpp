@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of the fast evaluator against the plain SemVal on sentences whose
 // rewriting copies much: nested distributions that flatten into wide
 // junctions, a ↔ under quantifiers written out in ∧ and ∨ and then

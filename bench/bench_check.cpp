@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long checking a whole class takes: 1,000 documents of 50 formula lines
 // each, every one loaded from disk and every line inspected, as quillo-check
 // does for the files it is given. The documents are made in a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of the fast evaluation against the plain SemVal, and against
 // NLTK's first-order model checker, on the sentences of fasteval_suite.h.
 // One run prints one table: per sentence its depth, its truth value, the

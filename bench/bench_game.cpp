@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of the evaluation game's steps against the inspection of the same
 // sentence, on the sentences of fasteval_suite.h. For each sentence and each
 // claim the game is played by Quillo's strategy on both sides (the student's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long grading a class takes, the whole command line as a teacher runs
 // it on a folder (listing, loading, grading, the report to /dev/null and
 // the CSV table written):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of the inspection of one line (lex, bind, parse, evaluate) for
 // sentences of 1 to 5 nested quantifiers, on a full board of 64 objects and
 // on a board of 16. Reports the time per inspection and, as the counter

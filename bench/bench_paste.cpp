@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the formula editor's paste filter takes on a clipboard of many
 // different characters, none of them the language's: each is named once in
 // the list of what was left out. The time per character should stay the same

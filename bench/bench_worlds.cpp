@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world engine's answer times: for each sentence line of the example
 // document on its own board, and for seeded random sentences of up to 3 (and
 // then 4) nested quantifiers on random boards, the nearest world where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of the sentences of worst_suite.h on a full board of 64 objects:
 // per sentence its length in tokens, its truth value and the time of one
 // fast evaluation (the median of a few runs, or one run when it is long),

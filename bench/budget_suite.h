@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sentences on which the fast evaluator was once far slower than the plain
 // SemVal, as its rewritings copied without bound: nested distributions that
 // flatten into wide junctions compared pair by pair, and a ↔ under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class that the checking and grading benches work on: lines a class
 // writes, the world every document holds, and the documents written into a
 // temporary folder before the timing starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sentences that the fast evaluator is measured and checked on: 1 to 6
 // nested quantifiers, true and false ones, every predicate and connective,
 // and sentences whose variables are each tied to several others through two-

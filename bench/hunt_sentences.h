@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small generator of random sentences of the shapes that the rewritings of
 // the fast evaluator copy most: quantifiers nested in each other, ↔ under
 // them, ∨ and ∧ mixed (so that distribution has something to take apart) and

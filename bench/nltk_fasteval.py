@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The sentences of bench_fasteval through NLTK's first-order model checker.
 
 Reads the file that bench_fasteval writes (a "world N" line, its "object CELL

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sentences that fit in a line but were once very slow to evaluate on a full
 // board, and their families: six nested quantifiers whose body ties the
 // variables together through identities (which the one-point rules and the

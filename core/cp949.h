@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte classes of code page 949 (Unified Hangul Code), the encoding of
 // all text inside the program. A character is one byte below 0x80, or a lead
 // byte followed by a trail byte. Each class is stated here once, for every

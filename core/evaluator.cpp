@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluator: SemVal dispatches on the class of the node's symbol, then on
 // the symbol; atoms read the kinds and positions of the cells their terms
 // denote, connectives short-circuit as their truth tables allow, quantifiers

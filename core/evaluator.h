@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluator: whether a sentence is true in the current RurAvezo, by a
 // direct recursive reading of its tree. Terms denote CellIndex values; the
 // quantifiers range over OccupiedCells. It reads the world, ConstantBinding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast evaluator. A sentence is first rewritten into an equivalent form
 // that is cheaper to evaluate, then evaluated for many objects at a time:
 //  - every quantifier gets a variable of its own (an x bound again inside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast evaluator: whether a sentence is true in the current RurAvezo, with
 // the same answer as the plain SemVal but without trying every object for
 // every quantifier one by one. It reads the world, ConstantBinding and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation game (see game.h): the rules of the moves as one table, the
 // Korean texts as one table of sentences, the positions and their steps,
 // Quillo's strategy and the take-back.

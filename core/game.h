@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation game: the student defends a claim about a sentence (true or
 // false), Quillo attacks it, and the sentence is taken apart step by step down
 // to one atomic fact about the objects of the RurAvezo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inspection of one formula line: lex, bind the world's names, parse,
 // look for free variables, evaluate. Also builds OccupiedCells and
 // ConstantBinding, the two tables the evaluator reads. Every refusal is

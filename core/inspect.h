@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line inspection: the three answers about one formula line against the world.
 #pragma once
 

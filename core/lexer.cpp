@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lexer. Reads a line byte by byte, keeping the pending text of the token
 // being read as long as it is still the beginning of some symbol's text; a
 // token ends at white space, at the end of the line, or at the first byte that

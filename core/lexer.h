@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lexer: one formula line of code-page-949 bytes into the SymbolTable
 // indices of its symbols, found by the longest-prefix rule over the symbols'
 // bytes. It knows nothing of formulas; whether the symbols form one is the

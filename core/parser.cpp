@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parser: a recursive descent over the token copy, one rule per symbol
 // class of the first token, without precedence (a two-place connective always
 // stands in its own parentheses). Builds heap trees with BuildTree; every rule

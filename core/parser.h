@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parser and the formula tree: whether a line's tokens are one well-formed
 // formula, its tree when they are, and the free variables of a tree. A syntax
 // error is never reported; the parser simply gives no tree.

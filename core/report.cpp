@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MyError's formatting, and the sink through which the program shows reports.
 //
 // The text is formatted here and nowhere else, bounded to the 404-byte buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MyError: the one road by which the program reports an error to the user.
 //
 // The text is formatted here, bounded to the 404-byte buffer; how it is shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SymbolTable: the 46 symbols of the formal language in index order.
 // Texts are the code-page-949 bytes that the lexer matches; the readable form
 // of each Korean text is in the comment beside it.

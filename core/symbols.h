@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vocabulary of the formal language: the 46 symbols, each known everywhere
 // by its index in SymbolTable. Texts are code-page-949 bytes.
 #pragma once

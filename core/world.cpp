@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RurAvezo grid and the two tables derived from it, and the text of a
 // label. The tables are filled by BindConstants (inspect.cpp); this file only
 // defines them and empties the world.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RurAvezo: the 8 x 8 board of objects that sentences are evaluated in,
 // and the two tables that the inspection derives from it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checker's work on one file: load it, inspect each line, print what the
 // inspection said. Argument handling and help live in tools/quillo_check.cpp.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking a stored document without any window: every formula line of a
 // .sem file inspected against the file's own world, one result line each.
 // quillo-check runs this for each file it is given; the benchmark too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The storage of the document's formula lines, the modified flag and the
 // MSG_SYNC_FORMULAS hook. What the lines say and how they are edited belongs
 // to the formula editor; this file only keeps every entry a valid string.

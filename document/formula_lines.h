@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FormulaLines: the document's formula lines, shared by the file reader and
 // writer and by the formula editor, and the document state flags.
 //

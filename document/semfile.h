@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .sem file: a document's formula lines and world, byte for byte.
 //
 // Layout, every line ended by CR LF, no byte order mark:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .sem reader: a file into FormulaLines and the RurAvezo grid (layout in
 // semfile.h). Nothing here draws or asks; its one report, a damaged file,
 // goes through MyError, and the caller reports a file that cannot be read.

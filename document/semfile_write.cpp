@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .sem writer: FormulaLines and the RurAvezo grid, or any bytes given
 // (SaveBytesFile, for the checker's tables and worlds), to a file, byte for
 // byte (layout in semfile.h). Shows nothing; the caller reports a failure,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between the system's UTF-8 bytes and the program's code page
 // 949, through the C library's iconv. No window system is involved; the
 // conversion descriptors are opened once and kept for the whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text at the file-system boundary: paths are the system's own bytes (UTF-8
 // on Linux), everything inside the program is code page 949. These helpers
 // turn one into the other for captions, messages and the checker's output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions between the system's UTF-8 and the program's code page 949
 // (document/system_text.h, and the checker's one-line reports built on them),
 // each against a reference that converts one character at a time:

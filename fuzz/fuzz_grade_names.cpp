@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grading's file names and its folder walk, from any bytes.
 //
 // The input is cut at each '/' (a byte no file name holds) into up to eight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the inspection of one line: any line of up to 511 bytes
 // against any world the grid can hold must end in a result or a message,
 // without a crash, a read or write out of bounds, or a leak.

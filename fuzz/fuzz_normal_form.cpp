@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The normal form that grading trusts (tools/normal_form.h) against the
 // evaluator and the world engine: whenever two sentences get the same normal
 // form, no board may give them different truth values, for a wrong "same"

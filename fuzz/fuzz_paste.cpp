@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A paste, from the clipboard's characters to the document's lines: the
 // filter of panels/clipboard_text.h (what is taken, the look-alikes, what is
 // left out and how it is named), then PasteLines of panels/editor_model.h

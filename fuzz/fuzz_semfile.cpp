@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a .sem file through LoadSemFile. Afterwards the grid must hold
 // only kinds 0..9 and labels 0..15, and FormulaLines 1 to 50 lines, every
 // entry a string and those past the count empty; anything else aborts.

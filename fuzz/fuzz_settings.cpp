@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the reader of the settings file, quillo.conf: any bytes as
 // the file's text must be read without a crash, a hang, or a read out of
 // bounds, and writing a setting into them must keep to its word.

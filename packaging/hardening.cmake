@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening that Debian's build flags give a package (dpkg-buildflags),
 # for every target: string and memory functions checked where the compiler
 # knows the sizes (-D_FORTIFY_SOURCE=2, which works only with optimisation,

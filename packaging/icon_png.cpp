@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-icon-png: writes the program's own window icon (the 32 x 32 pixels of
 // resources/icon.cpp) as PNG files for the hicolor icon theme, so that the
 // menu, the file manager and the window show one and the same picture.

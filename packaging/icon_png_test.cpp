@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The theme icons quillo-icon-png made at build time (QUILLO_ICON_DIR), read
 // back and held against the window icon's own pixels: the 32 px file is the
 // icon itself, colour for colour; the up-scaled ones repeat each pixel as a

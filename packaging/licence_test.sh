@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The licence and the version history as the package carries them, checked
 # without building the package (.ci/package runs lintian on the package
 # itself): LICENSE is the GPL's full text, version 3; the copyright file is in
@@ -19,6 +20,22 @@ grep -q "END OF TERMS AND CONDITIONS" "$license" || fail "LICENSE is not the ful
 if [ -f /usr/share/common-licenses/GPL-3 ]; then
   cmp -s "$license" /usr/share/common-licenses/GPL-3 || fail "LICENSE differs from /usr/share/common-licenses/GPL-3"
 fi
+
+# Every source file says its licence in its opening lines: C++ sources and
+# headers, the build files, the scripts and the manual pages' sources. Where
+# there is no git checkout (an unpacked source tarball), the files on disk.
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  list_sources() { git -C "$source_dir" ls-files -- '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' 'CMakeLists.txt' '*/CMakeLists.txt' \
+                       '.ci/*' 'packaging/*.1.in'; }
+else
+  list_sources() { (cd "$source_dir" && find . -path ./build\* -prune -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.sh' \
+                       -o -name '*.py' -o -name '*.cmake' -o -name CMakeLists.txt \) -print | sed 's|^\./||'); }
+fi
+unlicensed=$(list_sources | while IFS= read -r file; do
+  [ -f "$source_dir/$file" ] || continue
+  head -n 3 "$source_dir/$file" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later' || echo "$file"
+done)
+[ -z "$unlicensed" ] || fail "no SPDX-License-Identifier line in the opening lines of: $unlicensed"
 
 copyright="$source_dir/packaging/copyright"
 [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard's text filtered for the formula editor (see clipboard_text.h).
 // The look-alikes are one table; the characters the language has come from
 // the symbol table itself, so that the two never drift apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from the system clipboard as the formula editor takes it in: the
 // usual look-alikes of the language's symbols become those symbols, line
 // breaks become new lines, and every character that is not the language's

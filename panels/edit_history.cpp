@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's edit history (see edit_history.h): a list of steps, each the
 // document before and after one operation, and the latest state, against
 // which the end of each operation is compared.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's edit history: undo and redo of every change to the formula
 // lines and to the board, with the caret and the current line. It has no
 // window code; the panels and the shell bracket each operation that may edit

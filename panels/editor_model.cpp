@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formula editor's text model: every editing operation on CurrentLine,
 // the caret and FormulaLines, and the key texts of the symbol keyboard.
 // Nothing here draws, beeps or reports: a refused operation leaves all state

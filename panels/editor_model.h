@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formula editor's text model: the line under the caret (CurrentLine),
 // the caret, the texts the symbol keyboard inserts (KeyText) and every editing
 // operation, over the document's FormulaLines. It has no window code and runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MakeFont: every panel's text font, created from a size in tenths of a point
 // and expressed in the pixels of the context it is given. The size
 // arithmetic lives in font_size.cpp; this file does the context work around

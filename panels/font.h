@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MakeFont: every panel's text font, sized in tenths of a point.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size arithmetic of the panel font (see font_size.h). No drawing
 // context, no display: plain arithmetic on the device's figures.
 #include "panels/font_size.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size arithmetic of the panel font, apart from any drawing context: from
 // a device's resolution figures to the height and width fields of the font
 // description. MakeFont (panels/font.cpp) does the context work around it.

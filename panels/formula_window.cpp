@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formula editor window, class "ChildFormula": the panel where the
 // student types formulas. It shows the lines with the "*" marker on the
 // current row, "%2d." line numbers and the text from cell 5, owns the caret,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation game's window, class "QuilloGame": a window of its own,
 // owned by the main window and placed beside it. From the top it shows the
 // sentence, the history of the game (the child "GameHistory", scrolled to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation game's window, class "QuilloGame", with its history, class
 // "GameHistory": a window of its own beside the main window, where the
 // student defends a claim about the current line's sentence against Quillo.

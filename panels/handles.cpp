@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storage for the application's window handles (see handles.h).
 #include "panels/handles.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's window handles, shared by the shell and the panels.
 // The shell sets them while it creates the windows; tests that host a panel
 // on its own set the ones that panel talks to.

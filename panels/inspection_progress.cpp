@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window of a long inspection. The evaluation polls the watch
 // installed here every few thousand steps (core/fast_eval.h). For the first
 // half second the poll does nothing, so that a short inspection stays as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program's watch over long inspections: after half a second a
 // small modal progress window with a 취소 button, the other windows
 // repainting meanwhile; 취소 stops the inspection (core/fast_eval.h). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inspector panel, class "ChildInspector": the panel below the formula
 // editor where the student checks the line under the caret. It shows which
 // line is being inspected, the three questions 문법, 문장 and 참 with a Yes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The symbol keyboard, class "ChildKeyboard": 34 white keys at fixed pixel
 // positions on the dark grey panel. A click on a key flashes it and sends the
 // key's code + 256 to the formula editor as MSG_KEYBOARD_INPUT, which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private messages between the panels. Numbers are fixed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RurAvezo view, class "ChildRurAvezo": the 8 x 8 board at the left and a
 // palette of three shapes at the right. The student drags a shape from the
 // palette onto an empty square to add an object, drags an object to move it,

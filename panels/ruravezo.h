@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RurAvezo view, class "ChildRurAvezo": the board and the palette.
 #pragma once
 

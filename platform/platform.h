@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window system as the program sees it: windows with one procedure per
 // class, synchronous messages, painting into per-window backing images,
 // drawing, fonts, the caret, focus, buttons, menus, accelerators, cursors,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's settings file (ReadSetting and WriteSetting of platform.h):
 // quillo/quillo.conf in the user's configuration folder, its text as
 // settings_text.h reads and writes it. Plain POSIX, no window system.

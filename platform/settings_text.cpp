@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's text (see settings_text.h): one pass over the lines
 // finds the last entry of a key in the general section, which reading takes
 // and writing replaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of the settings file, quillo.conf: the INI form that the program
 // has always written (Qt's QSettings form). Entries `key=value` sit in the
 // general section, which is the part before any section header and every

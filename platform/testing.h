@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving the program as a user would, for tests: input through the
 // toolkit's real event path, answers for modal boxes, dialogs and pop-up
 // menus, and the pixels of any window. Plain types only, like platform.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon "QUILLO": a Q over the board's three shapes (see icon.h). Each
 // character is one pixel, named by the 16-colour palette below.
 #include "resources/icon.h"

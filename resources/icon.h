@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon "QUILLO": one 32 x 32 picture in 16 colours, kept as
 // rows of characters in icon.cpp so that a person can review and change it.
 #pragma once

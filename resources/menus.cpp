@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the menu "QUILLO" and the accelerator table (see menus.h).
 // Texts are cp949, "&" before the mnemonic, "\t" before an accelerator's label.
 #include "resources/menus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu "QUILLO" and its accelerator table, with the
 // command numbers that the menu, the accelerators and the program itself
 // send to the main window. What a command does is the shell's business

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawings of the RurAvezo view, one character per pixel, and the two
 // loaders that turn them into toolkit bitmaps and cursors.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the RurAvezo view: the nine object bitmaps (ids 105..113,
 // kind k uses 104 + k) and the three drag cursors (ids 114, 119, 120).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the RurAvezo view's pop-up menu, texts in code page 949.
 // The view never checks, greys or changes an item.
 #include "resources/ruravezo_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pop-up menu of the RurAvezo view ("RurAvezo"): sizes and names for the
 // object under the pointer. This file holds the command ids and the rows;
 // what the commands do is the view's business (panels/ruravezo.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The string table's entries (see strings.h). The About text: the program's
 // description, the author, the web address and the version, as lines with
 // empty lines between them; in cp949 it stays within the 127 bytes the

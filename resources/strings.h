@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The string table: texts the program loads by number. Entry 1 is the
 // About text; entry 2 the offer of an interrupted save's copy on Open; entry
 // 3 the box shown at start-up when the panels' font is not installed. Texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the symbol menu (see symbol_menu.h). Texts are cp949, "&"
 // before the mnemonic: the key's label, its reading where it is a sign, and
 // the mnemonic, the English word's initial (or its next free letter) or the

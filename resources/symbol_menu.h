@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu of the symbol keyboard's keys (편집: 기호 넣기..., Ctrl+K), in
 // groups: connectives, quantifiers, predicates, and names, variables and
 // brackets, each a sub-menu, then the keys that edit. Every item has a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document commands of the "문서" menu, New, Open, Save and Save As, and
 // what they share: the document's name (path and display name), the main
 // window's caption, the Open and Save dialogs and the unsaved-changes prompt

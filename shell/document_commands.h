@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document commands and the document's name: the path and display name
 // of the current file, the main window's caption, the file dialogs and the
 // unsaved-changes prompt. New, Open, Save and Save As themselves arrive with

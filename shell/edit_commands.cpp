@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 편집 menu's commands (see edit_commands.h). Undo and redo put back a
 // whole state of the document from the edit history and repaint the editor
 // and the board, which show it. Cut, copy and paste move the editor's text

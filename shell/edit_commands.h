@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 편집 menu's commands: undo and redo of the document's edits (the edit
 // history is panels/edit_history.h), and cutting, copying and pasting a line
 // through the system clipboard.

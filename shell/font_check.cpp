@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check of the panels' font at start-up (see font_check.h).
 #include "shell/font_check.h"
 

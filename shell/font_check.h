@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up's check of the panels' font: without it every character of
 // the panels is drawn as a box (or in a face whose cells do not fit), so the
 // program says once what is missing and how to install it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation game's command (see game_command.h). The order of the checks
 // keeps every answer the student has not yet given: the inspection's own
 // messages come first, as 확인 would show them; then the mark of 확인, without

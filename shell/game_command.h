@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation game's command in the main window's 게임 menu: whether the
 // current line may be played, and opening or ending its game. The game and
 // its window are the panels' (panels/game_window.h), the rules core/'s.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel layout of the main window (see layout.h).
 #include "shell/layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window puts its four panels for a given client size: the
 // right-hand column is 350 pixels wide with the board view 350 x 300 above
 // the keyboard; the left-hand column takes the rest, two thirds of the height

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quillo's entry point: connects to the display, starts the program on the
 // document named by the first argument (if any) and runs the message loop.
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window "Quillo" and start-up (see main_window.h). The window
 // procedure only dispatches: each message it handles is one small function
 // below. The panels' own behaviour is in panels/, the document commands in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application shell: start-up, the five window classes, the main window
 // with its four panels, its layout, menu commands, Help and About, the
 // forwarding of keys and focus to the formula editor, and closing.

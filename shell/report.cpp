@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GUI side of reporting: MyError's sink and ShowFileError (see report.h).
 // The text of a MyError report is formatted and bounded in core/report.cpp;
 // here it is only shown.

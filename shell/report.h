@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two reporting boxes of the window program: the sink through which
 // MyError's reports reach the user, and ShowFileError for files that cannot
 // be read or written. Both show a modal box with the caption "Quillo" and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 보기 menu's scale commands (see scale_command.h).
 #include "shell/scale_command.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own scale: the 보기 menu's 확대, 축소 and 원래 크기 step it
 // through a table of percentages, and the one chosen is the user's setting
 // "scale", read again at the next start. The scaling itself is the window

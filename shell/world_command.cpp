@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that look for a world (see world_command.h). The student's
 // own board stays in RurAvezo while a proposal is shown; the board panel
 // only draws the proposed one, and holds it (the board panel's state is

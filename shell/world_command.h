@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 게임 menu's commands that look for a world: the nearest board on which
 // the current line has its other truth value, or on which every sentence
 // line is true, shown on the board as a proposal that the student keeps or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's layers, checked on its #include lines: every arrow runs one
 # way, core <- document <- panels <- shell, with platform/ and resources/
 # below the panels, the world engine worlds/ on core and document, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV writer: quoting by RFC 4180 (see csv_writer.h).
 #include "tools/csv_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comma-separated values as spreadsheet programs read them (RFC 4180): a
 // field that holds a comma, a double quote, a CR or an LF is put in double
 // quotes, each double quote inside doubled; every row ends with CR LF. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grading of one file and the class's report (see grade.h).
 //
 // Each line is inspected as the program's 확인 inspects it. While a file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grading a class's .sem documents: the exercises a teacher gives with a
 // world of shapes, each student's file graded line by line with the reason
 // for every wrong answer, and the class's report (readable, or CSV for a

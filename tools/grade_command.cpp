@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grading command line (see grade_command.h): options, the files a
 // folder holds, and where the report goes. The grading itself is grade.cpp.
 #include "tools/grade_command.h"

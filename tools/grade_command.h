@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-check's grading modes on the command line: --all-true,
 // --key KEY.sem --world and --key KEY.sem --translation [--worlds DIR], the
 // files or folders to grade, the readable report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The normal form of a sentence (see normal_form.h): the parser's tree
 // rewritten into a tree of terms (atoms, ∧, ∨ and quantifiers), then
 // written out as text.

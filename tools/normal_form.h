@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sentence's normal form, for telling quickly that two lines say the
 // same: two sentences with the same normal form are true on the same boards
 // (the empty board included). Different normal forms prove nothing.

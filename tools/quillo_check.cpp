@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-check: inspects every formula line of stored .sem documents against
 // their own worlds, without any window, for teachers who grade a class's
 // files at once and for scripts. This file holds the command line and the

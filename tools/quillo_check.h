@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of quillo-check, apart from its main so that a test can
 // run it in the test's own process: the options, the help, the --timeout
 // watch over each line's inspection, and CheckSemFile for each file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-check's main: the command line runs as RunCheckCommand
 // (quillo_check.cpp) on the program's own output streams.
 #include <cstdio>

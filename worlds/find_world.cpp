@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world engine's encoding. Each square c has Booleans: occupied, one of
 // three shapes and one of three sizes (exactly one each when occupied, none
 // when empty). Each name the sentences use has a Boolean for each square it

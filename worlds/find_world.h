@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world engine: for a board and sentences each with the truth value
 // wanted, the board nearest to the given one on which every sentence has its
 // value, or the proof that no board has them all, with the sentences that

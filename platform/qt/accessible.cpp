@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader sees of the program's windows: the toolkit's
 // accessibility interface (AT-SPI on Linux) for the widgets that show our
 // client areas, with the name, the description and the text the program gave

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt backend's core: start-up, the message loop, window classes and
 // windows, synchronous and posted messages, invalidation and painting into
 // the backing images, focus, keys, the caret, cursors and scroll bars.

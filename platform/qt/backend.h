@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt backend's private records: the one state record, the window record
 // behind a WindowHandle, and the helpers that the backend's files share
 // (text conversion, painting, input translation). Nothing here is seen

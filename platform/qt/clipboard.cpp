@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system clipboard as text (platform.h): the one place where the
 // program's code-page-949 text and the clipboard's Unicode meet. A cp949
 // character goes out as the panels draw it (Cp949CharAt); a character comes

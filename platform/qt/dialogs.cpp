@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal message boxes, the open and save dialogs, pop-up menus and the help
 // window of the Qt backend. Each waits for the user, unless a test has put
 // its hooks in the user's place (BackendState::test, from the test library).

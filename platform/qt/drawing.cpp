@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing contexts of the Qt backend: paint and direct contexts on a
 // window's backing image, text in cp949 bytes, pens, fills, bitmaps, fonts,
 // metrics and device capabilities; and the text conversions between cp949,

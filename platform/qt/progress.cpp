@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window of the Qt backend: a small application-modal dialog
 // with one line of text and one button, for work that runs on the program's
 // only thread and hands the pending events to the toolkit now and then

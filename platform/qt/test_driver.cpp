@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test drivers of testing.h on the Qt backend: a library of its own,
 // which only tests link. Mouse and key input go through Qt's window-system
 // entry points (the same path a real event takes: the widget under the

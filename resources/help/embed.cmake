@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns the help page into a C++ source holding its bytes, so that the
 # program carries its help and never looks for a file at run time.
 # Run as: cmake -DINPUT=<html> -DOUTPUT=<cpp> -P embed.cmake

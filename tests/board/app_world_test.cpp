@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the RurAvezo view inside the whole program: a
 // world built with the mouse on the real panel is the world an inspection
 // sees, and the panel stands where the main window puts it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test window (tests/support/host_window.h) that hosts the RurAvezo view
 // the way the main window does (child id 3, 350 x 300 with a border, at the
 // right of the host), beside a neighbour panel that stands in for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is building the world with the mouse: dragging
 // shapes from the palette, moving and removing objects, the beeps of refused
 // drops, the white square under the pointer, the drag cursor, and where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the board by keyboard, inside the whole program:
 // each key of the board's table does what the mouse action it stands for
 // does (the same board afterwards, the same beep, the same pop-up at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the pop-up menu of the right button: where it
 // opens and where it does not, its items, the three size commands and the
 // names, each chosen through the menu as a student would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A world built with the mouse, the way a student builds one: shapes dragged
 // from the palette, moved, removed, sized and named through the pop-up menu.
 // What it must come to, and sentences about it with their truth, are beside it.

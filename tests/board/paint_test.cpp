@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is what the board shows: the grid, the palette, the
 // nine pictures at their sizes, the names in white on the objects, a repaint
 // with nothing lit, and New emptying the board. Also the drawings themselves:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the symbol menu (편집: 기호 넣기..., Ctrl+K) as a
 // keyboard's user meets it: the real pop-up on the screen, its groups opened
 // and its items taken with their mnemonics, each typing into the editor as a

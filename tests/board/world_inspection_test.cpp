@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is that what the student builds with the mouse is
 // the world that an inspection sees: a world made by dragging and by the
 // pop-up menu (mouse_world.h), then sentences about it with their truth.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How the suite builds and registers its tests.
 #
 #   quillo_add_gui_test(<target> SOURCES <file>... [LIBS <library>...]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The last test of a run (the clean-up of the fixture every test requires):
 # the temporary folder that ctest gives the tests as TMPDIR must be empty.
 # What a test left there is named, and removed so that the next run starts

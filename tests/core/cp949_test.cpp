@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the byte classes of core/cp949.h, checked over
 // all 256 bytes against the code page itself as the C library's iconv
 // decodes it: every byte alone, and every pair of bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is truth: sentences inspected against small worlds,
 // each predicate's rule, the connectives and the quantifiers over the
 // occupied cells, how much the evaluation reads (SemVal calls), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the inspection of one line as the inspector panel
 // runs it: the three answers, and every refusal with the message the student
 // sees (the line empty, a piece that is no symbol, a name on two objects, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the lexer as the inspection uses it: lines into
 // symbol indices by the longest-prefix rule, white space, and the message
 // that quotes the piece of a line that is no symbol.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is which lines are well formed, the shape of the
 // tree the parser builds for them (shown as symbol(children...)), the parent
 // links, and the free-variable set that decides whether a line is a sentence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is MyError's formatting: bounded to its buffer, the
 // 400-byte limit and its fatal overflow, and the sink that receives reports.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the fixed vocabulary: the symbol table's bytes,
 // classes and arities, the parallel numbering of labels, constants and
 // variables, and the layout of the grid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worlds for the core tests: a list of objects placed on an emptied grid.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is quillo-check as a teacher or a script runs it:
 // the binary is run on files in a folder, and its standard output, standard
 // error and exit status are compared with what they should be.

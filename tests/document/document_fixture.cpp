@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document tests' shared fixture (see document_fixture.h).
 #include "document_fixture.h"
 

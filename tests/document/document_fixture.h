@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the document tests share: a temporary folder per test, whole-file
 // reads and writes, a recorder of reports and of sync requests, and a reset
 // of the document to one empty line in an empty world.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is that reading a document always ends, and soon:
 // names that are no regular file (devices, a FIFO nobody writes to, a
 // socket, a folder) are refused at once, and a huge damaged file is read no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the .sem file as it lies on disk: the exact bytes
 // the writer produces, what the reader makes of sound, foreign and damaged
 // files, the damaged-file report, and the safe save that never loses the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the text at the file-system boundary: display
 // names of paths in the system's UTF-8 as cp949 text, and cp949 back to UTF-8.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cut, copy and paste through the system clipboard and the real event path:
 // a table of clipboard texts pasted with Ctrl+V into a line, with the lines
 // and the caret they give and the box that names what was left out; the line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the "문서" menu as a student meets it in the
 // whole program: New, Open, Save and Save As, sent as the menu sends them,
 // with the unsaved-changes prompt that guards New, Open and closing, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo through the real event path: each edit a student makes (keys
 // in the editor, drags and pop-up commands on the board, keeping a found
 // world) followed by Ctrl+Z and Ctrl+Y, with the lines, the caret, the board

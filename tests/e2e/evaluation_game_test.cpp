@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the evaluation game as the student plays it in
 // the whole program, through the real event path: the line answered and
 // checked with 확인, the game opened from the 게임 menu or with Ctrl+G, the

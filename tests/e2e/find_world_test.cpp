@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the 게임 menu that look for a world, through the real event
 // path: the menu opened with its mnemonic and an item taken with its own,
 // the proposal read from the board's pixels, the boxes from the record of

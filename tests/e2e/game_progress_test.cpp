@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is a step of the evaluation game that takes long, in
 // the whole program: the game's start (the sentence's value and Quillo's
 // first moves) and a move of Quillo's after the student's choice run under

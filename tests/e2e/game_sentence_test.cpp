@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the sentence at the top of the evaluation
 // game's window: a long one is shown whole, wrapped over as many rows as it
 // takes, above the history, which moves down to make room; only in a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is one whole lesson, played through the real event
 // path of the whole program: the student builds a world with the mouse,
 // types five lines with the symbol keyboard and the keyboard, inspects each

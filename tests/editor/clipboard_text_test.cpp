@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the paste filter on a clipboard of many
 // characters: what is left out is named once each, in the order of first
 // appearance, however many different characters the clipboard holds, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the editor's text model without any window: each
 // case starts from a document (its lines, the caret row and column), runs one
 // operation or a short sequence, and expects the lines, the caret, the

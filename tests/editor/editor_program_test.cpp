@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the formula editor inside the whole program:
 // keys typed from the start reach the editor, a document longer than the
 // panel is read and then walked with Down, the view follows the current line,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the formula editor window hosted on its own, the
 // way a student meets it: keys and characters go through the toolkit's real
 // event path, clicks land on cells, and the results are read back from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The budgets of the fast evaluator's rewritings, read from the record of
 // the last preparation (FastEvalLastPrepare): nested distributions, wide
 // junctions and ↔ written out under quantifiers may make no more nodes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is quillo-check's --timeout: a line whose
 // inspection runs longer than the time given is not inspected and gets the
 // stopped message as its error line; the other lines are checked as ever;

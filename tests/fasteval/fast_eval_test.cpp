@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is agreement: the fast evaluation that the
 // inspection uses must give exactly the truth value of the plain SemVal, on
 // the measured suite, on the example document, on a table of awkward cases

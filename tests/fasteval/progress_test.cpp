@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is an inspection that takes seconds, in the
 // whole program: after half a second the progress window shows with its
 // 취소 button, the other windows keep repainting, and 취소 ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the evaluation game: that Quillo's strategy wins
 // exactly the games the evaluator says can be won (the example document, the
 // core tests' sentence tables, the fast evaluator's suite, random sentences

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-check's grading and --find-world in folders that others share: a
 // class folder where a student's file is a link to what the teacher keeps
 // private, links planted by another user where the checker writes, the table

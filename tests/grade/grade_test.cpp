@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-check's grading modes, run as the teacher runs them, in the test's
 // own process: the class in class/ (a right student, a wrong one with a
 // comma in the name, one whose world lacks a name the key uses, a damaged

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a CSV file the way a spreadsheet's importer does, with Python's csv
 module, and prints each row as one JSON list per line (UTF-8), so that a
 test can compare what a program reading the file gets. Exits 1 when the file

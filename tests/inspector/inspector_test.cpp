@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the inspector panel hosted on its own: the table
 // of its texts and buttons, the answers a student ticks, what 확인 marks, the
 // header for the current line, and where the focus goes. The line under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the symbol keyboard hosted on its own, with a
 // recorder in the editor's place: which click types which key (edges and
 // gaps), what reaches the editor, how the panel looks, and that the focus

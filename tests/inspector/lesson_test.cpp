@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is a student's lesson in the whole program, through
 // the real event path: the program starts on a document whose world holds
 // large circles named a and b, the student types lines by clicking the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test window that hosts one panel as its child, the way the main window
 // does (tests/support/host_window.h), with a recorder window standing in for
 // the formula editor: it keeps every MSG_KEYBOARD_INPUT it receives and can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reports that an inspection which cannot run shows, as the student
 // reads them, for the inspector's tests: hosted and in the whole program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the window system where no display can be reached and reports the
 // status PlatformInit gave; the reason itself goes to standard error.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the window-system layer as the panels use it: a
 // test class or two registered here, driven through the real toolkit event
 // path on the offscreen platform, checked by the messages the procedures

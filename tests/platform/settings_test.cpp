@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the user's settings file, quillo.conf: its text
 // as the program reads and writes it, and the file read and written without
 // waiting. Each use of the file runs in a child process of its own, with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The corpus of damaged and foreign .sem files, generated from a sound
 // document (the example lesson): the document cut short at every byte, with
 // the wrong line ends, with a byte order mark, in UTF-8 or UTF-16 instead of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and foreign files in the whole program: every file of the corpus
 // (corpus.h), and the names there that are no regular file, is opened
 // through the Open command and named on the command line at start-up. Each

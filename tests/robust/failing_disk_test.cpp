@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving onto a failing disk, in the whole program: a fault at each of the
 // writer's file calls in turn (open, fdopen, each write, flush, fsync,
 // fclose, link, rename, and for a file written into, ftruncate), a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults in the .sem writer's file calls, for the failing-disk tests and
 // their child program: a table of calls that counts every call the writer
 // makes, remembers their names, and makes the call numbered `failAt` fail

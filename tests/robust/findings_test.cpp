@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the random use found, each kept as the smallest case that shows it.
 #include <gtest/gtest.h>
 

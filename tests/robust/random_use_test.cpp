@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program under random use: a seeded stream of what a student's
 // hands can do (clicks and drags anywhere in every panel, keys and characters
 // of every kind, text from an input method, the symbol keyboard, the answer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The child program of the failing-disk tests: the whole program, headless,
 // in a process of its own, for what a test process cannot do to itself.
 //

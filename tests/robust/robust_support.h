@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the robustness tests share: the program's invariants as one check
 // that names the first one broken, the scratch folder that is removed again
 // (tests/support/scratch_folder.h), and byte-exact file helpers.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The accessibility tree read as a screen reader reads it: starts a D-Bus
 # session (dbus-run-session, which brings up the accessibility bus of
 # at-spi2-core on demand) and a virtual X server, runs quillo there with the

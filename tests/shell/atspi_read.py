@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads Quillo's accessibility tree through AT-SPI, the way a screen reader
 # does, while keys go to the program through the X server (xdotool): the
 # panels' Korean names, the board's report of the square in focus after the

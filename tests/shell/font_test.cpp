@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the panel font: the size arithmetic on its own
 // (worked values at 96, 120 and 72 pixels per inch, physical resolution, the
 // width pass) and the font description MakeFont builds on a real drawing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help page's editing keys against the running program: the keys it
 // names (<kbd>, other than the accelerators and the typing keys) are exactly
 // the keys that change the formula editor's text or caret, each pressed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help page against the program's own tables, without a display: every
 // menu item and pop-up item it names is a row of that menu, with the names
 // the menu shows, and every row is named; its shortcut table pairs each

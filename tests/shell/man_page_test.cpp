@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual page quillo(1) against the program's own tables, without a
 // display: its 메뉴 section has a sub-section for each menu of the menu bar,
 // in the menu's order, with a tagged paragraph for each item, named as the

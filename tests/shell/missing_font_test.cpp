@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the program started where the panels' font,
 // NanumGothicCoding, is not installed: it still starts and works, and it
 // says once, on standard error and in a box, what is missing and how to

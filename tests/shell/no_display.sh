@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Started where no display can be opened, quillo says so on standard error
 # and exits with status 1 instead of crashing.
 # Usage: no_display.sh path/to/quillo

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program started where there is no D-Bus session bus (no
 # DBUS_SESSION_BUS_ADDRESS, no $XDG_RUNTIME_DIR/bus) on a virtual X server:
 # it starts, ends by Alt+X with status 0, and leaves no dbus-launch or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program carries no test code: quillo needs no Qt Test library, neither
 # itself nor through the libraries it loads, and holds none of the test
 # drivers (the hooks that answer boxes, dialogs and pop-ups for a test).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A box that no test has answered is the real one: it stays on the screen
 // and the program waits for the user, on the offscreen platform as anywhere.
 // The quillo executable itself carries no test answers at all

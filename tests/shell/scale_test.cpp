@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the program on a screen of more pixels: the
 // screen's own scale (the desktop's, QT_SCALE_FACTOR) and the program's own
 // (보기: 확대, 축소, 원래 크기). The window grows, its text is drawn at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the program's scale against the screen under the
 // main window: 확대 goes no further than the work area holds (with a beep),
 // a scale too large for the screen the window is on comes down to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a picture of the main window as the student first sees it, for the
 // documentation: shell_screenshot <document.sem> <picture.png>. Runs the
 // whole program headless (QT_QPA_PLATFORM=offscreen), puts the caret on a

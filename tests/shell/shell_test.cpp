@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus of this file is the application shell as a student meets it:
 // start-up (untitled, a readable, an unreadable, a damaged and a too-long
 // document, a path in Hangul with spaces), the panels and their layout (also

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Smoke test of the real program: starts quillo on a virtual X server, finds
 # its main window by the caption " Quillo - (untitled.sem)", presses Alt+X
 # and expects the program to end with status 0.

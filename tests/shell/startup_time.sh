@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time of the real program to its first shown window: starts
 # quillo on a virtual X server RUNS times (default 9) on the given document
 # and prints each time from launch until its main window is mapped on the

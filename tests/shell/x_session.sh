@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests that run the real program on a virtual X server: a
 # scratch folder, Xvfb, quillo started from that folder, its main window found
 # by its caption, and its end awaited. The caller sets $name (the prefix of

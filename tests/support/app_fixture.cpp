@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program, started and stopped inside a test process (see app_fixture.h).
 #include "tests/support/app_fixture.h"
 

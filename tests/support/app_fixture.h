@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QuilloApp: a GoogleTest fixture that runs the whole real program headless,
 // inside the test process, through the shell's own start-up.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-check's command line run inside the test's own process, so that a
 // test may first install what the process shares (a fake evaluation clock,
 // the world), and read back what it printed on each stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers for code-page-949 text: Cp949 turns a readable UTF-8 literal
 // into the cp949 bytes the program works on (through the C library's iconv),
 // Utf8 turns such bytes back for readable failure messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock for the fast evaluator's watch that the test drives instead of the
 // machine: every reading is stepMs later than the one before. The evaluator
 // reads it when an evaluation begins and at each poll (every few thousand

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry of every GUI test program (tests/cmake/QuilloTests.cmake builds
 // it into each): the window system is connected once, before any test runs,
 // and not while ctest only lists the tests, which needs no display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the help page's marked statements, for the tests that hold them
 // against the program: the page's HTML source, the texts of its marked
 // elements (<kbd> keys, <kbd class="type"> typing keys, <span class="menu">

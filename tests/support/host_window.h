@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test window that hosts one panel as its child, the way the main window
 // does, beside a stand-in for a neighbouring panel: a window of the test's
 // own class that records what the panel sends it, or only takes its room.

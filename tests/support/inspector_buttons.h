@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inspector's buttons as a student presses them: a click in the middle
 // of the button, through the toolkit's real mouse events, and then the
 // pending events handled. Yes of question q (0 문법, 1 문장, 2 참) is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The symbol keyboard's flash in tests: the clicked key is inverted and put
 // on the screen as in the program, but the click goes on at once instead of
 // after 50 ms of real time. SleepMilliseconds(0) is the program's own pause

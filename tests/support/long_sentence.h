@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sentences that keep the fast evaluation busy for a long time, for the
 // tests that stop an evaluation or watch its progress: each a ↔ between two
 // formulas with a witness each, whose sides differ in an atom that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests that act as a user other than the one running them: root's tests
 // become user 65534 ("nobody"), or two students of a shared class folder,
 // in a child process. Such a user must be able to reach the test's files,

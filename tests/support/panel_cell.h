@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character cell of the panel font, measured the way the panels measure
 // it (MakePanelFont, then the text metrics), for tests that locate rows and
 // cells in a panel's pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A report sink for tests: records every MyError report (fatal flag and text)
 // while a ReportRecorder is alive, and puts the previous sink back after.
 #pragma once

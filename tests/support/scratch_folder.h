@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch folder of a test's own, made fresh and empty under the
 // temporary folder ($TMPDIR, which ctest points into the build tree) and
 // removed with everything in it when the ScratchFolder goes: at the end of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A .sem document written by a test: formula lines given in readable UTF-8
 // and the objects of its world, in the file's own layout (header, lines,
 // separator, 64 cell lines, CR LF ends), for tests that start the program on

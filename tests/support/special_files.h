@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that are not regular files, made for tests of what reads and writes
 // documents: today a Unix socket's name (FIFOs, folders and links need no
 // helper beyond mkfifo, mkdir and symlink).

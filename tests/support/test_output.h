@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where tests put the pictures they take with TestSavePng: the folder
 // QUILLO_TEST_OUTPUT_DIR of the build tree, which tests/cmake/QuilloTests.cmake
 // names for every GUI test and makes. The pictures stay there after the

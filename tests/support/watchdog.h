@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A watchdog for a call that must return at once, such as opening a file:
 // should it block (an open that waits for a writer, a read that never ends),
 // the test process ends with a message naming the call and exit status 124,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world engine against brute force: for seeded random sentences on random
 // boards, the least number of changed squares the engine finds equals the
 // least that trying boards finds, on every board within one change of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillo-check --find-world, in this process and as a teacher runs it: the
 // world it writes (where, with which lines, true for every sentence line,
 // with the fewest changes), a file whose sentences cannot all be true, lines

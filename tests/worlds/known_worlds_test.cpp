@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world engine on sentences whose answers are known: tautologies and
 // contradictions (no board), sentences needing one change, two, a new
 // object, a name moved, names borne twice on the given board, and sentences
