@@ -31,6 +31,7 @@
 
 #include "document/semfile.h"
 #include "support/check_command.h"
+#include "csv_rows.h"
 #include "support/cp949.h"
 #include "support/other_user.h"
 #include "support/scratch_folder.h"
@@ -59,22 +60,6 @@ void WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 
 std::string DocumentWithLine(const char* line)
 {
     return ReadFile(FIXTURE + "/class/zoe.sem").replace(45, 5, Cp949(line));
-}
-
-// The rows of a CSV file as Python's csv module reads them (see
-// read_csv.py); empty when it cannot (no byte order mark, no UTF-8).
-std::string RowsReadByPython(const std::string& csvPath)
-{
-    std::string command = std::string(QUILLO_PYTHON) + " '" + FIXTURE + "/read_csv.py' '" + csvPath + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "";
-    std::string text;
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    return pclose(pipe) == 0 ? text : "";
 }
 
 size_t Count(const std::string& text, const std::string& part)
@@ -453,7 +438,7 @@ TEST(GradeNames, ANameIsShownOnOneLineAsValidUtf8)
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find(folder + "/caf\\xE9.sem\n  맞음 1 / 전체 1\n\n"), 0u) << run.out;
-    std::string rows = RowsReadByPython(csv);
+    std::string rows = RowsReadByPython(FIXTURE, csv);
     EXPECT_NE(rows.find("[\"" + folder + "/caf\\\\xE9.sem\", \"1\", \"1\", \"O\"]\n"), std::string::npos) << rows;
     EXPECT_NE(rows.find("[\"" + folder + "/evil\\\\n  맞음 3 ∕ 전체 3\\\\n\\\\nlee.sem\", \"1\", \"1\", \"O\"]\n"),
               std::string::npos)
@@ -514,7 +499,7 @@ TEST(CsvWriter, AFieldLikeAFormulaIsWrittenAsText)
     CheckCommandRun run = RunCheckInProcess({"--all-true", "--csv", "class.csv", "=1+1.sem", "@SUM(1+1)*cmd.sem"});
     ASSERT_EQ(chdir(here), 0);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(RowsReadByPython(scratch / "class.csv"), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n"
+    EXPECT_EQ(RowsReadByPython(FIXTURE, scratch / "class.csv"), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n"
                                                        "[\"'=1+1.sem\", \"1\", \"1\", \"O\"]\n"
                                                        "[\"'@SUM(1+1)*cmd.sem\", \"1\", \"1\", \"O\"]\n");
 }

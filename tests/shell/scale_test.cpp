@@ -63,20 +63,8 @@ double Ratio()
 // The program's board squares in the board's client pixels.
 int SquareLeft(int column) { return 13 + 34 * column; }
 
-class ScaleTest : public QuilloApp {
+class ScaleTest : public QuilloAppOwnSettings {
 protected:
-    ScratchFolder config{"quillo-config"};
-    void SetUp() override
-    {
-        // The settings go to a folder of this test's own.
-        setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
-        SetProgramScale(100);
-    }
-    void TearDown() override
-    {
-        QuilloApp::TearDown();
-        SetProgramScale(100);
-    }
     // The program at 200 % of the screen's pixels per program pixel, with
     // the program's scale where the screen has none.
     void ZoomToTwice()

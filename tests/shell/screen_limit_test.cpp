@@ -53,20 +53,8 @@ std::string Describe(const Rect& r)
     return s.str();
 }
 
-class ScreenLimit : public QuilloApp {
+class ScreenLimit : public QuilloAppOwnSettings {
 protected:
-    ScratchFolder config{"quillo-config"};
-    void SetUp() override
-    {
-        setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
-        SetProgramScale(100);
-    }
-    void TearDown() override
-    {
-        QuilloApp::TearDown();
-        SetProgramScale(100);
-    }
-
     void Zoom(int key)
     {
         TestKey(key, ACCEL_CONTROL, "");

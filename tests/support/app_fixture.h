@@ -39,6 +39,7 @@
 #include "panels/handles.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/support/scratch_folder.h"
 
 // Puts the program's global state back to that of a program never started.
 void ResetProgramState();
@@ -63,4 +64,22 @@ class QuilloApp : public ::testing::Test {
 protected:
     WindowHandle Start(const char* documentPath = nullptr) { return StartProgram(documentPath); }
     void TearDown() override { StopProgram(); }
+};
+
+// The program with settings of the test's own: they go to a scratch folder
+// ($XDG_CONFIG_HOME), and the program's scale is 100 % before and after, so
+// that a zoom the test makes reaches neither another test nor the next start.
+class QuilloAppOwnSettings : public QuilloApp {
+protected:
+    ScratchFolder config{"quillo-config"};
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+        SetProgramScale(100);
+    }
+    void TearDown() override
+    {
+        QuilloApp::TearDown();
+        SetProgramScale(100);
+    }
 };
