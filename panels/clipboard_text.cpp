@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "core/symbols.h"
 
 // A character that stands for one of the language's own, or a run of them

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "panels/font_size.h"
 
 // "굴림체": the panels' fixed-pitch Korean face.
