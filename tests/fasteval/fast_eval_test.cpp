@@ -27,6 +27,7 @@
 #include "support/cp949.h"
 #include "support/fake_clock.h"
 #include "support/long_sentence.h"
+#include "support/random_corpus.h"
 #include "support/report_recorder.h"
 
 namespace {
@@ -314,100 +315,17 @@ TEST(FastEval, ManyNestedQuantifiersOfFewVariables)
 // Seeded random sentences and worlds
 // ---------------------------------------------------------------------------
 
-struct Random {
-    uint64_t state;
-    unsigned Next(unsigned bound)
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (unsigned)((state >> 33) % bound);
-    }
-};
+// The sentences of these tests: every connective, quantifier and predicate,
+// an identity written either way, a name one term in five; boards of named
+// objects (labels a.. the first eight) and a few labels left on empty cells.
+const SentenceShape SENTENCES;
+const BoardShape BOARDS = {.strayLabels = 3};
 
 // The names of the world's objects that a sentence may use.
-struct Names {
-    std::vector<const char*> texts;
-};
+using Names = std::vector<std::string>;
 
 // A random world of `objects` objects on distinct cells; some bear names.
-Names RandomWorld(Random* random, int objects)
-{
-    ClearGrid();
-    Names names;
-    int label = 1;
-    for (int placed = 0; placed < objects;) {
-        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind != KIND_EMPTY)
-            continue;
-        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
-        if (label <= 8 && random->Next(3) == 0) {
-            RurAvezo[c].label = (int16_t)label;
-            names.texts.push_back(LabelText(label));
-            label++;
-        }
-        placed++;
-    }
-    // Labels left behind on empty cells name nothing.
-    for (int i = 0; i < 3; i++) {
-        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind == KIND_EMPTY)
-            RurAvezo[c].label = (int16_t)(9 + i);
-    }
-    return names;
-}
-
-// Appends a random formula (readable UTF-8) whose variables are all bound:
-// `bound` lists the variables in scope, `quantifiers` how many more may be
-// nested, `size` the connectives still allowed.
-void RandomFormula(Random* random, const Names& names, std::vector<int>& bound, int quantifiers, int* size,
-                   std::string* out)
-{
-    static const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
-    static const char* const PREDICATES[15] = {"＝", "≠", "원", "사각형", "삼각형", "크다", "중간", "작다",
-                                               "더크다", "더작다", "왼쪽", "오른쪽", "앞", "뒤", "가운데"};
-    static const int ARITY[15] = {2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3};
-    static const char* const CONNECTIVES[4] = {" ∧ ", " ∨ ", " → ", " ↔ "};
-    auto term = [&]() -> std::string {
-        if (!bound.empty() && (names.texts.empty() || random->Next(5) != 0))
-            return VARIABLES[bound[random->Next((unsigned)bound.size())]];
-        if (!names.texts.empty())
-            return names.texts[random->Next((unsigned)names.texts.size())];
-        return "";
-    };
-    unsigned choice = random->Next(10);
-    if (quantifiers > 0 && (choice < 4 || (bound.empty() && names.texts.empty()))) {
-        int v = (int)random->Next(6);
-        *out += random->Next(2) ? "∀" : "∃";
-        *out += VARIABLES[v];
-        *out += " ";
-        bound.push_back(v);
-        RandomFormula(random, names, bound, quantifiers - 1, size, out);
-        bound.pop_back();
-    } else if (*size > 0 && choice < 7) {
-        (*size)--;
-        *out += "(";
-        RandomFormula(random, names, bound, quantifiers, size, out);
-        *out += CONNECTIVES[random->Next(4)];
-        RandomFormula(random, names, bound, quantifiers, size, out);
-        *out += ")";
-    } else if (*size > 0 && choice < 8) {
-        (*size)--;
-        *out += "∼";
-        RandomFormula(random, names, bound, quantifiers, size, out);
-    } else if (bound.empty() && names.texts.empty()) {
-        *out += "∀x 원(x)"; // nothing to name: a closed atom is impossible
-    } else {
-        int p = (int)random->Next(15);
-        if (p < 2 && random->Next(2)) {
-            *out += term() + " " + PREDICATES[p] + " " + term();
-        } else {
-            *out += PREDICATES[p];
-            *out += "(";
-            for (int i = 0; i < ARITY[p]; i++)
-                *out += (i ? ", " : "") + term();
-            *out += ")";
-        }
-    }
-}
+Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOARDS, objects); }
 
 // Two runs: many short sentences of up to 5 nested quantifiers on worlds of
 // up to 40 objects, and long ones (up to a full line) of up to 9 nested
@@ -442,7 +360,7 @@ TEST(FastEval, RandomSentencesAndWorldsAgreeWithThePlainEvaluation)
             int size = run.fewestConnectives +
                        (int)random.Next((unsigned)(run.mostConnectives - run.fewestConnectives + 1));
             std::string line;
-            RandomFormula(&random, names, bound, quantifiers, &size, &line);
+            RandomFormula(&random, SENTENCES, names, bound, quantifiers, &size, &line);
             std::string text = Cp949(line);
             TokenList list;
             if (Lex(text.c_str(), &list) <= 0) {
@@ -604,8 +522,8 @@ std::string RandomShapedSentence(Random* random, const Names& names)
     }
     line += " ";
     auto term = [&]() -> std::string {
-        if (!names.texts.empty() && random->Next(6) == 0)
-            return names.texts[random->Next((unsigned)names.texts.size())];
+        if (!names.empty() && random->Next(6) == 0)
+            return names[random->Next((unsigned)names.size())];
         return VARIABLES[bound[random->Next((unsigned)bound.size())]];
     };
     std::function<void(int)> formula = [&](int budget) {

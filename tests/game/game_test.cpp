@@ -23,6 +23,7 @@
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "support/cp949.h"
+#include "support/random_corpus.h"
 #include "support/report_recorder.h"
 
 namespace {
@@ -201,80 +202,13 @@ int CheckStrategy(const std::string& line, bool exhaustive, long* games)
 // Seeded random sentences and worlds
 // ---------------------------------------------------------------------------
 
-struct Random {
-    uint64_t state;
-    unsigned Next(unsigned bound)
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (unsigned)((state >> 33) % bound);
-    }
-};
-
-// A world of `objects` objects on distinct cells, some named; the names used.
-std::vector<std::string> RandomWorld(Random* random, int objects)
-{
-    ClearGrid();
-    std::vector<std::string> names;
-    int label = 1;
-    for (int placed = 0; placed < objects;) {
-        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind != KIND_EMPTY)
-            continue;
-        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
-        if (label <= LABEL_MAX && random->Next(2) == 0) {
-            RurAvezo[c].label = (int16_t)label;
-            names.push_back(LabelText(label));
-            label += 1 + (int)random->Next(4);
-        }
-        placed++;
-    }
-    return names;
-}
-
-// A random formula (readable UTF-8) of every connective, quantifier and
-// predicate; `bound` the variables in scope.
-std::string RandomFormula(Random* random, const std::vector<std::string>& names, std::vector<int>& bound,
-                          int quantifiers, int* size)
-{
-    static const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
-    static const char* const PREDICATES[15] = {"＝", "≠", "원", "사각형", "삼각형", "크다", "중간", "작다",
-                                               "더크다", "더작다", "왼쪽", "오른쪽", "앞", "뒤", "가운데"};
-    static const int ARITY[15] = {2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3};
-    static const char* const CONNECTIVES[4] = {" ∧ ", " ∨ ", " → ", " ↔ "};
-    auto term = [&]() -> std::string {
-        if (!bound.empty() && (names.empty() || random->Next(4) != 0))
-            return VARIABLES[bound[random->Next((unsigned)bound.size())]];
-        return names[random->Next((unsigned)names.size())];
-    };
-    unsigned choice = random->Next(10);
-    if (quantifiers > 0 && (choice < 4 || (bound.empty() && names.empty()))) {
-        int v = (int)random->Next(4);
-        std::string head = std::string(random->Next(2) ? "∀" : "∃") + VARIABLES[v] + " ";
-        bound.push_back(v);
-        std::string body = RandomFormula(random, names, bound, quantifiers - 1, size);
-        bound.pop_back();
-        return head + body;
-    }
-    if (*size > 0 && choice < 7) {
-        (*size)--;
-        std::string left = RandomFormula(random, names, bound, quantifiers, size);
-        std::string right = RandomFormula(random, names, bound, quantifiers, size);
-        return "(" + left + CONNECTIVES[random->Next(4)] + right + ")";
-    }
-    if (*size > 0 && choice < 9) {
-        (*size)--;
-        return "∼" + RandomFormula(random, names, bound, quantifiers, size);
-    }
-    if (bound.empty() && names.empty())
-        return "∀x 원(x)";
-    int p = (int)random->Next(15);
-    if (p < 2)
-        return term() + " " + PREDICATES[p] + " " + term();
-    std::string atom = std::string(PREDICATES[p]) + "(";
-    for (int i = 0; i < ARITY[p]; i++)
-        atom += (i ? ", " : "") + term();
-    return atom + ")";
-}
+// The game's sentences: variables x..u, a name one term in four, the
+// identities written between their terms, the connective drawn after its
+// two sides; boards whose objects bear a label one time in two, labels
+// skipped between them, up to c9.
+const SentenceShape SENTENCES = {.variables = 4, .nameOdds = 4, .negationBelow = 9, .connectiveLast = true,
+                                 .identity = IDENTITY_INFIX};
+const BoardShape BOARDS = {.nameOdds = 2, .lastLabel = LABEL_MAX, .labelGap = 4};
 
 // ---------------------------------------------------------------------------
 // The strategy
@@ -372,10 +306,9 @@ TEST(GameStrategy, RandomSentencesAndWorlds)
     int compared = 0, trueOnes = 0;
     for (int pair = 0; pair < 3000; pair++) {
         int quantifiers = (int)random.Next(5);
-        std::vector<std::string> names = RandomWorld(&random, (int)random.Next(quantifiers < 4 ? 7 : 5));
-        std::vector<int> bound;
+        std::vector<std::string> names = RandomBoard(&random, BOARDS, (int)random.Next(quantifiers < 4 ? 7 : 5));
         int size = 1 + (int)random.Next(6);
-        std::string line = Cp949(RandomFormula(&random, names, bound, quantifiers, &size));
+        std::string line = Cp949(RandomSentence(&random, SENTENCES, names, quantifiers, size));
         TokenList list;
         if (Lex(line.c_str(), &list) <= 0) {
             recorder.clear();
