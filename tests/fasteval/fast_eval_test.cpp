@@ -26,6 +26,7 @@
 #include "document/semfile.h"
 #include "support/cp949.h"
 #include "support/fake_clock.h"
+#include "support/fast_eval_knobs.h"
 #include "support/long_sentence.h"
 #include "support/random_corpus.h"
 #include "support/report_recorder.h"
@@ -327,6 +328,24 @@ using Names = std::vector<std::string>;
 // A random world of `objects` objects on distinct cells; some bear names.
 Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOARDS, objects); }
 
+// The tests' scope for the knobs puts every one back, also when the scope
+// is left early; nothing before it left a knob changed.
+TEST(FastEvalKnobs, AScopePutsEveryKnobBack)
+{
+    auto same = [](const FastEvalKnobValues& a, const FastEvalKnobValues& b) {
+        return a.rewrites == b.rewrites && a.threads == b.threads && a.searchAlone == b.searchAlone &&
+               a.attemptSteps == b.attemptSteps && a.compareAfter == b.compareAfter;
+    };
+    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+    auto setAll = [] {
+        FastEvalKnobs knobs;
+        FastEvalKnobValues{REWRITE_SEARCH, 3, 1, 1, 0}.Set();
+        return FastEvalKnobValues::Now().threads; // leaves the scope with every knob changed
+    };
+    EXPECT_EQ(setAll(), 3);
+    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+}
+
 // Two runs: many short sentences of up to 5 nested quantifiers on worlds of
 // up to 40 objects, and long ones (up to a full line) of up to 9 nested
 // quantifiers on worlds of up to 3, each sized so that the plain evaluation
@@ -486,11 +505,14 @@ TEST(FastEval, TheWorstCasesAgreeWithThePlainEvaluation)
             FormulaNode* tree = Parse(list.tokens, count);
             ASSERT_NE(tree, nullptr) << s.name;
             int plain = SemVal(&assignment, tree);
-            for (unsigned rewrites : choices) {
-                FastEvalRewrites = rewrites;
-                EXPECT_EQ(FastSemVal(tree), plain) << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
+            {
+                FastEvalKnobs knobs;
+                for (unsigned rewrites : choices) {
+                    FastEvalRewrites = rewrites;
+                    EXPECT_EQ(FastSemVal(tree), plain)
+                        << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
+                }
             }
-            FastEvalRewrites = REWRITE_ALL;
             FreeTree(tree);
             (plain ? trueOnes : falseOnes)++;
         }
@@ -571,10 +593,11 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
         unsigned long long searchAlone; // FastEvalSearchAlone
         int threads;                    // FastEvalThreads
     };
+    const unsigned long long ALONE = PRODUCT_KNOBS.searchAlone; // the program's own
     const Choice choices[] = {
-        {REWRITE_ABSORB, 1u << 14, 0},     {REWRITE_IDENTITY, 1u << 14, 0}, {REWRITE_ONE_POINT, 1u << 14, 0},
-        {REWRITE_DISTRIBUTE, 1u << 14, 0}, {REWRITE_SEARCH, 1u << 14, 0},   {REWRITE_ALL, 1u << 14, 0},
-        {REWRITE_ALL, 1, 1},               {REWRITE_ALL, 1, 3},             {REWRITE_SEARCH, 1, 8},
+        {REWRITE_ABSORB, ALONE, 0},     {REWRITE_IDENTITY, ALONE, 0}, {REWRITE_ONE_POINT, ALONE, 0},
+        {REWRITE_DISTRIBUTE, ALONE, 0}, {REWRITE_SEARCH, ALONE, 0},   {REWRITE_ALL, ALONE, 0},
+        {REWRITE_ALL, 1, 1},            {REWRITE_ALL, 1, 3},          {REWRITE_SEARCH, 1, 8},
     };
     ReportRecorder recorder;
     for (const Choice& choice : choices) {
@@ -590,13 +613,12 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
+            FastEvalKnobs knobs;
             FastEvalRewrites = choice.rewrites;
             FastEvalSearchAlone = choice.searchAlone;
             FastEvalThreads = choice.threads;
             BothValues both = EvaluateBoth(text);
-            FastEvalRewrites = REWRITE_ALL;
-            FastEvalSearchAlone = 1u << 14;
-            FastEvalThreads = 0;
+            knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
             ASSERT_EQ(both.fast, both.plain) << "rewritings " << choice.rewrites << ", threads " << choice.threads
                                              << ", pair " << pair << ": " << line << " in" << DescribeWorld();
@@ -655,7 +677,9 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
         int threads;                    // FastEvalThreads
         unsigned long long attempt;     // FastEvalAttemptSteps: 1, a block that may loop searches at once
     };
-    const Choice choices[] = {{1u << 14, 0, 1u << 17}, {1, 1, 1u << 17}, {1, 4, 1u << 17}, {1u << 14, 0, 1}, {1, 3, 1}};
+    // The program's own values where a choice leaves a knob alone.
+    const unsigned long long ALONE = PRODUCT_KNOBS.searchAlone, ATTEMPT = PRODUCT_KNOBS.attemptSteps;
+    const Choice choices[] = {{ALONE, 0, ATTEMPT}, {1, 1, ATTEMPT}, {1, 4, ATTEMPT}, {ALONE, 0, 1}, {1, 3, 1}};
     ReportRecorder recorder;
     for (const Choice& choice : choices) {
         Random random = {99};
@@ -669,13 +693,12 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
+            FastEvalKnobs knobs;
             FastEvalSearchAlone = choice.searchAlone;
             FastEvalThreads = choice.threads;
             FastEvalAttemptSteps = choice.attempt;
             BothValues both = EvaluateBoth(Cp949(line));
-            FastEvalSearchAlone = 1u << 14;
-            FastEvalThreads = 0;
-            FastEvalAttemptSteps = 1u << 17;
+            knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
             ASSERT_EQ(both.fast, both.plain) << "threads " << choice.threads << ", pair " << pair << ": " << line
                                              << " in" << DescribeWorld();
@@ -786,9 +809,11 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
             recorder.clear(); // longer than a line: refused with a message
             continue;
         }
-        FastEvalAttemptSteps = pair % 4 == 1 ? 1 : 1u << 17; // some blocks searched at once
+        FastEvalKnobs knobs;
+        if (pair % 4 == 1)
+            FastEvalAttemptSteps = 1; // some blocks searched at once
         BothValues both = EvaluateBoth(Cp949(line));
-        FastEvalAttemptSteps = 1u << 17;
+        knobs.Restore();
         ASSERT_EQ(both.sentence, 1) << line;
         ASSERT_EQ(both.fast, both.plain) << "pair " << pair << ": " << line << " in" << DescribeWorld();
         trueOnes += both.plain;
@@ -817,11 +842,12 @@ TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
         int count = Lex(text.c_str(), &list);
         ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(list.tokens, count);
+        FastEvalKnobs knobs;
         FastEvalCompareAfter = COMPARE_NEVER;
         const int never = FastSemVal(tree);
         FastEvalCompareAfter = 0;
         EXPECT_EQ(FastSemVal(tree), never) << s.name;
-        FastEvalCompareAfter = 256;
+        knobs.Restore();
         FreeTree(tree);
         compared++;
     }
@@ -849,13 +875,13 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
         ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(list.tokens, count);
         int alone = FastSemVal(tree); // searched on this thread
+        FastEvalKnobs knobs;
         FastEvalSearchAlone = 1;
         for (int threads : {1, 2, 5, 16}) {
             FastEvalThreads = threads;
             EXPECT_EQ(FastSemVal(tree), alone) << s.name << " on " << threads << " threads";
         }
-        FastEvalSearchAlone = 1u << 14;
-        FastEvalThreads = 0;
+        knobs.Restore();
         FreeTree(tree);
     }
     EXPECT_TRUE(recorder.reports().empty());
