@@ -134,6 +134,8 @@ struct LiteralGroup {
     int line;                // of its first literal
     std::string after;       // the source after the group, up to its line's end
     std::string before;      // the source of the line before the group
+    std::string lineAbove;   // the whole line above the group's first line
+    std::string lineBelow;   // the whole line below the group's last line
 };
 
 // Skips white space (not line ends when stopAtLine) from i.
@@ -191,10 +193,15 @@ std::vector<LiteralGroup> LiteralGroups(const std::string& s)
             i++;
             continue;
         }
-        LiteralGroup group{"", false, line, "", ""};
+        LiteralGroup group{"", false, line, "", "", "", ""};
         size_t lineStart = s.rfind('\n', i);
         lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
         group.before = s.substr(lineStart, i - lineStart);
+        if (lineStart > 0) {
+            size_t aboveStart = s.rfind('\n', lineStart - 2);
+            aboveStart = aboveStart == std::string::npos || lineStart < 2 ? 0 : aboveStart + 1;
+            group.lineAbove = s.substr(aboveStart, lineStart - 1 - aboveStart);
+        }
         size_t end = i;
         while (end < s.size() && s[end] == '"') {
             size_t k = end + 1;
@@ -219,6 +226,11 @@ std::vector<LiteralGroup> LiteralGroups(const std::string& s)
         size_t lineEnd = s.find('\n', end);
         lineEnd = lineEnd == std::string::npos ? s.size() : lineEnd;
         group.after = end <= lineEnd ? s.substr(end, lineEnd - end) : "";
+        if (lineEnd < s.size()) {
+            size_t belowEnd = s.find('\n', lineEnd + 1);
+            belowEnd = belowEnd == std::string::npos ? s.size() : belowEnd;
+            group.lineBelow = s.substr(lineEnd + 1, belowEnd - lineEnd - 1);
+        }
         groups.push_back(group);
         i = end;
         // SkipBlanks counted the lines up to end already.
@@ -298,13 +310,26 @@ TEST(SourceLiterals, EveryEscapedKoreanLiteralReadsAsItsComment)
             std::string after = group.after;
             size_t open = after.find("/*");
             size_t close = open == std::string::npos ? std::string::npos : after.find("*/", open);
-            if (close == std::string::npos)
-                continue; // no comment reads it out: nothing to compare
-            std::string comment = after.substr(open + 2, close - open - 2);
-            bool adjacent = Trim(after.substr(0, open)).empty();
-            bool row = !adjacent && Trim(after.substr(close + 2)).empty() && after.find('"') == std::string::npos;
+            std::vector<std::string> comments; // what may read it out
+            bool adjacent = false, row = false;
+            if (close != std::string::npos) {
+                comments.push_back(after.substr(open + 2, close - open - 2));
+                adjacent = Trim(after.substr(0, open)).empty();
+                row = !adjacent && Trim(after.substr(close + 2)).empty() && after.find('"') == std::string::npos;
+            } else {
+                // A suite's row, its readable form alone on the line above
+                // or below it (a file keeps one way; either may read it).
+                for (const std::string& next : {group.lineAbove, group.lineBelow}) {
+                    std::string line = Trim(next);
+                    if (line.size() > 4 && line.compare(0, 2, "/*") == 0 && line.find("*/") == line.size() - 2 &&
+                        !NonAsciiRuns(line).empty())
+                        comments.push_back(line.substr(2, line.size() - 4));
+                }
+                adjacent = !comments.empty();
+            }
             if (!adjacent && !row)
-                continue;
+                continue; // no comment reads it out: nothing to compare
+            std::string comment = comments[0];
             if (NonAsciiRuns(CommentText(comment)).empty())
                 continue; // a comment in ASCII alone describes the bytes ("an emoji") rather than reads them
             // The program's text is code page 949; the toolkit's and the
@@ -325,10 +350,10 @@ TEST(SourceLiterals, EveryEscapedKoreanLiteralReadsAsItsComment)
                 decoded = true;
                 if (shown.empty())
                     shown = text;
-                if (adjacent ? CommentReads(comment, text) : CommentNames(comment, text)) {
-                    read = true;
+                for (const std::string& c : comments)
+                    read = read || (adjacent ? CommentReads(c, text) : CommentNames(c, text));
+                if (read)
                     break;
-                }
             }
             if (!decoded && shortName.rfind("tests/", 0) == 0)
                 continue; // a test's deliberately broken bytes, described rather than read
