@@ -2,7 +2,7 @@
 // rewriting copies much: nested distributions that flatten into wide
 // junctions, a ↔ under quantifiers written out in ∧ and ∨ and then
 // distributed, and one quantified part copied by distribution several times.
-// Each row (bench/budget_suite.h) was found by the hunt below (HuntSentence
+// Each row (tests/corpus/budget_suite.h) was found by the hunt below (HuntSentence
 // of tests/support/random_corpus.h, a fixed seed) when the fast evaluation
 // was far slower than the plain one. Per row and
 // board size (8, 16 and 64 objects of FillSuiteBoard): the plain evaluation's
@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/budget_suite.h"
-#include "bench/fasteval_suite.h"
+#include "tests/corpus/budget_suite.h"
+#include "tests/corpus/fasteval_suite.h"
 #include "tests/support/random_corpus.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/budget_suite.h"
-#include "bench/fasteval_suite.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
+#include "corpus/budget_suite.h"
+#include "corpus/fasteval_suite.h"
 #include "support/cp949.h"
 #include "support/random_corpus.h"
 #include "support/report_recorder.h"

@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/fasteval_suite.h"
-#include "bench/worst_suite.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
 #include "core/symbols.h"
+#include "corpus/awkward_sentences.h"
+#include "corpus/fasteval_suite.h"
+#include "corpus/worst_suite.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "support/cp949.h"
@@ -190,37 +191,8 @@ void PlaceWorld(const char* text)
 // without quantifiers, one object, an empty world, ↔ under negation.
 TEST(FastEval, AwkwardSentencesAgreeWithThePlainEvaluation)
 {
-    const char* three = "1 0 0 a; 6 3 4 b; 8 7 7";
-    const char* row = "2 0 3 a; 5 4 3 b; 9 7 3 c";
-    const CaseRow rows[] = {
-        {"", "∀x 원(x)", 1},
-        {"", "∃x (x ＝ x)", 0},
-        {"", "∼∃x∀y 왼쪽(x, y)", 1},
-        {"4 2 2 a", "∀x∀y (x ＝ y)", 1},
-        {"4 2 2 a", "∃x 더크다(x, x)", 0},
-        {"4 2 2 a", "∀x∃y (x ≠ y ∨ 원(a))", 0},
-        {three, "∀x((∃x 원(x)) ∧ 크다(x))", 0},
-        {"1 0 0; 4 1 1; 7 2 2", "∀x((∃x 원(x)) ∧ 크다(x))", 1},
-        {three, "∀x∃x 원(x)", 1},
-        {three, "∃x∀x∃x∀x 작다(x)", 0},
-        {three, "∀x∀y∀z 원(a)", 1},
-        {three, "∃x∃y (원(b) ∨ 삼각형(x))", 1},
-        {three, "∀x (원(x) ∨ ∀y 삼각형(b))", 0},
-        {three, "∃y∀x (∃y 왼쪽(x, y) ∨ y ＝ x)", 1},
-        {three, "∀x∀y (x ＝ y ↔ ∼(y ≠ x))", 1},
-        {three, "∼∀x∃y (왼쪽(x, y) ↔ 앞(y, x))", 0},
-        {three, "∃x∃y∼(더크다(x, y) ↔ 더작다(y, x))", 0},
-        {row, "가운데(a, b, c)", 1},
-        {row, "∃x 가운데(x, x, c)", 0},
-        {row, "∃x∃y 가운데(x, y, x)", 0},
-        {row, "∀x∀y∀z (가운데(x, y, z) → (x ≠ z ∧ 가운데(z, y, x)))", 1},
-        {row, "∃x∃z (가운데(x, b, z) ∧ ∀y (가운데(x, y, z) → y ＝ b))", 1},
-        {three, "((원(a) → 사각형(b)) ↔ ∼(원(a) ∧ ∼사각형(b)))", 1},
-        {three, "∀x∀y (∃z (왼쪽(x, z) ∧ 왼쪽(z, y)) → ∃u (앞(u, x) ∨ ∼왼쪽(x, y)))", 1},
-        {three, "∀x ∀y ∀z ∀u ∀v ∀w (x ＝ y ∨ ∼(z ＝ u ∧ v ＝ w))", 0},
-    };
     ReportRecorder recorder;
-    for (const CaseRow& r : rows) {
+    for (const AwkwardSentence& r : AWKWARD_SENTENCES) {
         PlaceWorld(r.world);
         BothValues both = EvaluateBoth(Cp949(r.line));
         ASSERT_EQ(both.sentence, 1) << r.line;

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/fasteval_suite.h"
 #include "core/game.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/symbols.h"
 #include "core/world.h"
+#include "corpus/awkward_sentences.h"
+#include "corpus/fasteval_suite.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "support/cp949.h"
@@ -235,46 +236,42 @@ TEST(GameStrategy, TheExampleDocument)
     EXPECT_GT(games, 100);
 }
 
-// The sentences of the evaluator's and the fast evaluator's tests, in their
-// worlds: quantifiers over empty, one-object and larger worlds, the
-// connectives' truth tables, variables bound again, between.
+// The sentences of the evaluator's tests and the corpus's awkward sentences
+// (tests/corpus/awkward_sentences.h), in their worlds: quantifiers over
+// empty, one-object and larger worlds, the connectives' truth tables,
+// variables bound again, between.
 TEST(GameStrategy, TheCoreTestsSentenceTables)
 {
     const char* none = "";
     const char* one = "5 3 4 a";
-    const char* three = "1 0 0 a; 6 3 4 b; 8 7 7";
-    const char* row = "2 0 3 a; 5 4 3 b; 9 7 3 c";
+    const char* three = AWKWARD_THREE;
     const char* two = "1 0 0 a; 4 1 0 b"; // 원(a) true, 원(b) false
     const struct { const char* world; const char* line; } rows[] = {
-        {none, "∀x 원(x)"}, {none, "∃x (x ＝ x)"}, {none, "∀x∃y 왼쪽(x,y)"}, {none, "∼∃x∀y 왼쪽(x, y)"},
-        {one, "∀x∀y (x ＝ y)"}, {one, "∃x∃y (x ≠ y)"}, {one, "∃x 더크다(x, x)"}, {one, "∀x (x ＝ a)"},
-        {one, "∀x∃y (x ≠ y ∨ 원(a))"},
-        {three, "∀x∀y (x ＝ y)"}, {three, "∃x∃y (x ≠ y)"}, {three, "∃x 원(x)"}, {three, "∀x 원(x)"},
-        {three, "∀x∃y (x ＝ y)"}, {three, "∃x∀y (x ＝ y)"},
-        {three, "∀x((∃x 원(x)) ∧ 크다(x))"}, {three, "∀x∃x 원(x)"}, {three, "∃x∀x∃x∀x 작다(x)"},
-        {three, "∀x∀y∀z 원(a)"}, {three, "∃x∃y (원(b) ∨ 삼각형(x))"}, {three, "∀x (원(x) ∨ ∀y 삼각형(b))"},
-        {three, "∃y∀x (∃y 왼쪽(x, y) ∨ y ＝ x)"}, {three, "∀x∀y (x ＝ y ↔ ∼(y ≠ x))"},
-        {three, "∼∀x∃y (왼쪽(x, y) ↔ 앞(y, x))"}, {three, "∃x∃y∼(더크다(x, y) ↔ 더작다(y, x))"},
-        {three, "((원(a) → 사각형(b)) ↔ ∼(원(a) ∧ ∼사각형(b)))"},
-        {three, "∀x∀y (∃z (왼쪽(x, z) ∧ 왼쪽(z, y)) → ∃u (앞(u, x) ∨ ∼왼쪽(x, y)))"},
-        {row, "가운데(a, b, c)"}, {row, "∃x 가운데(x, x, c)"}, {row, "∃x∃y 가운데(x, y, x)"},
-        {row, "∀x∀y∀z (가운데(x, y, z) → (x ≠ z ∧ 가운데(z, y, x)))"},
-        {row, "∃x∃z (가운데(x, b, z) ∧ ∀y (가운데(x, y, z) → y ＝ b))"},
-        {two, "∼원(a)"}, {two, "∼원(b)"},
-        {two, "(원(a) ∧ 원(b))"}, {two, "(원(b) ∧ 원(a))"}, {two, "(원(a) ∧ 원(a))"}, {two, "(원(b) ∧ 원(b))"},
-        {two, "(원(a) ∨ 원(b))"}, {two, "(원(b) ∨ 원(a))"}, {two, "(원(a) ∨ 원(a))"}, {two, "(원(b) ∨ 원(b))"},
-        {two, "(원(a) → 원(b))"}, {two, "(원(b) → 원(a))"}, {two, "(원(a) → 원(a))"}, {two, "(원(b) → 원(b))"},
-        {two, "(원(a) ↔ 원(b))"}, {two, "(원(b) ↔ 원(a))"}, {two, "(원(a) ↔ 원(a))"}, {two, "(원(b) ↔ 원(b))"},
+        {none, "∀x∃y 왼쪽(x,y)"}, {one, "∀x∀y (x ＝ y)"}, {one, "∃x∃y (x ≠ y)"}, {one, "∃x 더크다(x, x)"},
+        {one, "∀x (x ＝ a)"}, {one, "∀x∃y (x ≠ y ∨ 원(a))"}, {three, "∀x∀y (x ＝ y)"}, {three, "∃x∃y (x ≠ y)"},
+        {three, "∃x 원(x)"}, {three, "∀x 원(x)"}, {three, "∀x∃y (x ＝ y)"}, {three, "∃x∀y (x ＝ y)"},
+        {two, "∼원(a)"}, {two, "∼원(b)"}, {two, "(원(a) ∧ 원(b))"}, {two, "(원(b) ∧ 원(a))"}, {two, "(원(a) ∧ 원(a))"},
+        {two, "(원(b) ∧ 원(b))"}, {two, "(원(a) ∨ 원(b))"}, {two, "(원(b) ∨ 원(a))"}, {two, "(원(a) ∨ 원(a))"},
+        {two, "(원(b) ∨ 원(b))"}, {two, "(원(a) → 원(b))"}, {two, "(원(b) → 원(a))"}, {two, "(원(a) → 원(a))"},
+        {two, "(원(b) → 원(b))"}, {two, "(원(a) ↔ 원(b))"}, {two, "(원(b) ↔ 원(a))"}, {two, "(원(a) ↔ 원(a))"},
+        {two, "(원(b) ↔ 원(b))"},
     };
     ReportRecorder recorder;
     long games = 0;
-    int trueOnes = 0;
+    int trueOnes = 0, played = 0;
     for (const auto& r : rows) {
         PlaceWorld(r.world);
         trueOnes += CheckStrategy(Cp949(r.line), true, &games);
+        played++;
+    }
+    for (const AwkwardSentence& r : AWKWARD_SENTENCES) {
+        PlaceWorld(r.world);
+        EXPECT_EQ(CheckStrategy(Cp949(r.line), true, &games), r.isTrue) << r.line << " in " << r.world;
+        trueOnes += r.isTrue;
+        played++;
     }
     EXPECT_GT(trueOnes, 10);
-    EXPECT_LT(trueOnes, (int)(sizeof rows / sizeof rows[0]) - 10);
+    EXPECT_LT(trueOnes, played - 10);
     EXPECT_TRUE(recorder.reports().empty());
 }
 
