@@ -6,17 +6,21 @@
 // the C library's iconv (code page 949 to UTF-8) and compares it with its
 // comment.
 //
-// Two forms are read:
+// Three forms are read:
 //  - a literal, or a run of adjacent literals, followed directly by a block
-//    comment: the comment is the text of the bytes. It may leave out an
-//    ASCII tail of the text (a menu's " (&F)\tAlt+X"), never a Korean one;
-//    white space at either end does not count, and the comment writes \n,
-//    \t, \" and \\ as the literal does;
+//    comment: the comment is the text of the bytes, white space at either
+//    end aside, its \n, \t, \" and \\ written as the literal writes them;
+//    or it spells the same Korean words and signs (the runs of non-ASCII
+//    characters) in the same order and leaves out or glosses the ASCII
+//    around them (a menu's " (&F)\tAlt+X", a format's %d);
 //  - a table row, a line of one literal group among other fields, ending in
-//    a block comment: the decoded text is one of the comment's words
-//    ({SC_PREDICATE, "\xBF\xF8", 1}, /* 23 원 circle */).
-// A literal meant as UTF-8 (an argument of QString::fromUtf8) is decoded as
-// UTF-8 instead.
+//    a block comment: the text's Korean words and signs appear in the
+//    comment ({SC_PREDICATE, "\xBF\xF8", 1}, /* 23 원 circle */);
+//  - a suite's row, its readable form alone on the line above or below.
+// In the program's own folders every code page 949 literal has its comment.
+// In platform/ (the toolkit's strings) and in the tests a literal may be
+// UTF-8 instead; bytes that are text in neither are a test's deliberately
+// broken input, and a comment in ASCII alone describes rather than reads.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -34,6 +38,9 @@
 
 namespace {
 
+// The folders of the program itself, whose texts are code page 949.
+const char* const PRODUCT_FOLDERS[] = {"text", "core", "document", "worlds", "platform", "resources", "panels",
+                                       "shell", "tools"};
 const char* const FOLDERS[] = {"text", "core", "document", "worlds", "platform", "resources", "panels",
                                "shell", "tools", "tests", "bench", "fuzz", "packaging"};
 
@@ -299,7 +306,7 @@ TEST(SourceLiterals, EveryEscapedKoreanLiteralReadsAsItsComment)
         ListSources(std::string(QUILLO_SOURCE_DIR) + "/" + folder, &files);
     ASSERT_GT(files.size(), 100u) << "the sources were not found under " << QUILLO_SOURCE_DIR;
 
-    int checked = 0, rows = 0;
+    int checked = 0, rows = 0, uncommented = 0;
     for (const std::string& file : files) {
         std::string source = ReadAll(file);
         std::string shortName = file.substr(strlen(QUILLO_SOURCE_DIR) + 1);
@@ -327,8 +334,25 @@ TEST(SourceLiterals, EveryEscapedKoreanLiteralReadsAsItsComment)
                 }
                 adjacent = !comments.empty();
             }
-            if (!adjacent && !row)
-                continue; // no comment reads it out: nothing to compare
+            if (!adjacent && !row) {
+                // The program's own code page 949 texts each have their
+                // comment; the tests' byte strings may go without.
+                bool product = false;
+                for (const char* folder : PRODUCT_FOLDERS)
+                    product = product || shortName.rfind(std::string(folder) + "/", 0) == 0;
+                if (product) {
+                    bool cp949 = true;
+                    try {
+                        ConvertText(group.bytes, "UTF-8", "CP949");
+                    } catch (const std::exception&) {
+                        cp949 = false; // other bytes (a UTF-8 byte-order mark): no text of the program
+                    }
+                    uncommented += cp949;
+                    EXPECT_FALSE(cp949) << where << ": \"" << Utf8(group.bytes)
+                                        << "\" has no comment that reads it out";
+                }
+                continue;
+            }
             std::string comment = comments[0];
             if (NonAsciiRuns(CommentText(comment)).empty())
                 continue; // a comment in ASCII alone describes the bytes ("an emoji") rather than reads them
@@ -369,7 +393,8 @@ TEST(SourceLiterals, EveryEscapedKoreanLiteralReadsAsItsComment)
     // its way finds none.
     EXPECT_GT(checked, 200);
     EXPECT_GT(rows, 20);
-    std::printf("%d literals read against their comments, %d table rows\n", checked, rows);
+    std::printf("%d literals read against their comments, %d table rows, %d of the program without one\n", checked,
+                rows, uncommented);
 }
 
 // The scanner itself on a small source: both forms found and read, a wrong
