@@ -67,8 +67,11 @@ std::vector<std::string> BudgetSentences()
     for (const BudgetSentence& s : BUDGET_SUITE)
         lines.push_back(s.line);
     Random random = {4};
-    for (int i = 0; i < 600; i++)
-        lines.push_back(HuntSentence(&random, 3 + (int)random.Next(3), 4 + (int)random.Next(22)));
+    for (int i = 0; i < 600; i++) {
+        int connectives = 4 + (int)random.Next(22); // drawn first, as ever
+        int quantifiers = 3 + (int)random.Next(3);
+        lines.push_back(HuntSentence(&random, quantifiers, connectives));
+    }
     return lines;
 }
 

@@ -694,7 +694,8 @@ void CrowdedWorld(Random* random, int objects)
     static const int KINDS[4] = {1, 5, 6, 9};
     ClearGrid();
     for (int placed = 0; placed < objects;) {
-        CellIndex c = MakeCellIndex((int)random->Next(4), (int)random->Next(4));
+        int row = (int)random->Next(4); // drawn before the column, as ever
+        CellIndex c = MakeCellIndex((int)random->Next(4), row);
         if (RurAvezo[c].kind != KIND_EMPTY)
             continue;
         RurAvezo[c].kind = KINDS[random->Next(4)];

@@ -132,7 +132,12 @@ inline void RandomFormula(Random* random, const SentenceShape& shape, const std:
         bool infix = p < 2 && (shape.identity == IDENTITY_INFIX ||
                                (shape.identity == IDENTITY_EITHER && random->Next(2)));
         if (infix) {
-            *out += term() + " " + PREDICATES[p] + " " + term();
+            // The right term is drawn first: the order in which these
+            // sentences have always been drawn, now stated, so that every
+            // compiler draws the same.
+            std::string right = term();
+            std::string left = term();
+            *out += left + " " + PREDICATES[p] + " " + right;
         } else {
             *out += PREDICATES[p];
             *out += "(";
