@@ -3,9 +3,9 @@
 // rewriting copies much: nested distributions that flatten into wide
 // junctions, a ↔ under quantifiers written out in ∧ and ∨ and then
 // distributed, and one quantified part copied by distribution several times.
-// Each row (bench/budget_suite.h) was found by the hunt below
-// (bench/hunt_sentences.h, a fixed seed) when the fast evaluation was far
-// slower than the plain one. Per row and
+// Each row (tests/corpus/budget_suite.h) was found by the hunt below (HuntSentence
+// of tests/support/random_corpus.h, a fixed seed) when the fast evaluation
+// was far slower than the plain one. Per row and
 // board size (8, 16 and 64 objects of FillSuiteBoard): the plain evaluation's
 // time, the fast one's, their ratio (fast over plain: below 1 the fast one is
 // faster) and the time of the fast evaluator's preparation (rewriting and
@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/budget_suite.h"
-#include "bench/fasteval_suite.h"
-#include "bench/hunt_sentences.h"
+#include "tests/corpus/budget_suite.h"
+#include "tests/corpus/fasteval_suite.h"
+#include "tests/support/random_corpus.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
@@ -116,7 +116,7 @@ int Hunt(unsigned long long seed, int count, int objects)
         std::string line, prepare;
     };
     std::vector<Found> found;
-    HuntRandom random = {seed};
+    Random random = {seed};
     FillSuiteBoard(objects);
     for (int i = 0; i < count; i++) {
         int quantifiers = 3 + (int)random.Next(3);

@@ -19,7 +19,7 @@
 #include <map>
 #include <string>
 
-#include "bench/fasteval_suite.h"
+#include "tests/corpus/fasteval_suite.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/fasteval_suite.h"
-#include "bench/worst_suite.h"
+#include "tests/corpus/fasteval_suite.h"
+#include "tests/corpus/worst_suite.h"
 #include "core/game.h"
 #include "core/inspect.h"
 #include "core/report.h"

@@ -26,81 +26,17 @@
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
+#include "tests/support/cp949.h"
+#include "tests/support/random_corpus.h"
 #include "worlds/find_world.h"
 
 namespace {
 
-struct Random {
-    uint64_t state;
-    unsigned Next(unsigned bound)
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (unsigned)((state >> 33) % bound);
-    }
-};
-
-// The vocabulary's cp949 texts, from the symbol table itself.
-const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
-const char* Text(int symbol) { return SymbolTable[symbol].text; }
-
-void RandomSentence(Random* random, const std::vector<const char*>& names, std::vector<int>& bound,
-                    int quantifiers, int* size, std::string* out)
-{
-    auto term = [&]() -> std::string {
-        if (!bound.empty() && (names.empty() || random->Next(5) != 0))
-            return VARIABLES[bound[random->Next((unsigned)bound.size())]];
-        return names[random->Next((unsigned)names.size())];
-    };
-    unsigned choice = random->Next(10);
-    if (quantifiers > 0 && (choice < 4 || (bound.empty() && names.empty()))) {
-        int v = (int)random->Next(6);
-        *out += Text(random->Next(2) ? SYM_FORALL : SYM_EXISTS);
-        *out += VARIABLES[v];
-        *out += " ";
-        bound.push_back(v);
-        RandomSentence(random, names, bound, quantifiers - 1, size, out);
-        bound.pop_back();
-    } else if (*size > 0 && choice < 7) {
-        (*size)--;
-        *out += "(";
-        RandomSentence(random, names, bound, quantifiers, size, out);
-        *out += std::string(" ") + Text(SYM_AND + (int)random->Next(4)) + " ";
-        RandomSentence(random, names, bound, quantifiers, size, out);
-        *out += ")";
-    } else if (*size > 0 && choice < 8) {
-        (*size)--;
-        *out += Text(SYM_NOT);
-        RandomSentence(random, names, bound, quantifiers, size, out);
-    } else if (bound.empty() && names.empty()) {
-        *out += std::string(Text(SYM_FORALL)) + "x " + Text(SYM_CIRCLE) + "(x)";
-    } else {
-        int p = SYM_EQUAL + (int)random->Next(15);
-        *out += Text(p);
-        *out += "(";
-        for (int i = 0; i < SymbolTable[p].arity; i++)
-            *out += (i ? ", " : "") + term();
-        *out += ")";
-    }
-}
-
-std::vector<const char*> RandomBoard(Random* random)
-{
-    ClearGrid();
-    std::vector<const char*> names;
-    int objects = 2 + (int)random->Next(12);
-    for (int placed = 0; placed < objects;) {
-        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind != KIND_EMPTY)
-            continue;
-        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
-        if (names.size() < 5 && random->Next(3) == 0) {
-            RurAvezo[c].label = (int16_t)(names.size() + 1);
-            names.push_back(LabelText((int)names.size() + 1));
-        }
-        placed++;
-    }
-    return names;
-}
+// The sentences: every connective, quantifier and predicate over x..w, a
+// name one term in five, identities in prefix form; boards of 2 to 13
+// objects, the first five named ones bearing a..e.
+const SentenceShape SENTENCES = {.identity = IDENTITY_PREFIX};
+const BoardShape BOARDS = {.lastLabel = 5};
 
 void DropReport(int, const char*) {}
 
@@ -210,12 +146,10 @@ int main(int argc, char** argv)
         StopAfterMs = set.stopMs;
         EvaluationWatch watch = {PollLimit, nullptr};
         for (int i = 0; i < set.count; i++) {
-            std::vector<const char*> names = RandomBoard(&random);
-            std::string line;
-            std::vector<int> bound;
+            std::vector<std::string> names = RandomBoard(&random, BOARDS, 2 + (int)random.Next(12));
             int size = 1 + (int)random.Next(6);
             int quantifiers = set.quantifiers == 4 ? 4 : 1 + (int)random.Next(3);
-            RandomSentence(&random, names, bound, quantifiers, &size, &line);
+            std::string line = Cp949(RandomSentence(&random, SENTENCES, names, quantifiers, size));
             Turn(line.c_str(), set.stopMs > 0 ? &watch : nullptr, &tally);
         }
         Print(set.name, tally);

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/fasteval_suite.h"
-#include "bench/worst_suite.h"
+#include "tests/corpus/fasteval_suite.h"
+#include "tests/corpus/worst_suite.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"

@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "core/inspect.h"
 #include "core/report.h"
 #include "core/world.h"

@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "core/report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"

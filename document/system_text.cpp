@@ -8,7 +8,7 @@
 
 #include <iconv.h>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 
 static iconv_t Utf8ToCp949 = (iconv_t)-1; // opened on first use
 static iconv_t Cp949ToUtf8Codes = (iconv_t)-1;

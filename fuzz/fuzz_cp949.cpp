@@ -30,7 +30,7 @@
 
 #include <iconv.h>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "core/report.h"
 #include "document/checker.h"
 #include "document/system_text.h"

@@ -43,7 +43,7 @@
 
 #include <iconv.h>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "core/lexer.h"
 #include "core/report.h"
 #include "core/symbols.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "core/symbols.h"
 
 // A character that stands for one of the language's own, or a run of them

@@ -6,7 +6,7 @@
 // and messages into these operations and redraws what each EditResult names.
 //
 // Text is code-page-949 bytes. A one-byte character (IsSingleByteChar of
-// core/cp949.h: 0x20..0x7E) is one character; every other byte is one half
+// text/cp949.h: 0x20..0x7E) is one character; every other byte is one half
 // of a two-byte character, the halves paired from the start of each run of
 // such bytes. The caret never rests between the two halves of a character.
 // Lead and trail bytes are not asked: every two-byte character the editor
@@ -16,7 +16,7 @@
 // Rows here are line indices (0-based).
 #pragma once
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "document/formula_lines.h"
 
 // The live text of the current line; its entry in FormulaLines is stale while

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "panels/font_size.h"
 
 constexpr int PANEL_HEIGHT_TENTHS = 90; // 9 point

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "core/game.h"
 #include "core/symbols.h"
 #include "panels/font.h"

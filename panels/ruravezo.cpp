@@ -337,7 +337,7 @@ static void ReportKeySquare(WindowHandle window)
         DescribeObject(DragState.kind, DragState.label, what, sizeof what);
         snprintf(carried, sizeof carried, ", \xBF\xC5\xB1\xE2\xB4\xC2 \xC1\xDF: %s" /* , 옮기는 중: */, what);
     }
-    snprintf(report, sizeof report, "%d\xBF\xAD %d\xC7\xE0: %s%s" /* 열, 행: */, KeySquare.column + 1,
+    snprintf(report, sizeof report, "%d\xBF\xAD %d\xC7\xE0: %s%s" /* %d열 %d행: %s%s */, KeySquare.column + 1,
              KeySquare.row + 1, object, carried);
     SetAccessibleDescription(window, report);
 }

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 
 struct StringEntry {
     int id;

@@ -3,15 +3,12 @@
 # The program's layers, checked on its #include lines: every arrow runs one
 # way, core <- document <- panels <- shell, with platform/ and resources/
 # below the panels, the world engine worlds/ on core and document, and
-# tools/ on core, document and worlds alone. A file may
-# include the folders its row names and no others; only platform/ includes
-# Qt. An include is followed to the file it names (by its path from the
-# project root, or beside the including file), so "../shell/x.h" counts as
-# shell/.
-#
-# platform/ may also include a core/ header that is plain standard-library
-# definitions: a header with no .cpp beside it (nothing of quillo_core to
-# link) whose own includes are all standard ones (<...>).
+# tools/ on core, document and worlds alone. text/, the code page's byte
+# classes, is below them all and includes only itself and the standard
+# library. A file may include the folders its row names and no others; only
+# platform/ includes Qt. An include is followed to the file it names (by its
+# path from the project root, or beside the including file), so
+# "../shell/x.h" counts as shell/.
 #
 # Usage: layers_test.sh [project root]; prints each arrow against the order
 # and exits 1 if there is any.
@@ -20,29 +17,23 @@ root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$root" || exit 2
 
 declare -A may_include=(
-    [core]="core"
-    [document]="core document"
-    [worlds]="core document worlds"
-    [platform]="platform"
-    [resources]="resources platform core"
-    [panels]="core document worlds panels platform resources"
-    [shell]="core document worlds panels platform resources shell"
-    [tools]="core document worlds tools"
+    [text]="text"
+    [core]="text core"
+    [document]="text core document"
+    [worlds]="text core document worlds"
+    [platform]="text platform"
+    [resources]="text resources platform"
+    [panels]="text core document worlds panels platform resources"
+    [shell]="text core document worlds panels platform resources shell"
+    [tools]="text core document worlds tools"
 )
-layers="core document worlds platform resources panels shell tools"
+layers="text core document worlds platform resources panels shell tools"
 
 # The folder of the project that `target` (a path from the root) lies in,
 # or nothing for a path outside the project's folders.
 top_folder() {
     local first=${1%%/*}
     [ "$first" != "$1" ] && [ -d "$first" ] && echo "$first"
-}
-
-# Whether core/<header> is plain standard-library definitions (see above).
-is_plain_core_header() {
-    local header=$1
-    [ -f "$header" ] && [ ! -f "${header%.h}.cpp" ] || return 1
-    ! grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$header"
 }
 
 # The path from the root of what `file` includes as `name`: beside the
@@ -91,12 +82,6 @@ for layer in $layers; do
             to=$(top_folder "$target")
             [ -n "$to" ] || continue # a standard or system header
             case "$allowed" in *" $to "*) continue ;; esac
-            if [ "$layer" = platform ] && [ "$to" = core ]; then
-                is_plain_core_header "$target" && continue
-                echo "$file:$line: platform/ includes $target, which is more than standard-library definitions (it has a .cpp beside it or includes project headers)"
-                bad=$((bad + 1))
-                continue
-            fi
             echo "$file:$line: $layer/ includes $target, which is not below it (it may include: ${may_include[$layer]})"
             bad=$((bad + 1))
         done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file")

@@ -30,7 +30,7 @@
 #include <set>
 #include <utility>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"

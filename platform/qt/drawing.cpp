@@ -24,7 +24,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 
 // ---------------------------------------------------------------------------
 // Text conversion

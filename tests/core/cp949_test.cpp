@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The focus of this file is the byte classes of core/cp949.h, checked over
+// The focus of this file is the byte classes of text/cp949.h, checked over
 // all 256 bytes against the code page itself as the C library's iconv
 // decodes it: every byte alone, and every pair of bytes.
 #include <iconv.h>
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/cp949.h"
+#include "text/cp949.h"
 
 namespace {
 

@@ -7,90 +7,106 @@
 #include <cstring>
 #include <string>
 
+#include "core/lexer.h"
 #include "core/symbols.h"
 #include "core/world.h"
+#include "support/cp949.h"
+#include "support/report_recorder.h"
 #include "world_fixture.h"
 
 namespace {
 
-// The table as the language defines it, bytes in hex, independent of the
-// source of symbols.cpp: a drifted row shows up here.
+// The table as the language defines it, each symbol as it reads (UTF-8,
+// turned into code page 949 through the C library's iconv), independent of
+// the source of symbols.cpp: a drifted row shows up here.
 struct ExpectedSymbol {
     SymbolClass symbolClass;
-    const char* hex;
+    const char* utf8;
     int arity;
 };
 const ExpectedSymbol EXPECTED[SYMBOL_COUNT] = {
-    /* class          bytes             arity    index symbol */
-    {SC_VARIABLE,   "78",               0},  /*  0 x */
-    {SC_VARIABLE,   "79",               0},  /*  1 y */
-    {SC_VARIABLE,   "7A",               0},  /*  2 z */
-    {SC_VARIABLE,   "75",               0},  /*  3 u */
-    {SC_VARIABLE,   "76",               0},  /*  4 v */
-    {SC_VARIABLE,   "77",               0},  /*  5 w */
-    {SC_CONSTANT,   "61",               0},  /*  6 a */
-    {SC_CONSTANT,   "62",               0},  /*  7 b */
-    {SC_CONSTANT,   "63",               0},  /*  8 c */
-    {SC_CONSTANT,   "64",               0},  /*  9 d */
-    {SC_CONSTANT,   "65",               0},  /* 10 e */
-    {SC_CONSTANT,   "6330",             0},  /* 11 c0 */
-    {SC_CONSTANT,   "6331",             0},  /* 12 c1 */
-    {SC_CONSTANT,   "6332",             0},  /* 13 c2 */
-    {SC_CONSTANT,   "6333",             0},  /* 14 c3 */
-    {SC_CONSTANT,   "6334",             0},  /* 15 c4 */
-    {SC_CONSTANT,   "6335",             0},  /* 16 c5 */
-    {SC_CONSTANT,   "6336",             0},  /* 17 c6 */
-    {SC_CONSTANT,   "6337",             0},  /* 18 c7 */
-    {SC_CONSTANT,   "6338",             0},  /* 19 c8 */
-    {SC_CONSTANT,   "6339",             0},  /* 20 c9 */
-    {SC_PREDICATE,  "A3BD",             2},  /* 21 ＝ */
-    {SC_PREDICATE,  "A1C1",             2},  /* 22 ≠ */
-    {SC_PREDICATE,  "BFF8",             1},  /* 23 원 */
-    {SC_PREDICATE,  "BBE7B0A2C7FC",     1},  /* 24 사각형 */
-    {SC_PREDICATE,  "BBEFB0A2C7FC",     1},  /* 25 삼각형 */
-    {SC_PREDICATE,  "C5A9B4D9",         1},  /* 26 크다 */
-    {SC_PREDICATE,  "C1DFB0A3",         1},  /* 27 중간 */
-    {SC_PREDICATE,  "C0DBB4D9",         1},  /* 28 작다 */
-    {SC_PREDICATE,  "B4F5C5A9B4D9",     2},  /* 29 더크다 */
-    {SC_PREDICATE,  "B4F5C0DBB4D9",     2},  /* 30 더작다 */
-    {SC_PREDICATE,  "BFDEC2CA",         2},  /* 31 왼쪽 */
-    {SC_PREDICATE,  "BFC0B8A5C2CA",     2},  /* 32 오른쪽 */
-    {SC_PREDICATE,  "BED5",             2},  /* 33 앞 */
-    {SC_PREDICATE,  "B5DA",             2},  /* 34 뒤 */
-    {SC_PREDICATE,  "B0A1BFEEB5A5",     3},  /* 35 가운데 */
-    {SC_CONNECTIVE, "A1AD",             1},  /* 36 ∼ */
-    {SC_CONNECTIVE, "A1FC",             2},  /* 37 ∧ */
-    {SC_CONNECTIVE, "A1FD",             2},  /* 38 ∨ */
-    {SC_CONNECTIVE, "A1E6",             2},  /* 39 → */
-    {SC_CONNECTIVE, "A1EA",             2},  /* 40 ↔ */
-    {SC_QUANTIFIER, "A2A3",             1},  /* 41 ∀ */
-    {SC_QUANTIFIER, "A2A4",             1},  /* 42 ∃ */
-    {SC_COMMA,      "2C",               0},  /* 43 , */
-    {SC_LPAREN,     "28",               0},  /* 44 ( */
-    {SC_RPAREN,     "29",               0},  /* 45 ) */
+    /* class        text          arity    index */
+    {SC_VARIABLE,    "x",         0},  /* 0 */
+    {SC_VARIABLE,    "y",         0},  /* 1 */
+    {SC_VARIABLE,    "z",         0},  /* 2 */
+    {SC_VARIABLE,    "u",         0},  /* 3 */
+    {SC_VARIABLE,    "v",         0},  /* 4 */
+    {SC_VARIABLE,    "w",         0},  /* 5 */
+    {SC_CONSTANT,    "a",         0},  /* 6 */
+    {SC_CONSTANT,    "b",         0},  /* 7 */
+    {SC_CONSTANT,    "c",         0},  /* 8 */
+    {SC_CONSTANT,    "d",         0},  /* 9 */
+    {SC_CONSTANT,    "e",         0},  /* 10 */
+    {SC_CONSTANT,    "c0",        0},  /* 11 */
+    {SC_CONSTANT,    "c1",        0},  /* 12 */
+    {SC_CONSTANT,    "c2",        0},  /* 13 */
+    {SC_CONSTANT,    "c3",        0},  /* 14 */
+    {SC_CONSTANT,    "c4",        0},  /* 15 */
+    {SC_CONSTANT,    "c5",        0},  /* 16 */
+    {SC_CONSTANT,    "c6",        0},  /* 17 */
+    {SC_CONSTANT,    "c7",        0},  /* 18 */
+    {SC_CONSTANT,    "c8",        0},  /* 19 */
+    {SC_CONSTANT,    "c9",        0},  /* 20 */
+    {SC_PREDICATE,   "＝",         2},  /* 21 */
+    {SC_PREDICATE,   "≠",         2},  /* 22 */
+    {SC_PREDICATE,   "원",         1},  /* 23 */
+    {SC_PREDICATE,   "사각형",       1},  /* 24 */
+    {SC_PREDICATE,   "삼각형",       1},  /* 25 */
+    {SC_PREDICATE,   "크다",        1},  /* 26 */
+    {SC_PREDICATE,   "중간",        1},  /* 27 */
+    {SC_PREDICATE,   "작다",        1},  /* 28 */
+    {SC_PREDICATE,   "더크다",       2},  /* 29 */
+    {SC_PREDICATE,   "더작다",       2},  /* 30 */
+    {SC_PREDICATE,   "왼쪽",        2},  /* 31 */
+    {SC_PREDICATE,   "오른쪽",       2},  /* 32 */
+    {SC_PREDICATE,   "앞",         2},  /* 33 */
+    {SC_PREDICATE,   "뒤",         2},  /* 34 */
+    {SC_PREDICATE,   "가운데",       3},  /* 35 */
+    {SC_CONNECTIVE,  "∼",         1},  /* 36 */
+    {SC_CONNECTIVE,  "∧",         2},  /* 37 */
+    {SC_CONNECTIVE,  "∨",         2},  /* 38 */
+    {SC_CONNECTIVE,  "→",         2},  /* 39 */
+    {SC_CONNECTIVE,  "↔",         2},  /* 40 */
+    {SC_QUANTIFIER,  "∀",         1},  /* 41 */
+    {SC_QUANTIFIER,  "∃",         1},  /* 42 */
+    {SC_COMMA,       ",",         0},  /* 43 */
+    {SC_LPAREN,      "(",         0},  /* 44 */
+    {SC_RPAREN,      ")",         0},  /* 45 */
 };
-
-std::string Hex(const char* text)
-{
-    std::string out;
-    char two[3];
-    for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
-        snprintf(two, sizeof two, "%02X", *p);
-        out += two;
-    }
-    return out;
-}
 
 TEST(Vocabulary, TableRowsHoldTheLanguagesBytesClassesAndArities)
 {
     for (int i = 0; i < SYMBOL_COUNT; i++) {
         SCOPED_TRACE("symbol " + std::to_string(i));
         EXPECT_EQ(SymbolTable[i].symbolClass, EXPECTED[i].symbolClass);
-        EXPECT_EQ(Hex(SymbolTable[i].text), EXPECTED[i].hex);
+        EXPECT_EQ(Utf8(SymbolTable[i].text), EXPECTED[i].utf8);
+        EXPECT_EQ(std::string(SymbolTable[i].text), Cp949(EXPECTED[i].utf8));
         EXPECT_EQ(SymbolTable[i].arity, EXPECTED[i].arity);
         for (int j = 0; j < i; j++)
             EXPECT_STRNE(SymbolTable[i].text, SymbolTable[j].text) << "texts " << j << " and " << i;
     }
+}
+
+// Every symbol's text lexes back to that symbol alone: by itself, between
+// blanks, and twice over where two of it make no longer symbol (the longest
+// prefix never swallows a neighbour: "c" "1" stays c1, a constant of its own).
+TEST(Vocabulary, EverySymbolsTextLexesBackToItself)
+{
+    ReportRecorder recorder;
+    for (int i = 0; i < SYMBOL_COUNT; i++) {
+        const char* text = SymbolTable[i].text;
+        SCOPED_TRACE("symbol " + std::to_string(i) + " " + Utf8(text));
+        EXPECT_EQ(MatchExact(text), i);
+        EXPECT_EQ(MatchPrefix(text), i);
+        TokenList tokens;
+        ASSERT_EQ(Lex(text, &tokens), 1);
+        EXPECT_EQ(tokens.tokens[0], i);
+        std::string spaced = std::string(" ") + text + "\t" + text + " ";
+        ASSERT_EQ(Lex(spaced.c_str(), &tokens), 2);
+        EXPECT_EQ(tokens.tokens[0], i);
+        EXPECT_EQ(tokens.tokens[1], i);
+    }
+    EXPECT_TRUE(recorder.reports().empty()) << "a symbol's own text was reported as no symbol";
 }
 
 // Labels, constants, variables and the named indices are parallel numberings.
@@ -110,15 +126,15 @@ TEST(Vocabulary, LabelsConstantsAndIndicesStayInStep)
     EXPECT_EQ(LabelSymbol(6), 11);
     EXPECT_EQ(LabelSymbol(1), 6);
 
-    const struct { int index; const char* text; } named[] = {
+    const struct { int index; std::string text; } named[] = {
         {SYM_X, "x"}, {SYM_W, "w"}, {SYM_A, "a"}, {SYM_E, "e"}, {SYM_C0, "c0"}, {SYM_C9, "c9"},
-        {SYM_EQUAL, "\xA3\xBD"}, {SYM_NOT_EQUAL, "\xA1\xC1"}, {SYM_CIRCLE, "\xBF\xF8"},
-        {SYM_BETWEEN, "\xB0\xA1\xBF\xEE\xB5\xA5"}, {SYM_NOT, "\xA1\xAD"}, {SYM_IFF, "\xA1\xEA"},
-        {SYM_FORALL, "\xA2\xA3"}, {SYM_EXISTS, "\xA2\xA4"}, {SYM_COMMA, ","}, {SYM_LPAREN, "("},
+        {SYM_EQUAL, Cp949("＝")}, {SYM_NOT_EQUAL, Cp949("≠")}, {SYM_CIRCLE, Cp949("원")},
+        {SYM_BETWEEN, Cp949("가운데")}, {SYM_NOT, Cp949("∼")}, {SYM_IFF, Cp949("↔")},
+        {SYM_FORALL, Cp949("∀")}, {SYM_EXISTS, Cp949("∃")}, {SYM_COMMA, ","}, {SYM_LPAREN, "("},
         {SYM_RPAREN, ")"},
     };
     for (const auto& n : named)
-        EXPECT_STREQ(SymbolTable[n.index].text, n.text) << "index " << n.index;
+        EXPECT_EQ(SymbolTable[n.index].text, n.text) << "index " << n.index;
     for (int v = SYM_X; v <= SYM_W; v++)
         EXPECT_EQ(SymbolTable[v].symbolClass, SC_VARIABLE);
 }

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/fasteval_suite.h"
 #include "core/fast_eval.h"
 #include "core/world.h"
+#include "corpus/fasteval_suite.h"
 #include "document/formula_lines.h"
 #include "panels/editor_model.h"
 #include "panels/game_window.h"
@@ -29,8 +29,8 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/long_sentence.h"
 #include "tests/support/inspector_buttons.h"
+#include "tests/support/long_sentence.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sem_document.h"
 #include "tests/support/test_output.h"

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/symbols.h"
+#include "support/cp949.h"
 #include "panels/editor_model.h"
 
 // Symbol texts, cp949.
@@ -254,6 +258,33 @@ TEST(KeyText, InsertsTheSymbolTextsOfTheLanguage) {
     EXPECT_STREQ(KeyText[31], "Backspc");
     EXPECT_STREQ(KeyText[32], "Del");
     EXPECT_STREQ(KeyText[33], "Enter");
+}
+
+// The keyboard's labels, as its key table in panels/keyboard.cpp writes them
+// beside each key's code, are the texts that code types: the rows are read
+// from the source, each label against KeyText (and so the symbol table), so
+// that a key drawn as 원 can never type another symbol.
+TEST(KeyText, TheKeyboardsLabelsAreTheTextsItsKeysType) {
+    std::ifstream in(QUILLO_SOURCE_DIR "/panels/keyboard.cpp");
+    ASSERT_TRUE(in) << "panels/keyboard.cpp not found";
+    std::stringstream source;
+    source << in.rdbuf();
+    const std::string text = source.str();
+    const std::regex row(R"(\{\s*\d+,\s*\d+,\s*\d+,\s*\d+,\s*(\d+)\s*\},\s*/\*\s*(\S+)\s*\*/)");
+    std::vector<int> seen(KEY_TEXT_COUNT, 0);
+    int rows = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it) {
+        int code = std::stoi((*it)[1].str());
+        std::string label = (*it)[2].str();
+        ASSERT_TRUE(code >= 0 && code < KEY_TEXT_COUNT) << label;
+        EXPECT_EQ(Cp949(label), KeyText[code]) << "the key labelled " << label << " types code " << code << ", "
+                                               << Utf8(KeyText[code]);
+        seen[(size_t)code]++;
+        rows++;
+    }
+    EXPECT_EQ(rows, KEY_TEXT_COUNT);
+    for (int code = 0; code < KEY_TEXT_COUNT; code++)
+        EXPECT_EQ(seen[(size_t)code], 1) << "key code " << code << " (" << Utf8(KeyText[code]) << ")";
 }
 
 // The run around a position, with the terminator counting as a half.

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/budget_suite.h"
-#include "bench/fasteval_suite.h"
-#include "bench/hunt_sentences.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
+#include "corpus/budget_suite.h"
+#include "corpus/fasteval_suite.h"
 #include "support/cp949.h"
+#include "support/random_corpus.h"
 #include "support/report_recorder.h"
 
 namespace {
@@ -67,9 +67,12 @@ std::vector<std::string> BudgetSentences()
     std::vector<std::string> lines;
     for (const BudgetSentence& s : BUDGET_SUITE)
         lines.push_back(s.line);
-    HuntRandom random = {4};
-    for (int i = 0; i < 600; i++)
-        lines.push_back(HuntSentence(&random, 3 + (int)random.Next(3), 4 + (int)random.Next(22)));
+    Random random = {4};
+    for (int i = 0; i < 600; i++) {
+        int connectives = 4 + (int)random.Next(22); // drawn first, as ever
+        int quantifiers = 3 + (int)random.Next(3);
+        lines.push_back(HuntSentence(&random, quantifiers, connectives));
+    }
     return lines;
 }
 

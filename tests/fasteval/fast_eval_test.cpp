@@ -15,19 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "bench/fasteval_suite.h"
-#include "bench/worst_suite.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
 #include "core/symbols.h"
+#include "corpus/awkward_sentences.h"
+#include "corpus/fasteval_suite.h"
+#include "corpus/worst_suite.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "support/cp949.h"
 #include "support/fake_clock.h"
+#include "support/fast_eval_knobs.h"
 #include "support/long_sentence.h"
+#include "support/random_corpus.h"
 #include "support/report_recorder.h"
 
 namespace {
@@ -189,37 +192,8 @@ void PlaceWorld(const char* text)
 // without quantifiers, one object, an empty world, ↔ under negation.
 TEST(FastEval, AwkwardSentencesAgreeWithThePlainEvaluation)
 {
-    const char* three = "1 0 0 a; 6 3 4 b; 8 7 7";
-    const char* row = "2 0 3 a; 5 4 3 b; 9 7 3 c";
-    const CaseRow rows[] = {
-        {"", "∀x 원(x)", 1},
-        {"", "∃x (x ＝ x)", 0},
-        {"", "∼∃x∀y 왼쪽(x, y)", 1},
-        {"4 2 2 a", "∀x∀y (x ＝ y)", 1},
-        {"4 2 2 a", "∃x 더크다(x, x)", 0},
-        {"4 2 2 a", "∀x∃y (x ≠ y ∨ 원(a))", 0},
-        {three, "∀x((∃x 원(x)) ∧ 크다(x))", 0},
-        {"1 0 0; 4 1 1; 7 2 2", "∀x((∃x 원(x)) ∧ 크다(x))", 1},
-        {three, "∀x∃x 원(x)", 1},
-        {three, "∃x∀x∃x∀x 작다(x)", 0},
-        {three, "∀x∀y∀z 원(a)", 1},
-        {three, "∃x∃y (원(b) ∨ 삼각형(x))", 1},
-        {three, "∀x (원(x) ∨ ∀y 삼각형(b))", 0},
-        {three, "∃y∀x (∃y 왼쪽(x, y) ∨ y ＝ x)", 1},
-        {three, "∀x∀y (x ＝ y ↔ ∼(y ≠ x))", 1},
-        {three, "∼∀x∃y (왼쪽(x, y) ↔ 앞(y, x))", 0},
-        {three, "∃x∃y∼(더크다(x, y) ↔ 더작다(y, x))", 0},
-        {row, "가운데(a, b, c)", 1},
-        {row, "∃x 가운데(x, x, c)", 0},
-        {row, "∃x∃y 가운데(x, y, x)", 0},
-        {row, "∀x∀y∀z (가운데(x, y, z) → (x ≠ z ∧ 가운데(z, y, x)))", 1},
-        {row, "∃x∃z (가운데(x, b, z) ∧ ∀y (가운데(x, y, z) → y ＝ b))", 1},
-        {three, "((원(a) → 사각형(b)) ↔ ∼(원(a) ∧ ∼사각형(b)))", 1},
-        {three, "∀x∀y (∃z (왼쪽(x, z) ∧ 왼쪽(z, y)) → ∃u (앞(u, x) ∨ ∼왼쪽(x, y)))", 1},
-        {three, "∀x ∀y ∀z ∀u ∀v ∀w (x ＝ y ∨ ∼(z ＝ u ∧ v ＝ w))", 0},
-    };
     ReportRecorder recorder;
-    for (const CaseRow& r : rows) {
+    for (const AwkwardSentence& r : AWKWARD_SENTENCES) {
         PlaceWorld(r.world);
         BothValues both = EvaluateBoth(Cp949(r.line));
         ASSERT_EQ(both.sentence, 1) << r.line;
@@ -315,99 +289,34 @@ TEST(FastEval, ManyNestedQuantifiersOfFewVariables)
 // Seeded random sentences and worlds
 // ---------------------------------------------------------------------------
 
-struct Random {
-    uint64_t state;
-    unsigned Next(unsigned bound)
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (unsigned)((state >> 33) % bound);
-    }
-};
+// The sentences of these tests: every connective, quantifier and predicate,
+// an identity written either way, a name one term in five; boards of named
+// objects (labels a.. the first eight) and a few labels left on empty cells.
+const SentenceShape SENTENCES;
+const BoardShape BOARDS = {.strayLabels = 3};
 
 // The names of the world's objects that a sentence may use.
-struct Names {
-    std::vector<const char*> texts;
-};
+using Names = std::vector<std::string>;
 
 // A random world of `objects` objects on distinct cells; some bear names.
-Names RandomWorld(Random* random, int objects)
-{
-    ClearGrid();
-    Names names;
-    int label = 1;
-    for (int placed = 0; placed < objects;) {
-        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind != KIND_EMPTY)
-            continue;
-        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
-        if (label <= 8 && random->Next(3) == 0) {
-            RurAvezo[c].label = (int16_t)label;
-            names.texts.push_back(LabelText(label));
-            label++;
-        }
-        placed++;
-    }
-    // Labels left behind on empty cells name nothing.
-    for (int i = 0; i < 3; i++) {
-        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind == KIND_EMPTY)
-            RurAvezo[c].label = (int16_t)(9 + i);
-    }
-    return names;
-}
+Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOARDS, objects); }
 
-// Appends a random formula (readable UTF-8) whose variables are all bound:
-// `bound` lists the variables in scope, `quantifiers` how many more may be
-// nested, `size` the connectives still allowed.
-void RandomFormula(Random* random, const Names& names, std::vector<int>& bound, int quantifiers, int* size,
-                   std::string* out)
+// The tests' scope for the knobs puts every one back, also when the scope
+// is left early; nothing before it left a knob changed.
+TEST(FastEvalKnobs, AScopePutsEveryKnobBack)
 {
-    static const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
-    static const char* const PREDICATES[15] = {"＝", "≠", "원", "사각형", "삼각형", "크다", "중간", "작다",
-                                               "더크다", "더작다", "왼쪽", "오른쪽", "앞", "뒤", "가운데"};
-    static const int ARITY[15] = {2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3};
-    static const char* const CONNECTIVES[4] = {" ∧ ", " ∨ ", " → ", " ↔ "};
-    auto term = [&]() -> std::string {
-        if (!bound.empty() && (names.texts.empty() || random->Next(5) != 0))
-            return VARIABLES[bound[random->Next((unsigned)bound.size())]];
-        if (!names.texts.empty())
-            return names.texts[random->Next((unsigned)names.texts.size())];
-        return "";
+    auto same = [](const FastEvalKnobValues& a, const FastEvalKnobValues& b) {
+        return a.rewrites == b.rewrites && a.threads == b.threads && a.searchAlone == b.searchAlone &&
+               a.attemptSteps == b.attemptSteps && a.compareAfter == b.compareAfter;
     };
-    unsigned choice = random->Next(10);
-    if (quantifiers > 0 && (choice < 4 || (bound.empty() && names.texts.empty()))) {
-        int v = (int)random->Next(6);
-        *out += random->Next(2) ? "∀" : "∃";
-        *out += VARIABLES[v];
-        *out += " ";
-        bound.push_back(v);
-        RandomFormula(random, names, bound, quantifiers - 1, size, out);
-        bound.pop_back();
-    } else if (*size > 0 && choice < 7) {
-        (*size)--;
-        *out += "(";
-        RandomFormula(random, names, bound, quantifiers, size, out);
-        *out += CONNECTIVES[random->Next(4)];
-        RandomFormula(random, names, bound, quantifiers, size, out);
-        *out += ")";
-    } else if (*size > 0 && choice < 8) {
-        (*size)--;
-        *out += "∼";
-        RandomFormula(random, names, bound, quantifiers, size, out);
-    } else if (bound.empty() && names.texts.empty()) {
-        *out += "∀x 원(x)"; // nothing to name: a closed atom is impossible
-    } else {
-        int p = (int)random->Next(15);
-        if (p < 2 && random->Next(2)) {
-            *out += term() + " " + PREDICATES[p] + " " + term();
-        } else {
-            *out += PREDICATES[p];
-            *out += "(";
-            for (int i = 0; i < ARITY[p]; i++)
-                *out += (i ? ", " : "") + term();
-            *out += ")";
-        }
-    }
+    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+    auto setAll = [] {
+        FastEvalKnobs knobs;
+        FastEvalKnobValues{REWRITE_SEARCH, 3, 1, 1, 0}.Set();
+        return FastEvalKnobValues::Now().threads; // leaves the scope with every knob changed
+    };
+    EXPECT_EQ(setAll(), 3);
+    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
 }
 
 // Two runs: many short sentences of up to 5 nested quantifiers on worlds of
@@ -443,7 +352,7 @@ TEST(FastEval, RandomSentencesAndWorldsAgreeWithThePlainEvaluation)
             int size = run.fewestConnectives +
                        (int)random.Next((unsigned)(run.mostConnectives - run.fewestConnectives + 1));
             std::string line;
-            RandomFormula(&random, names, bound, quantifiers, &size, &line);
+            RandomFormula(&random, SENTENCES, names, bound, quantifiers, &size, &line);
             std::string text = Cp949(line);
             TokenList list;
             if (Lex(text.c_str(), &list) <= 0) {
@@ -569,11 +478,14 @@ TEST(FastEval, TheWorstCasesAgreeWithThePlainEvaluation)
             FormulaNode* tree = Parse(list.tokens, count);
             ASSERT_NE(tree, nullptr) << s.name;
             int plain = SemVal(&assignment, tree);
-            for (unsigned rewrites : choices) {
-                FastEvalRewrites = rewrites;
-                EXPECT_EQ(FastSemVal(tree), plain) << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
+            {
+                FastEvalKnobs knobs;
+                for (unsigned rewrites : choices) {
+                    FastEvalRewrites = rewrites;
+                    EXPECT_EQ(FastSemVal(tree), plain)
+                        << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
+                }
             }
-            FastEvalRewrites = REWRITE_ALL;
             FreeTree(tree);
             (plain ? trueOnes : falseOnes)++;
         }
@@ -605,8 +517,8 @@ std::string RandomShapedSentence(Random* random, const Names& names)
     }
     line += " ";
     auto term = [&]() -> std::string {
-        if (!names.texts.empty() && random->Next(6) == 0)
-            return names.texts[random->Next((unsigned)names.texts.size())];
+        if (!names.empty() && random->Next(6) == 0)
+            return names[random->Next((unsigned)names.size())];
         return VARIABLES[bound[random->Next((unsigned)bound.size())]];
     };
     std::function<void(int)> formula = [&](int budget) {
@@ -654,10 +566,11 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
         unsigned long long searchAlone; // FastEvalSearchAlone
         int threads;                    // FastEvalThreads
     };
+    const unsigned long long ALONE = PRODUCT_KNOBS.searchAlone; // the program's own
     const Choice choices[] = {
-        {REWRITE_ABSORB, 1u << 14, 0},     {REWRITE_IDENTITY, 1u << 14, 0}, {REWRITE_ONE_POINT, 1u << 14, 0},
-        {REWRITE_DISTRIBUTE, 1u << 14, 0}, {REWRITE_SEARCH, 1u << 14, 0},   {REWRITE_ALL, 1u << 14, 0},
-        {REWRITE_ALL, 1, 1},               {REWRITE_ALL, 1, 3},             {REWRITE_SEARCH, 1, 8},
+        {REWRITE_ABSORB, ALONE, 0},     {REWRITE_IDENTITY, ALONE, 0}, {REWRITE_ONE_POINT, ALONE, 0},
+        {REWRITE_DISTRIBUTE, ALONE, 0}, {REWRITE_SEARCH, ALONE, 0},   {REWRITE_ALL, ALONE, 0},
+        {REWRITE_ALL, 1, 1},            {REWRITE_ALL, 1, 3},          {REWRITE_SEARCH, 1, 8},
     };
     ReportRecorder recorder;
     for (const Choice& choice : choices) {
@@ -673,13 +586,12 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
+            FastEvalKnobs knobs;
             FastEvalRewrites = choice.rewrites;
             FastEvalSearchAlone = choice.searchAlone;
             FastEvalThreads = choice.threads;
             BothValues both = EvaluateBoth(text);
-            FastEvalRewrites = REWRITE_ALL;
-            FastEvalSearchAlone = 1u << 14;
-            FastEvalThreads = 0;
+            knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
             ASSERT_EQ(both.fast, both.plain) << "rewritings " << choice.rewrites << ", threads " << choice.threads
                                              << ", pair " << pair << ": " << line << " in" << DescribeWorld();
@@ -738,7 +650,9 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
         int threads;                    // FastEvalThreads
         unsigned long long attempt;     // FastEvalAttemptSteps: 1, a block that may loop searches at once
     };
-    const Choice choices[] = {{1u << 14, 0, 1u << 17}, {1, 1, 1u << 17}, {1, 4, 1u << 17}, {1u << 14, 0, 1}, {1, 3, 1}};
+    // The program's own values where a choice leaves a knob alone.
+    const unsigned long long ALONE = PRODUCT_KNOBS.searchAlone, ATTEMPT = PRODUCT_KNOBS.attemptSteps;
+    const Choice choices[] = {{ALONE, 0, ATTEMPT}, {1, 1, ATTEMPT}, {1, 4, ATTEMPT}, {ALONE, 0, 1}, {1, 3, 1}};
     ReportRecorder recorder;
     for (const Choice& choice : choices) {
         Random random = {99};
@@ -752,13 +666,12 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
+            FastEvalKnobs knobs;
             FastEvalSearchAlone = choice.searchAlone;
             FastEvalThreads = choice.threads;
             FastEvalAttemptSteps = choice.attempt;
             BothValues both = EvaluateBoth(Cp949(line));
-            FastEvalSearchAlone = 1u << 14;
-            FastEvalThreads = 0;
-            FastEvalAttemptSteps = 1u << 17;
+            knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
             ASSERT_EQ(both.fast, both.plain) << "threads " << choice.threads << ", pair " << pair << ": " << line
                                              << " in" << DescribeWorld();
@@ -782,7 +695,8 @@ void CrowdedWorld(Random* random, int objects)
     static const int KINDS[4] = {1, 5, 6, 9};
     ClearGrid();
     for (int placed = 0; placed < objects;) {
-        CellIndex c = MakeCellIndex((int)random->Next(4), (int)random->Next(4));
+        int row = (int)random->Next(4); // drawn before the column, as ever
+        CellIndex c = MakeCellIndex((int)random->Next(4), row);
         if (RurAvezo[c].kind != KIND_EMPTY)
             continue;
         RurAvezo[c].kind = KINDS[random->Next(4)];
@@ -869,9 +783,11 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
             recorder.clear(); // longer than a line: refused with a message
             continue;
         }
-        FastEvalAttemptSteps = pair % 4 == 1 ? 1 : 1u << 17; // some blocks searched at once
+        FastEvalKnobs knobs;
+        if (pair % 4 == 1)
+            FastEvalAttemptSteps = 1; // some blocks searched at once
         BothValues both = EvaluateBoth(Cp949(line));
-        FastEvalAttemptSteps = 1u << 17;
+        knobs.Restore();
         ASSERT_EQ(both.sentence, 1) << line;
         ASSERT_EQ(both.fast, both.plain) << "pair " << pair << ": " << line << " in" << DescribeWorld();
         trueOnes += both.plain;
@@ -900,11 +816,12 @@ TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
         int count = Lex(text.c_str(), &list);
         ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(list.tokens, count);
+        FastEvalKnobs knobs;
         FastEvalCompareAfter = COMPARE_NEVER;
         const int never = FastSemVal(tree);
         FastEvalCompareAfter = 0;
         EXPECT_EQ(FastSemVal(tree), never) << s.name;
-        FastEvalCompareAfter = 256;
+        knobs.Restore();
         FreeTree(tree);
         compared++;
     }
@@ -932,13 +849,13 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
         ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(list.tokens, count);
         int alone = FastSemVal(tree); // searched on this thread
+        FastEvalKnobs knobs;
         FastEvalSearchAlone = 1;
         for (int threads : {1, 2, 5, 16}) {
             FastEvalThreads = threads;
             EXPECT_EQ(FastSemVal(tree), alone) << s.name << " on " << threads << " threads";
         }
-        FastEvalSearchAlone = 1u << 14;
-        FastEvalThreads = 0;
+        knobs.Restore();
         FreeTree(tree);
     }
     EXPECT_TRUE(recorder.reports().empty());

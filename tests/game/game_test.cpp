@@ -15,15 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "bench/fasteval_suite.h"
 #include "core/game.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/symbols.h"
 #include "core/world.h"
+#include "corpus/awkward_sentences.h"
+#include "corpus/fasteval_suite.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "support/cp949.h"
+#include "support/random_corpus.h"
 #include "support/report_recorder.h"
 
 namespace {
@@ -202,80 +204,13 @@ int CheckStrategy(const std::string& line, bool exhaustive, long* games)
 // Seeded random sentences and worlds
 // ---------------------------------------------------------------------------
 
-struct Random {
-    uint64_t state;
-    unsigned Next(unsigned bound)
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (unsigned)((state >> 33) % bound);
-    }
-};
-
-// A world of `objects` objects on distinct cells, some named; the names used.
-std::vector<std::string> RandomWorld(Random* random, int objects)
-{
-    ClearGrid();
-    std::vector<std::string> names;
-    int label = 1;
-    for (int placed = 0; placed < objects;) {
-        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind != KIND_EMPTY)
-            continue;
-        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
-        if (label <= LABEL_MAX && random->Next(2) == 0) {
-            RurAvezo[c].label = (int16_t)label;
-            names.push_back(LabelText(label));
-            label += 1 + (int)random->Next(4);
-        }
-        placed++;
-    }
-    return names;
-}
-
-// A random formula (readable UTF-8) of every connective, quantifier and
-// predicate; `bound` the variables in scope.
-std::string RandomFormula(Random* random, const std::vector<std::string>& names, std::vector<int>& bound,
-                          int quantifiers, int* size)
-{
-    static const char* const VARIABLES[6] = {"x", "y", "z", "u", "v", "w"};
-    static const char* const PREDICATES[15] = {"＝", "≠", "원", "사각형", "삼각형", "크다", "중간", "작다",
-                                               "더크다", "더작다", "왼쪽", "오른쪽", "앞", "뒤", "가운데"};
-    static const int ARITY[15] = {2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3};
-    static const char* const CONNECTIVES[4] = {" ∧ ", " ∨ ", " → ", " ↔ "};
-    auto term = [&]() -> std::string {
-        if (!bound.empty() && (names.empty() || random->Next(4) != 0))
-            return VARIABLES[bound[random->Next((unsigned)bound.size())]];
-        return names[random->Next((unsigned)names.size())];
-    };
-    unsigned choice = random->Next(10);
-    if (quantifiers > 0 && (choice < 4 || (bound.empty() && names.empty()))) {
-        int v = (int)random->Next(4);
-        std::string head = std::string(random->Next(2) ? "∀" : "∃") + VARIABLES[v] + " ";
-        bound.push_back(v);
-        std::string body = RandomFormula(random, names, bound, quantifiers - 1, size);
-        bound.pop_back();
-        return head + body;
-    }
-    if (*size > 0 && choice < 7) {
-        (*size)--;
-        std::string left = RandomFormula(random, names, bound, quantifiers, size);
-        std::string right = RandomFormula(random, names, bound, quantifiers, size);
-        return "(" + left + CONNECTIVES[random->Next(4)] + right + ")";
-    }
-    if (*size > 0 && choice < 9) {
-        (*size)--;
-        return "∼" + RandomFormula(random, names, bound, quantifiers, size);
-    }
-    if (bound.empty() && names.empty())
-        return "∀x 원(x)";
-    int p = (int)random->Next(15);
-    if (p < 2)
-        return term() + " " + PREDICATES[p] + " " + term();
-    std::string atom = std::string(PREDICATES[p]) + "(";
-    for (int i = 0; i < ARITY[p]; i++)
-        atom += (i ? ", " : "") + term();
-    return atom + ")";
-}
+// The game's sentences: variables x..u, a name one term in four, the
+// identities written between their terms, the connective drawn after its
+// two sides; boards whose objects bear a label one time in two, labels
+// skipped between them, up to c9.
+const SentenceShape SENTENCES = {.variables = 4, .nameOdds = 4, .negationBelow = 9, .connectiveLast = true,
+                                 .identity = IDENTITY_INFIX};
+const BoardShape BOARDS = {.nameOdds = 2, .lastLabel = LABEL_MAX, .labelGap = 4};
 
 // ---------------------------------------------------------------------------
 // The strategy
@@ -302,46 +237,42 @@ TEST(GameStrategy, TheExampleDocument)
     EXPECT_GT(games, 100);
 }
 
-// The sentences of the evaluator's and the fast evaluator's tests, in their
-// worlds: quantifiers over empty, one-object and larger worlds, the
-// connectives' truth tables, variables bound again, between.
+// The sentences of the evaluator's tests and the corpus's awkward sentences
+// (tests/corpus/awkward_sentences.h), in their worlds: quantifiers over
+// empty, one-object and larger worlds, the connectives' truth tables,
+// variables bound again, between.
 TEST(GameStrategy, TheCoreTestsSentenceTables)
 {
     const char* none = "";
     const char* one = "5 3 4 a";
-    const char* three = "1 0 0 a; 6 3 4 b; 8 7 7";
-    const char* row = "2 0 3 a; 5 4 3 b; 9 7 3 c";
+    const char* three = AWKWARD_THREE;
     const char* two = "1 0 0 a; 4 1 0 b"; // 원(a) true, 원(b) false
     const struct { const char* world; const char* line; } rows[] = {
-        {none, "∀x 원(x)"}, {none, "∃x (x ＝ x)"}, {none, "∀x∃y 왼쪽(x,y)"}, {none, "∼∃x∀y 왼쪽(x, y)"},
-        {one, "∀x∀y (x ＝ y)"}, {one, "∃x∃y (x ≠ y)"}, {one, "∃x 더크다(x, x)"}, {one, "∀x (x ＝ a)"},
-        {one, "∀x∃y (x ≠ y ∨ 원(a))"},
-        {three, "∀x∀y (x ＝ y)"}, {three, "∃x∃y (x ≠ y)"}, {three, "∃x 원(x)"}, {three, "∀x 원(x)"},
-        {three, "∀x∃y (x ＝ y)"}, {three, "∃x∀y (x ＝ y)"},
-        {three, "∀x((∃x 원(x)) ∧ 크다(x))"}, {three, "∀x∃x 원(x)"}, {three, "∃x∀x∃x∀x 작다(x)"},
-        {three, "∀x∀y∀z 원(a)"}, {three, "∃x∃y (원(b) ∨ 삼각형(x))"}, {three, "∀x (원(x) ∨ ∀y 삼각형(b))"},
-        {three, "∃y∀x (∃y 왼쪽(x, y) ∨ y ＝ x)"}, {three, "∀x∀y (x ＝ y ↔ ∼(y ≠ x))"},
-        {three, "∼∀x∃y (왼쪽(x, y) ↔ 앞(y, x))"}, {three, "∃x∃y∼(더크다(x, y) ↔ 더작다(y, x))"},
-        {three, "((원(a) → 사각형(b)) ↔ ∼(원(a) ∧ ∼사각형(b)))"},
-        {three, "∀x∀y (∃z (왼쪽(x, z) ∧ 왼쪽(z, y)) → ∃u (앞(u, x) ∨ ∼왼쪽(x, y)))"},
-        {row, "가운데(a, b, c)"}, {row, "∃x 가운데(x, x, c)"}, {row, "∃x∃y 가운데(x, y, x)"},
-        {row, "∀x∀y∀z (가운데(x, y, z) → (x ≠ z ∧ 가운데(z, y, x)))"},
-        {row, "∃x∃z (가운데(x, b, z) ∧ ∀y (가운데(x, y, z) → y ＝ b))"},
-        {two, "∼원(a)"}, {two, "∼원(b)"},
-        {two, "(원(a) ∧ 원(b))"}, {two, "(원(b) ∧ 원(a))"}, {two, "(원(a) ∧ 원(a))"}, {two, "(원(b) ∧ 원(b))"},
-        {two, "(원(a) ∨ 원(b))"}, {two, "(원(b) ∨ 원(a))"}, {two, "(원(a) ∨ 원(a))"}, {two, "(원(b) ∨ 원(b))"},
-        {two, "(원(a) → 원(b))"}, {two, "(원(b) → 원(a))"}, {two, "(원(a) → 원(a))"}, {two, "(원(b) → 원(b))"},
-        {two, "(원(a) ↔ 원(b))"}, {two, "(원(b) ↔ 원(a))"}, {two, "(원(a) ↔ 원(a))"}, {two, "(원(b) ↔ 원(b))"},
+        {none, "∀x∃y 왼쪽(x,y)"}, {one, "∀x∀y (x ＝ y)"}, {one, "∃x∃y (x ≠ y)"}, {one, "∃x 더크다(x, x)"},
+        {one, "∀x (x ＝ a)"}, {one, "∀x∃y (x ≠ y ∨ 원(a))"}, {three, "∀x∀y (x ＝ y)"}, {three, "∃x∃y (x ≠ y)"},
+        {three, "∃x 원(x)"}, {three, "∀x 원(x)"}, {three, "∀x∃y (x ＝ y)"}, {three, "∃x∀y (x ＝ y)"},
+        {two, "∼원(a)"}, {two, "∼원(b)"}, {two, "(원(a) ∧ 원(b))"}, {two, "(원(b) ∧ 원(a))"}, {two, "(원(a) ∧ 원(a))"},
+        {two, "(원(b) ∧ 원(b))"}, {two, "(원(a) ∨ 원(b))"}, {two, "(원(b) ∨ 원(a))"}, {two, "(원(a) ∨ 원(a))"},
+        {two, "(원(b) ∨ 원(b))"}, {two, "(원(a) → 원(b))"}, {two, "(원(b) → 원(a))"}, {two, "(원(a) → 원(a))"},
+        {two, "(원(b) → 원(b))"}, {two, "(원(a) ↔ 원(b))"}, {two, "(원(b) ↔ 원(a))"}, {two, "(원(a) ↔ 원(a))"},
+        {two, "(원(b) ↔ 원(b))"},
     };
     ReportRecorder recorder;
     long games = 0;
-    int trueOnes = 0;
+    int trueOnes = 0, played = 0;
     for (const auto& r : rows) {
         PlaceWorld(r.world);
         trueOnes += CheckStrategy(Cp949(r.line), true, &games);
+        played++;
+    }
+    for (const AwkwardSentence& r : AWKWARD_SENTENCES) {
+        PlaceWorld(r.world);
+        EXPECT_EQ(CheckStrategy(Cp949(r.line), true, &games), r.isTrue) << r.line << " in " << r.world;
+        trueOnes += r.isTrue;
+        played++;
     }
     EXPECT_GT(trueOnes, 10);
-    EXPECT_LT(trueOnes, (int)(sizeof rows / sizeof rows[0]) - 10);
+    EXPECT_LT(trueOnes, played - 10);
     EXPECT_TRUE(recorder.reports().empty());
 }
 
@@ -373,10 +304,9 @@ TEST(GameStrategy, RandomSentencesAndWorlds)
     int compared = 0, trueOnes = 0;
     for (int pair = 0; pair < 3000; pair++) {
         int quantifiers = (int)random.Next(5);
-        std::vector<std::string> names = RandomWorld(&random, (int)random.Next(quantifiers < 4 ? 7 : 5));
-        std::vector<int> bound;
+        std::vector<std::string> names = RandomBoard(&random, BOARDS, (int)random.Next(quantifiers < 4 ? 7 : 5));
         int size = 1 + (int)random.Next(6);
-        std::string line = Cp949(RandomFormula(&random, names, bound, quantifiers, &size));
+        std::string line = Cp949(RandomSentence(&random, SENTENCES, names, quantifiers, size));
         TokenList list;
         if (Lex(line.c_str(), &list) <= 0) {
             recorder.clear();

@@ -15,63 +15,16 @@
 #include "core/report.h"
 #include "core/world.h"
 #include "support/cp949.h"
+#include "support/random_corpus.h"
 #include "worlds/find_world.h"
 
 namespace {
 
-struct Random {
-    uint64_t state;
-    unsigned Next(unsigned bound)
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (unsigned)((state >> 33) % bound);
-    }
-};
-
-// A random sentence (UTF-8) over the given names with up to `quantifiers`
-// nested quantifiers and `size` connectives.
-void RandomSentence(Random* random, const std::vector<const char*>& names, std::vector<int>& bound,
-                    int quantifiers, int* size, std::string* out)
-{
-    static const char* const VARIABLES[3] = {"x", "y", "z"};
-    static const char* const PREDICATES[15] = {"＝", "≠", "원", "사각형", "삼각형", "크다", "중간", "작다",
-                                               "더크다", "더작다", "왼쪽", "오른쪽", "앞", "뒤", "가운데"};
-    static const int ARITY[15] = {2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3};
-    static const char* const CONNECTIVES[4] = {" ∧ ", " ∨ ", " → ", " ↔ "};
-    auto term = [&]() -> std::string {
-        if (!bound.empty() && random->Next(3) != 0)
-            return VARIABLES[bound[random->Next((unsigned)bound.size())]];
-        return names[random->Next((unsigned)names.size())];
-    };
-    unsigned choice = random->Next(10);
-    if (quantifiers > 0 && choice < 4) {
-        int v = (int)random->Next(3);
-        *out += random->Next(2) ? "∀" : "∃";
-        *out += VARIABLES[v];
-        *out += " ";
-        bound.push_back(v);
-        RandomSentence(random, names, bound, quantifiers - 1, size, out);
-        bound.pop_back();
-    } else if (*size > 0 && choice < 7) {
-        (*size)--;
-        *out += "(";
-        RandomSentence(random, names, bound, quantifiers, size, out);
-        *out += CONNECTIVES[random->Next(4)];
-        RandomSentence(random, names, bound, quantifiers, size, out);
-        *out += ")";
-    } else if (*size > 0 && choice < 8) {
-        (*size)--;
-        *out += "∼";
-        RandomSentence(random, names, bound, quantifiers, size, out);
-    } else {
-        int p = (int)random->Next(15);
-        *out += PREDICATES[p];
-        *out += "(";
-        for (int i = 0; i < ARITY[p]; i++)
-            *out += (i ? ", " : "") + term();
-        *out += ")";
-    }
-}
+// The engine's cases: small sentences over x, y and z, a name one term in
+// three, every identity in prefix form; boards of up to four objects, the
+// first two named ones bearing a and b.
+const SentenceShape SENTENCES = {.variables = 3, .nameOdds = 3, .identity = IDENTITY_PREFIX};
+const BoardShape BOARDS = {.nameOdds = 2, .lastLabel = 2, .drawOddsFirst = true};
 
 void DropReport(int, const char*) {}
 
@@ -163,37 +116,22 @@ struct Case {
 Case MakeCase(Random* random, int quantifiers)
 {
     Case made;
-    memset(made.board, 0, sizeof made.board);
     int objects = 1 + (int)random->Next(4);
-    std::vector<const char*> names;
-    for (int placed = 0; placed < objects;) {
-        CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (made.board[c].kind != KIND_EMPTY)
-            continue;
-        made.board[c].kind = 1 + (int)random->Next(KIND_MAX);
-        if (random->Next(2) == 0 && names.size() < 2) {
-            int label = 1 + (int)names.size();
-            made.board[c].label = (int16_t)label;
-            names.push_back(LabelText(label));
-        }
-        placed++;
-    }
+    std::vector<std::string> names = RandomBoard(random, BOARDS, objects, made.board);
     if (names.empty() || random->Next(4) == 0)
         names.push_back("c0"); // borne by no object yet
     int sentences = 1 + (int)random->Next(2);
     for (int i = 0; i < sentences; i++) {
-        std::string line;
-        std::vector<int> bound;
         int size = 1 + (int)random->Next(3);
-        RandomSentence(random, names, bound, quantifiers, &size, &line);
+        std::string line = RandomSentence(random, SENTENCES, names, quantifiers, size);
         made.shown += " [" + line + "]";
         made.goals.lines.push_back(Cp949(line));
     }
     for (size_t i = 0; i < made.goals.lines.size(); i++)
         made.goals.goals.push_back({made.goals.lines[i].c_str(), (int)random->Next(2)});
-    for (const char* name : names)
+    for (const std::string& name : names)
         for (int label = 1; label <= LABEL_MAX; label++)
-            if (strcmp(LabelText(label), name) == 0)
+            if (name == LabelText(label))
                 made.labels.push_back(label);
     return made;
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The byte classes of code page 949 (Unified Hangul Code), the encoding of
 // all text inside the program. A character is one byte below 0x80, or a lead
-// byte followed by a trail byte. Each class is stated here once, for every
-// part of the program that looks at the bytes of text (the window-system
-// layer and the resources too). Plain definitions, standard library only;
-// what to do with a byte that fits no class is each caller's own rule.
+// byte followed by a trail byte. Each class is stated here once, in a folder
+// below every other layer, for every part of the program that looks at the
+// bytes of text (the core, the window-system layer and the resources alike).
+// Plain definitions, standard library only; what to do with a byte that fits
+// no class is each caller's own rule.
 #pragma once
 
 // The first byte of a two-byte character: 0x81..0xFE. Rows 0xC9 and 0xFE are
