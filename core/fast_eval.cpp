@@ -271,6 +271,7 @@ static struct {
         int decided;              // and decided it within FastEvalPlainCalls calls: the rewriting stops
         int value;                // what it found
         long calls;               // the calls it took, or was given when it did not decide
+        long grown;               // nodes the rewritings that copy had made when it decided
     } plain;                      // the plain evaluation tried first (see TryPlain)
 } E;
 
@@ -2894,11 +2895,14 @@ static void TryPlain()
     const int value = PlainValue(E.plain.root);
     const int spent = SemValLimit.spent;
     SemValLimit = outer;
-    E.plain.calls = (long)(SemValCalls - before);
-    if (spent)
+    if (spent) { // the calls that end the loops at once are not counted
+        E.plain.calls = (long)FastEvalPlainCalls;
         return;
+    }
+    E.plain.calls = (long)(SemValCalls - before);
     E.plain.decided = 1;
     E.plain.value = value;
+    E.plain.grown = GROWTH_MOST - E.growth;
     E.fuel = 0; // every rewriting under way stops at its next step, and no other one starts
     E.growth = 0;
     E.growthSpent = 1;
@@ -2958,7 +2962,7 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
     int top = Compile(root, 1);
     FastEvalRewrites = chosen;
     FastPrepareStats& stats = FastEvalLastPrepare;
-    stats.growth = std::max(stats.growth, GROWTH_MOST - E.growth);
+    stats.growth = std::max(stats.growth, E.plain.decided ? E.plain.grown : GROWTH_MOST - E.growth);
     stats.growthKept = std::max(stats.growthKept, E.growthKept);
     stats.compared = std::max(stats.compared, E.compared);
     stats.steps = std::max(stats.steps, (long)(PUSH_FUEL - E.fuel));
