@@ -25,7 +25,10 @@
 //    more than GROWTH_FACTOR times as large is undone. The copies of one
 //    part share its memo. When the copies make the sentence much larger, or
 //    bound to much more work, than it is without them, it is evaluated
-//    without them (see Prepare);
+//    without them (see Prepare). A rewriting that runs past what most
+//    sentences need first gives SemVal a bounded number of calls, about what
+//    the rest of the rewriting would cost; when SemVal decides within them,
+//    its value is the answer and the rewriting stops (see TryPlain);
 //  - a block of quantifiers of one kind whose variables are all tied to each
 //    other (no remembered value can help) is evaluated as a search: the
 //    next variable's candidates are the AND of the masks that the objects
