@@ -268,15 +268,18 @@ static struct {
     int derivedRoot[DERIVED_MOST];  // the formula, planned as a set over its variable
     int derivedKnown[DERIVED_MOST]; // its set is in derived[k]
     uint64_t derived[DERIVED_MOST]; // the cells where it holds
-    struct {
-        const FormulaNode* root;  // the sentence being prepared
-        int tried;                // SemVal was tried on it (once a sentence at most)
-        int decided;              // and decided it within FastEvalPlainCalls calls: the rewriting stops
-        int value;                // what it found
-        long calls;               // the calls it took, or was given when it did not decide
-        long grown;               // nodes the rewritings that copy had made when it decided
-    } plain;                      // the plain evaluation tried first (see TryPlain)
 } E;
+
+// The plain evaluation tried first on a sentence whose rewriting runs long
+// (see TryPlain), rebuilt for each sentence.
+static struct {
+    const FormulaNode* root; // the sentence being prepared
+    int tried;               // SemVal was tried on it (once a sentence at most)
+    int decided;             // and decided it within FastEvalPlainCalls calls: the rewriting stops
+    int value;               // what it found
+    long calls;              // the calls it took, or was given when it did not decide
+    long grown;              // nodes the rewritings that copy had made when it decided
+} Plain;
 
 // ---------------------------------------------------------------------------
 // Masks of the predicates that depend on positions only, made once
@@ -509,7 +512,7 @@ static uint64_t ShapeOf(const FastNode& node)
     }
 }
 
-static void TryPlain();
+[[gnu::noinline, gnu::cold]] static void TryPlain();
 
 static int NewNode(const FastNode& node)
 {
@@ -1341,7 +1344,7 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
 // a name that denotes no object (SemVal then handles the whole sentence).
 static int Compile(const FormulaNode* node, int positive)
 {
-    if (node == nullptr || node->symbol < 0 || node->symbol >= SYMBOL_COUNT || E.plain.decided)
+    if (node == nullptr || node->symbol < 0 || node->symbol >= SYMBOL_COUNT || Plain.decided)
         return -1;
     const Symbol& symbol = SymbolTable[node->symbol];
     const FormulaNode* first = node->firstChild;
@@ -2884,28 +2887,28 @@ static int PlainTakes(const FormulaNode* node, unsigned bound)
 // cost; when it decides within them, its value is the answer and the
 // rewriting stops at its next step; when not, what it found is thrown away
 // and the preparation goes on, having lost at most that much.
-static void TryPlain()
+[[gnu::noinline, gnu::cold]] static void TryPlain()
 {
-    if (E.plain.tried || E.plain.root == nullptr || FastEvalPlainCalls == 0)
+    if (Plain.tried || Plain.root == nullptr || FastEvalPlainCalls == 0)
         return;
-    E.plain.tried = 1;
-    if (!PlainTakes(E.plain.root, 0))
+    Plain.tried = 1;
+    if (!PlainTakes(Plain.root, 0))
         return;
     const SemValBound outer = SemValLimit;
     const unsigned long long before = SemValCalls;
     SemValLimit.until = std::min(outer.until, before + FastEvalPlainCalls);
     SemValLimit.spent = 0;
-    const int value = PlainValue(E.plain.root);
+    const int value = PlainValue(Plain.root);
     const int spent = SemValLimit.spent;
     SemValLimit = outer;
     if (spent) { // the calls that end the loops at once are not counted
-        E.plain.calls = (long)FastEvalPlainCalls;
+        Plain.calls = (long)FastEvalPlainCalls;
         return;
     }
-    E.plain.calls = (long)(SemValCalls - before);
-    E.plain.decided = 1;
-    E.plain.value = value;
-    E.plain.grown = GROWTH_MOST - E.growth;
+    Plain.calls = (long)(SemValCalls - before);
+    Plain.decided = 1;
+    Plain.value = value;
+    Plain.grown = GROWTH_MOST - E.growth;
     E.fuel = 0; // every rewriting under way stops at its next step, and no other one starts
     E.growth = 0;
     E.growthSpent = 1;
@@ -2965,7 +2968,7 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
     int top = Compile(root, 1);
     FastEvalRewrites = chosen;
     FastPrepareStats& stats = FastEvalLastPrepare;
-    stats.growth = std::max(stats.growth, E.plain.decided ? E.plain.grown : GROWTH_MOST - E.growth);
+    stats.growth = std::max(stats.growth, Plain.decided ? Plain.grown : GROWTH_MOST - E.growth);
     stats.growthKept = std::max(stats.growthKept, E.growthKept);
     stats.compared = std::max(stats.compared, E.compared);
     stats.steps = std::max(stats.steps, (long)(PUSH_FUEL - E.fuel));
@@ -2985,15 +2988,15 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
 // searches that the copies may open, as a ↔ written out into two blocks, so
 // a small difference decides nothing).
 // What Prepare returns when SemVal, tried during the rewriting, decided the
-// sentence (its value in E.plain.value).
+// sentence (its value in Plain.value).
 constexpr int PREPARE_DECIDED = -2;
 
 // The record of a preparation that SemVal ended (see TryPlain).
-static int PlainDecided(std::chrono::steady_clock::time_point began)
+[[gnu::noinline, gnu::cold]] static int PlainDecided(std::chrono::steady_clock::time_point began)
 {
     FastPrepareStats& stats = FastEvalLastPrepare;
     stats.plainDecided = 1;
-    stats.plainCalls = E.plain.calls;
+    stats.plainCalls = Plain.calls;
     stats.widest = E.widestJunction;
     stats.nodesMade = (long)E.nodes.size();
     stats.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
@@ -3021,13 +3024,13 @@ static int Prepare(const FormulaNode* root)
     E.wordsUsed = 0;
     E.scratch.clear();
     E.derivedCount = 0;
-    E.plain.root = root;
-    E.plain.tried = 0;
-    E.plain.decided = 0;
-    E.plain.calls = 0;
+    Plain.root = root;
+    Plain.tried = 0;
+    Plain.decided = 0;
+    Plain.calls = 0;
     const unsigned copying = REWRITE_ONE_POINT | REWRITE_DISTRIBUTE;
     int top = CompileSentence(root, FastEvalRewrites);
-    if (E.plain.decided)
+    if (Plain.decided)
         return PlainDecided(began);
     if (top < 0)
         return -1;
@@ -3044,7 +3047,7 @@ static int Prepare(const FormulaNode* root)
         if (stats.treeNodes > SENTENCE_GROWTH_FACTOR * written + SENTENCE_GROWTH_SLACK ||
             stats.rewrittenWork > WORK_CHECKED_FROM) {
             original = CompileSentence(root, FastEvalRewrites & ~copying);
-            if (E.plain.decided)
+            if (Plain.decided)
                 return PlainDecided(began);
             if (original < 0)
                 return -1;
@@ -3063,7 +3066,7 @@ static int Prepare(const FormulaNode* root)
             top = Unshare(top); // -1 when the tree passes TREE_MOST nodes
         if (top < 0 && original < 0)
             original = CompileSentence(root, FastEvalRewrites & ~copying);
-        if (E.plain.decided)
+        if (Plain.decided)
             return PlainDecided(began);
         if (top < 0) {
             if (original < 0)
@@ -3076,7 +3079,7 @@ static int Prepare(const FormulaNode* root)
     Plan(top, NO_VECTOR, 0);
     stats.widest = E.widestJunction;
     stats.nodesMade = (long)E.nodes.size();
-    stats.plainCalls = E.plain.calls;
+    stats.plainCalls = Plain.calls;
     stats.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     return top;
 }
@@ -3089,9 +3092,9 @@ int FastSemVal(const FormulaNode* root)
     if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
         return PlainValue(root);
     int top = Prepare(root);
-    E.plain.root = nullptr;
+    Plain.root = nullptr;
     if (top == PREPARE_DECIDED)
-        return E.plain.value;
+        return Plain.value;
     if (top < 0)
         return PlainValue(root);
     for (int v = 0; v < MAX_FAST_VARIABLES; v++)
