@@ -84,8 +84,8 @@ constexpr unsigned long long COMPARE_NEVER = ~0ull;
 // The calls of SemVal that a sentence whose rewriting runs long is given
 // before the rewriting goes on: when SemVal decides within them, its value
 // is the answer and nothing is evaluated fast (0: SemVal is never tried).
-// By default about what such a rewriting costs: at most twice the time
-// either way on the sentences it concerns.
+// By default about what the rest of such a rewriting costs, so that a try
+// that fails loses about as much time as one that succeeds saves.
 constexpr unsigned long long FAST_EVAL_PLAIN_CALLS = 4096;
 extern unsigned long long FastEvalPlainCalls;
 
