@@ -8,8 +8,10 @@
 // was far slower than the plain one. Per row and
 // board size (8, 16 and 64 objects of FillSuiteBoard): the plain evaluation's
 // time, the fast one's, their ratio (fast over plain: below 1 the fast one is
-// faster) and the time of the fast evaluator's preparation (rewriting and
-// planning) alone. Nothing here asserts a time.
+// faster), the time of the fast evaluator's preparation (rewriting and
+// planning) alone and in full, with SemVal not tried first (see
+// FastEvalPlainCalls), and whether SemVal, tried first, decided. Nothing
+// here asserts a time.
 //
 // Usage: bench_budgets [--only NAME]
 //        bench_budgets --hunt SEED COUNT [OBJECTS]
@@ -161,9 +163,11 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    printf("Plain SemVal and FastSemVal per board size: ms of one evaluation, fast/plain, and the\n"
-           "fast evaluator's preparation (rewriting and planning) alone.\n\n");
-    printf("%-22s %6s %12s %12s %8s %12s\n", "sentence", "board", "plain ms", "fast ms", "ratio", "prepare ms");
+    printf("Plain SemVal and FastSemVal per board size: ms of one evaluation, fast/plain, the fast\n"
+           "evaluator's preparation (rewriting and planning) alone and in full, with SemVal not tried\n"
+           "first, and what decided: SemVal tried first, or the fast evaluation (after SemVal was tried).\n\n");
+    printf("%-22s %6s %12s %12s %8s %12s  %s\n", "sentence", "board", "plain ms", "fast ms", "ratio", "prepare ms",
+           "decided by");
     int disagreements = 0, overTwice = 0;
     double worst = 0;
     for (const BudgetSentence& s : BUDGET_SUITE) {
@@ -180,19 +184,29 @@ int main(int argc, char** argv)
             int plainValue, fastValue;
             double plain = TimeEvaluation(PlainEvaluation, tree, &plainValue, MEASURE_S);
             double fast = TimeEvaluation(FastSemVal, tree, &fastValue, MEASURE_S);
+            const FastPrepareStats chosen = FastEvalLastPrepare;
+            // The preparation in full, SemVal not tried first.
+            FastEvalPlainCalls = 0;
+            int fullValue;
+            TimeEvaluation(FastSemVal, tree, &fullValue, 0.02);
+            FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
             const double prepare = FastEvalLastPrepare.prepareMs / 1000;
+            const FastPrepareStats full = FastEvalLastPrepare;
             FreeTree(tree);
             if (fastValue != plainValue)
                 disagreements++;
             const double ratio = fast / plain;
             worst = std::max(worst, ratio);
             overTwice += ratio > 2;
-            printf("%-22s %6d %12s %12s %8.2f %12s\n", s.name, objects, Millis(plain).c_str(),
+            const char* path = chosen.plainDecided ? "SemVal" : chosen.plainCalls != 0 ? "fast (tried)" : "fast";
+            printf("%-22s %6d %12s %12s %8.2f %12s  %s\n", s.name, objects, Millis(plain).c_str(),
                    fastValue == EVALUATION_STOPPED ? "stopped" : Millis(fast).c_str(), ratio,
-                   Millis(prepare).c_str());
+                   Millis(prepare).c_str(), path);
             fflush(stdout);
-            if (objects == 64)
+            if (objects == 64) {
+                FastEvalLastPrepare = full;
                 printf("    %s\n", PrepareText().c_str());
+            }
         }
     }
     printf("\nplain and fast disagree on %d rows; %d rows take the fast evaluation over twice the plain one's "

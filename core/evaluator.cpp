@@ -10,6 +10,7 @@
 #include "core/symbols.h"
 
 unsigned long long SemValCalls = 0;
+SemValBound SemValLimit = {~0ull, 0};
 
 static int InBoard(CellIndex c)
 {
@@ -184,7 +185,10 @@ static int QuantifierValue(VariableAssignment* assignment, const FormulaNode* no
 
 int SemVal(VariableAssignment* assignment, const FormulaNode* node)
 {
-    SemValCalls++;
+    if (++SemValCalls > SemValLimit.until) {
+        SemValLimit.spent = 1; // every loop above ends within its own objects
+        return 0;
+    }
     switch (SymbolTable[node->symbol].symbolClass) {
     case SC_PREDICATE: {
         return AtomValue(assignment, node);

@@ -34,6 +34,17 @@ CellIndex LeafValue(const VariableAssignment* assignment, const FormulaNode* lea
 // Calls of SemVal since the start of the run (every node evaluated counts).
 extern unsigned long long SemValCalls;
 
+// A bound on the calls of SemVal, for a caller that tries the plain
+// evaluation first and turns to another way when it runs long. Once
+// SemValCalls passes `until`, every call returns 0 at once and sets `spent`;
+// the value of such an evaluation means nothing and is thrown away. No bound
+// (until at its largest) unless that caller sets one; it puts it back after.
+struct SemValBound {
+    unsigned long long until; // the last call that still evaluates
+    int spent;                // a call came after it
+};
+extern SemValBound SemValLimit;
+
 // 가운데(first, middle, last): the middle cell lies strictly between the other
 // two, inside the rectangle they span or on the one row or column all three
 // share. Shared with the fast evaluator so that both read the rule alike.

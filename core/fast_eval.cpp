@@ -26,7 +26,10 @@
 //    more than GROWTH_FACTOR times as large is undone. The copies of one
 //    part share its memo. When the copies make the sentence much larger, or
 //    bound to much more work, than it is without them, it is evaluated
-//    without them (see Prepare);
+//    without them (see Prepare). A rewriting that runs past what most
+//    sentences need first gives SemVal a bounded number of calls, about what
+//    the rest of the rewriting would cost; when SemVal decides within them,
+//    its value is the answer and the rewriting stops (see TryPlain);
 //  - a block of quantifiers of one kind whose variables are all tied to each
 //    other (no remembered value can help) is evaluated as a search: the
 //    next variable's candidates are the AND of the masks that the objects
@@ -77,6 +80,7 @@ int FastEvalThreads = 0;
 unsigned long long FastEvalSearchAlone = 1u << 14;
 unsigned long long FastEvalAttemptSteps = 1u << 17;
 unsigned long long FastEvalCompareAfter = 256;
+unsigned long long FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
 unsigned long long FastEvalSearches = 0;
 unsigned long long FastEvalSharedSearches = 0;
 FastPrepareStats FastEvalLastPrepare;
@@ -158,6 +162,8 @@ constexpr long SENTENCE_GROWTH_FACTOR = 32;     // times its size that the rewri
 constexpr long SENTENCE_GROWTH_SLACK = 64;      // nodes they may add to any sentence, however small
 constexpr double WORK_MARGIN = 4;               // times its work bound a rewritten sentence may pass the original's
 constexpr double WORK_CHECKED_FROM = 1e6;       // a work bound below which the copies are kept unweighed
+constexpr long PLAIN_AFTER_GROWTH = 64;         // nodes copied, and
+constexpr long PLAIN_AFTER_COMPARES = 256;      // pairs compared, past which SemVal is tried first (see TryPlain)
 
 // A block of quantifiers of one kind over formulas without quantifiers,
 // evaluated as a search for objects (see MakeSearch): ∃ blocks look for
@@ -264,6 +270,17 @@ static struct {
     int derivedKnown[DERIVED_MOST]; // its set is in derived[k]
     uint64_t derived[DERIVED_MOST]; // the cells where it holds
 } E;
+
+// The plain evaluation tried first on a sentence whose rewriting runs long
+// (see TryPlain), rebuilt for each sentence.
+static struct {
+    const FormulaNode* root; // the sentence being prepared
+    int tried;               // SemVal was tried on it (once a sentence at most)
+    int decided;             // and decided it within FastEvalPlainCalls calls: the rewriting stops
+    int value;               // what it found
+    long calls;              // the calls it took, or was given when it did not decide
+    long grown;              // nodes the rewritings that copy had made when it decided
+} Plain;
 
 // ---------------------------------------------------------------------------
 // Masks of the predicates that depend on positions only, made once
@@ -496,9 +513,13 @@ static uint64_t ShapeOf(const FastNode& node)
     }
 }
 
+[[gnu::noinline, gnu::cold]] static void TryPlain();
+
 static int NewNode(const FastNode& node)
 {
     E.growth -= E.copying != 0; // a node made by a rewriting that copies is charged as it is made
+    if (E.copying != 0 && GROWTH_MOST - E.growth == PLAIN_AFTER_GROWTH)
+        TryPlain();
     E.shapes.push_back(0); // not known yet: see Shape
     E.sizes.push_back(0);
     E.nodes.push_back(node);
@@ -523,6 +544,8 @@ static inline int Compares()
     if (E.compareFuel <= 0)
         return 0;
     E.compareFuel--;
+    if (COMPARE_MOST - E.compareFuel == PLAIN_AFTER_COMPARES)
+        TryPlain();
     return 1;
 }
 
@@ -1322,7 +1345,7 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
 // a name that denotes no object (SemVal then handles the whole sentence).
 static int Compile(const FormulaNode* node, int positive)
 {
-    if (node == nullptr || node->symbol < 0 || node->symbol >= SYMBOL_COUNT)
+    if (node == nullptr || node->symbol < 0 || node->symbol >= SYMBOL_COUNT || Plain.decided)
         return -1;
     const Symbol& symbol = SymbolTable[node->symbol];
     const FormulaNode* first = node->firstChild;
@@ -2803,6 +2826,96 @@ static int PlainValue(const FormulaNode* root)
     return SemVal(&assignment, root);
 }
 
+// Whether SemVal evaluates the formula at node without a report: its
+// connectives and quantifiers well formed, each atom's terms variables that
+// `bound` holds (bit i: SymbolTable index i) or names of objects, as Compile
+// asks of the sentences it takes.
+static int PlainTakes(const FormulaNode* node, unsigned bound)
+{
+    if (node == nullptr || node->symbol < 0 || node->symbol >= SYMBOL_COUNT)
+        return 0;
+    const Symbol& symbol = SymbolTable[node->symbol];
+    const FormulaNode* first = node->firstChild;
+    switch (symbol.symbolClass) {
+    case SC_PREDICATE: {
+        const FormulaNode* leaf = first;
+        for (int i = 0; i < symbol.arity; i++, leaf = leaf->nextSibling) {
+            if (leaf == nullptr || leaf->firstChild != nullptr)
+                return 0;
+            if (leaf->symbol >= SYM_X && leaf->symbol <= SYM_W) {
+                if (!(bound & (1u << leaf->symbol)))
+                    return 0;
+            } else if (leaf->symbol >= SYM_A && leaf->symbol <= SYM_C9) {
+                CellIndex c = ConstantBinding[ConstantLabel(leaf->symbol)];
+                if (c < 0 || c >= GRID_CELLS || E.kind[c] < 1 || E.kind[c] > KIND_MAX)
+                    return 0;
+            } else {
+                return 0;
+            }
+        }
+        return leaf == nullptr && symbol.arity >= 1 && symbol.arity <= 3;
+    }
+    case SC_CONNECTIVE: {
+        if (first == nullptr)
+            return 0;
+        if (node->symbol == SYM_NOT)
+            return first->nextSibling == nullptr && PlainTakes(first, bound);
+        const FormulaNode* second = first->nextSibling;
+        if (second == nullptr || second->nextSibling != nullptr)
+            return 0;
+        if (node->symbol != SYM_AND && node->symbol != SYM_OR && node->symbol != SYM_IMPLIES &&
+            node->symbol != SYM_IFF)
+            return 0;
+        return PlainTakes(first, bound) && PlainTakes(second, bound);
+    }
+    case SC_QUANTIFIER: {
+        if (first == nullptr || first->nextSibling != nullptr || first->symbol < SYM_X ||
+            first->symbol > SYM_W || first->firstChild == nullptr || first->firstChild->nextSibling != nullptr)
+            return 0;
+        return PlainTakes(first->firstChild, bound | 1u << first->symbol);
+    }
+    default: {
+        return 0;
+    }
+    }
+}
+
+// SemVal tried on the sentence being prepared, once its rewriting has run
+// past what most sentences need (PLAIN_AFTER_GROWTH nodes copied or
+// PLAIN_AFTER_COMPARES pairs compared): such a rewriting may cost tens of
+// microseconds, and many of these sentences SemVal decides in a few. It
+// gets FastEvalPlainCalls calls, about what the rest of the rewriting may
+// cost; when it decides within them, its value is the answer and the
+// rewriting stops at its next step; when not, what it found is thrown away
+// and the preparation goes on, having lost at most that much.
+[[gnu::noinline, gnu::cold]] static void TryPlain()
+{
+    if (Plain.tried || Plain.root == nullptr || FastEvalPlainCalls == 0)
+        return;
+    Plain.tried = 1;
+    if (!PlainTakes(Plain.root, 0))
+        return;
+    const SemValBound outer = SemValLimit;
+    const unsigned long long before = SemValCalls;
+    SemValLimit.until = std::min(outer.until, before + FastEvalPlainCalls);
+    SemValLimit.spent = 0;
+    const int value = PlainValue(Plain.root);
+    const int spent = SemValLimit.spent;
+    SemValLimit = outer;
+    if (spent) { // the calls that end the loops at once are not counted
+        Plain.calls = (long)FastEvalPlainCalls;
+        return;
+    }
+    Plain.calls = (long)(SemValCalls - before);
+    Plain.decided = 1;
+    Plain.value = value;
+    Plain.grown = GROWTH_MOST - E.growth;
+    E.fuel = 0; // every rewriting under way stops at its next step, and no other one starts
+    E.growth = 0;
+    E.growthSpent = 1;
+    E.compareFuel = 0;
+}
+
 // A bound on the work of evaluating the formula at index, in node visits:
 // each node, as often as its free variables (and, for a quantifier, its
 // own) take values, n^(free + 1), read as a tree (a node shared by several
@@ -2856,7 +2969,7 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
     int top = Compile(root, 1);
     FastEvalRewrites = chosen;
     FastPrepareStats& stats = FastEvalLastPrepare;
-    stats.growth = std::max(stats.growth, GROWTH_MOST - E.growth);
+    stats.growth = std::max(stats.growth, Plain.decided ? Plain.grown : GROWTH_MOST - E.growth);
     stats.growthKept = std::max(stats.growthKept, E.growthKept);
     stats.compared = std::max(stats.compared, E.compared);
     stats.steps = std::max(stats.steps, (long)(PUSH_FUEL - E.fuel));
@@ -2875,6 +2988,22 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
 // lower by more than WORK_MARGIN (see WorkBound: the bound does not see the
 // searches that the copies may open, as a ↔ written out into two blocks, so
 // a small difference decides nothing).
+// What Prepare returns when SemVal, tried during the rewriting, decided the
+// sentence (its value in Plain.value).
+constexpr int PREPARE_DECIDED = -2;
+
+// The record of a preparation that SemVal ended (see TryPlain).
+[[gnu::noinline, gnu::cold]] static int PlainDecided(std::chrono::steady_clock::time_point began)
+{
+    FastPrepareStats& stats = FastEvalLastPrepare;
+    stats.plainDecided = 1;
+    stats.plainCalls = Plain.calls;
+    stats.widest = E.widestJunction;
+    stats.nodesMade = (long)E.nodes.size();
+    stats.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    return PREPARE_DECIDED;
+}
+
 static int Prepare(const FormulaNode* root)
 {
     const auto began = std::chrono::steady_clock::now();
@@ -2896,8 +3025,14 @@ static int Prepare(const FormulaNode* root)
     E.wordsUsed = 0;
     E.scratch.clear();
     E.derivedCount = 0;
+    Plain.root = root;
+    Plain.tried = 0;
+    Plain.decided = 0;
+    Plain.calls = 0;
     const unsigned copying = REWRITE_ONE_POINT | REWRITE_DISTRIBUTE;
     int top = CompileSentence(root, FastEvalRewrites);
+    if (Plain.decided)
+        return PlainDecided(began);
     if (top < 0)
         return -1;
     const int rewritten = E.shared;
@@ -2913,6 +3048,8 @@ static int Prepare(const FormulaNode* root)
         if (stats.treeNodes > SENTENCE_GROWTH_FACTOR * written + SENTENCE_GROWTH_SLACK ||
             stats.rewrittenWork > WORK_CHECKED_FROM) {
             original = CompileSentence(root, FastEvalRewrites & ~copying);
+            if (Plain.decided)
+                return PlainDecided(began);
             if (original < 0)
                 return -1;
             stats.originalNodes = SizeOf(original);
@@ -2930,6 +3067,8 @@ static int Prepare(const FormulaNode* root)
             top = Unshare(top); // -1 when the tree passes TREE_MOST nodes
         if (top < 0 && original < 0)
             original = CompileSentence(root, FastEvalRewrites & ~copying);
+        if (Plain.decided)
+            return PlainDecided(began);
         if (top < 0) {
             if (original < 0)
                 return -1;
@@ -2941,6 +3080,7 @@ static int Prepare(const FormulaNode* root)
     Plan(top, NO_VECTOR, 0);
     stats.widest = E.widestJunction;
     stats.nodesMade = (long)E.nodes.size();
+    stats.plainCalls = Plain.calls;
     stats.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     return top;
 }
@@ -2953,6 +3093,9 @@ int FastSemVal(const FormulaNode* root)
     if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
         return PlainValue(root);
     int top = Prepare(root);
+    Plain.root = nullptr;
+    if (top == PREPARE_DECIDED)
+        return Plain.value;
     if (top < 0)
         return PlainValue(root);
     for (int v = 0; v < MAX_FAST_VARIABLES; v++)

@@ -82,6 +82,14 @@ extern unsigned long long FastEvalAttemptSteps;
 extern unsigned long long FastEvalCompareAfter;
 constexpr unsigned long long COMPARE_NEVER = ~0ull;
 
+// The calls of SemVal that a sentence whose rewriting runs long is given
+// before the rewriting goes on: when SemVal decides within them, its value
+// is the answer and nothing is evaluated fast (0: SemVal is never tried).
+// By default about what the rest of such a rewriting costs, so that a try
+// that fails loses about as much time as one that succeeds saves.
+constexpr unsigned long long FAST_EVAL_PLAIN_CALLS = 4096;
+extern unsigned long long FastEvalPlainCalls;
+
 // Blocks evaluated as searches since the start of the run, and those of them
 // shared out among threads.
 extern unsigned long long FastEvalSearches;
@@ -112,6 +120,9 @@ struct FastPrepareStats {
                           // or a fixed bound below which they are kept unweighed
     int original;         // the copies passed a budget: the formula evaluated is the one without them
     int sharedMemos;      // quantified formulas given the memo of another copy of theirs
+    int plainDecided;     // SemVal, tried once the rewriting ran long, decided the sentence: the preparation
+                          // stopped there, and the rest of the record tells what it had done till then
+    long plainCalls;      // the calls SemVal took when tried, or was given when it did not decide; 0 not tried
     double prepareMs;     // the time the preparation took, milliseconds
 };
 extern FastPrepareStats FastEvalLastPrepare;

@@ -164,4 +164,65 @@ TEST(FastEvalBudgets, CopiesOfOneQuantifiedPartShareOneMemo)
     EXPECT_TRUE(recorder.reports().empty());
 }
 
+// SemVal is tried first, with FastEvalPlainCalls calls, on a sentence whose
+// rewriting runs long (the other tests of this program turn that off), and
+// decides those of the budget suite it decides within them: the ↔ and the
+// atom pairs on every board, the growth on 8 and 16 objects, where the
+// rewriting would cost many times SemVal's time; the wide junctions on 16
+// and 64 objects need far more calls and are evaluated fast after it gave
+// up; a sentence whose rewriting is short never sees SemVal. Every answer,
+// and those of the hunt's sentences, decided either way, is SemVal's.
+TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuick)
+{
+    struct Case {
+        const char* name;
+        int objects;
+        int decided; // 1 SemVal, 0 the fast evaluation after SemVal gave up, -1 SemVal never tried
+    };
+    const Case CASES[] = {
+        {"c2_iff_tree", 8, 1},        {"c2_iff_tree", 16, 1},        {"c2_iff_tree", 64, 1},
+        {"c1_atom_pairs", 8, 1},      {"c1_atom_pairs", 16, 1},      {"c1_atom_pairs", 64, 1},
+        {"c1_growth", 8, 1},          {"c1_growth", 16, 1},          {"c1_growth", 64, 0},
+        {"c1_wide_junctions", 16, 0}, {"c1_wide_junctions", 64, 0}, {"c3_copied_part", 64, -1},
+    };
+    ReportRecorder recorder;
+    FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
+    for (const Case& c : CASES) {
+        const BudgetSentence* s = std::find_if(std::begin(BUDGET_SUITE), std::end(BUDGET_SUITE),
+                                               [&](const BudgetSentence& b) { return std::string(b.name) == c.name; });
+        ASSERT_NE(s, std::end(BUDGET_SUITE)) << c.name;
+        FillSuiteBoard(c.objects);
+        Evaluated e = EvaluateLine(s->line);
+        ASSERT_TRUE(e.sentence) << c.name;
+        EXPECT_EQ(e.fast, e.plain) << c.name << " on " << c.objects;
+        EXPECT_EQ(e.stats.plainDecided, c.decided == 1) << c.name << " on " << c.objects;
+        if (c.decided == 1) {
+            EXPECT_LE(e.stats.plainCalls, (long)FAST_EVAL_PLAIN_CALLS) << c.name;
+            // A preparation that SemVal ended stopped its rewriting there.
+            EXPECT_LT(e.stats.growth, e.stats.growthBudget) << c.name;
+        } else {
+            EXPECT_EQ(e.stats.plainCalls, c.decided == 0 ? (long)FAST_EVAL_PLAIN_CALLS : 0)
+                << c.name << " on " << c.objects;
+        }
+    }
+    int decided = 0, tried = 0;
+    for (int objects : {8, 16}) {
+        FillSuiteBoard(objects);
+        for (const std::string& line : BudgetSentences()) {
+            Evaluated e = EvaluateLine(line);
+            if (!e.sentence) {
+                recorder.clear();
+                continue;
+            }
+            ASSERT_EQ(e.fast, e.plain) << line << " on " << objects;
+            decided += e.stats.plainDecided;
+            tried += e.stats.plainCalls != 0;
+        }
+    }
+    EXPECT_GT(decided, 0);
+    EXPECT_GT(tried, decided); // some SemVal gave up on
+    FastEvalPlainCalls = 0;
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
 } // namespace

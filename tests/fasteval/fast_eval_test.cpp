@@ -35,6 +35,16 @@
 
 namespace {
 
+// Every sentence of these tests is evaluated fast: SemVal, which FastSemVal
+// may try first on a sentence whose rewriting runs long, would otherwise
+// decide many of the random ones, and the fast evaluation would go
+// unchecked on them. The test that checks that choice turns it on.
+class FastPathOnly : public ::testing::Environment {
+public:
+    void SetUp() override { FastEvalPlainCalls = 0; }
+};
+const ::testing::Environment* const FAST_PATH_ONLY = ::testing::AddGlobalTestEnvironment(new FastPathOnly);
+
 const char STOPPED_MESSAGE[] = "\xC1\xB6\xBB\xE7\xB8\xA6 \xC1\xDF\xB4\xDC\xC7\xDF\xBD\xC0\xB4\xCF\xB4\xD9." /* 조사를 중단했습니다. */;
 
 // Both evaluations of one cp949 line in the current world.
