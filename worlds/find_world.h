@@ -72,7 +72,9 @@ struct WorldSearchResult {
 // the evaluation's clock (SetEvaluationClock in core/fast_eval.h); poll
 // returning 1 stops the search (WORLD_STOPPED), and done is called at the
 // end if poll was called. The evaluator's check runs on the calling thread.
-// Returns result->outcome.
+// Only a stop depends on time: every other bound of the search is counted
+// work (SetFinerSearchWork), so that the same goals on the same board give
+// the same result on any machine and under any load. Returns result->outcome.
 WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoal* goals, int count,
                                     const EvaluationWatch* watch, WorldSearchResult* result);
 
