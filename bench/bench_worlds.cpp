@@ -49,6 +49,7 @@ struct Tally {
     std::vector<double> seconds;
     std::vector<std::pair<double, std::string>> timed; // each answer's time and its line
     int found = 0, none = 0, stopped = 0, other = 0, changes = 0, properties = 0;
+    int finerCut = 0; // found, the finer descent out of work before its proof
 };
 
 // The nearest world where the line has the other value; the time it took.
@@ -73,6 +74,7 @@ void Turn(const char* line, const EvaluationWatch* watch, Tally* tally)
         tally->found++;
         tally->changes += result.changes;
         tally->properties += result.properties;
+        tally->finerCut += result.finerCut;
         break;
     case WORLD_NONE: tally->none++; break;
     case WORLD_STOPPED: tally->stopped++; break;
@@ -87,9 +89,9 @@ void Print(const char* name, Tally tally)
     double median = n ? tally.seconds[n / 2] : 0, longest = n ? tally.seconds[n - 1] : 0;
     double p90 = n ? tally.seconds[n * 9 / 10] : 0;
     printf("%-34s %4zu answers: median %.3f s, 90%% %.3f s, longest %.3f s; %d found (%d changes, %d properties), "
-           "%d none, %d stopped, %d other\n",
+           "%d none, %d stopped, %d other; finer descent cut short in %d\n",
            name, n, median, p90, longest, tally.found, tally.changes, tally.properties, tally.none, tally.stopped,
-           tally.other);
+           tally.other, tally.finerCut);
     std::sort(tally.timed.begin(), tally.timed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t i = 0; i < tally.timed.size() && i < SlowestShown; i++)
         printf("    %.3f s  %s\n", tally.timed[i].first, tally.timed[i].second.c_str());

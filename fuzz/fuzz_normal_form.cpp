@@ -810,7 +810,7 @@ void SetUp()
     Z3_global_param_set("rlimit", ENGINE_RLIMIT);
     // Any board with the least objects will do: the descent to the fewest
     // properties changed is not what is tested here.
-    SetFinerSearchTime(1);
+    SetFinerSearchWork(1);
     atexit(PrintCounts);
 }
 

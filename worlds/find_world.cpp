@@ -817,38 +817,51 @@ struct SolverAnswer {
     Cell cells[GRID_CELLS];
     int changes = 0;
     int stopped = 0; // the watch stopped the finer descent; the board is kept
+    int finerCut = 0; // the finer descent used up its work; the board is kept
     std::vector<int> core; // WORLD_NONE: the goals that cannot have their values together
     int coreFewest = 0;    // WORLD_NONE: none of them can be left out (the narrowing ended)
     char detail[200] = "";
 };
 
-// The finer descent's share of time: a fifth of a second and a quarter of
-// what the search took until the fewest squares were proved, at most one
-// second in all. Most problems finish it in a few milliseconds; on the
-// largest ones it stops with the best board so far, and the search takes at
-// most a quarter longer than without it (plus the fixed fifth).
-constexpr double FINER_BASE_MS = 200;
+// The finer descent's share of work, counted by the solver's own resource
+// count ("rlimit count", which Z3 advances as it works and which is the same
+// for the same problem on any machine and under any load): a fixed share and
+// a quarter of what the search used until the fewest squares were proved, at
+// most FINER_MOST_WORK in all. On the machine these were measured on the
+// solver counts about 14 000 a millisecond, so that the fixed share is about
+// a fifth of a second and the most about a second. Most problems finish the
+// descent with a fraction of it; on the largest ones it stops with the best
+// board so far, and the search works at most a quarter longer than without it
+// (plus the fixed share). Being counted and not timed, the share makes the
+// same board of the same problem everywhere.
+constexpr unsigned long long FINER_BASE_WORK = 3000000;
 constexpr double FINER_SHARE = 0.25;
-constexpr double FINER_MOST_MS = 1000;
+constexpr unsigned long long FINER_MOST_WORK = 14000000;
 
-double FinerTimeSet = 0; // SetFinerSearchTime's, 0 for the share above
+unsigned long long FinerWorkSet = 0; // SetFinerSearchWork's, 0 for the share above
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
+// The solver's resource count so far (the context's, over all its checks).
+unsigned long long WorkCount(z3::solver& solver)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    z3::stats stats = solver.statistics();
+    for (unsigned i = 0; i < stats.size(); i++)
+        if (stats.key(i) == "rlimit count")
+            return stats.is_uint(i) ? stats.uint_value(i) : (unsigned long long)stats.double_value(i);
+    return 0;
 }
 
 // Among the boards with the fewest changed squares (at most `least`, which
 // the caller has proved), the one with the fewest changed properties, by
-// the same kind of descent, for as long as its share of time allows. The
-// best board so far stays in answer; a stop, the time running out or a
-// failure of the solver leave it there.
+// the same kind of descent, for as long as its share of work allows
+// (FINER_WORK_WHOLE: until its proof). Each check may use what is left of
+// the share (Z3's "rlimit"). The best board so far stays in answer; a stop,
+// the work running out or a failure of the solver leave it there.
 void DescendOnProperties(z3::context& ctx, z3::solver& solver, Encoder& encoder, const z3::expr_vector& changed,
-                         unsigned least, double budgetMs, const z3::model& found, const std::atomic<int>& stop,
-                         SolverAnswer* answer)
+                         unsigned least, unsigned long long budget, const z3::model& found,
+                         const std::atomic<int>& stop, SolverAnswer* answer)
 {
-    auto start = std::chrono::steady_clock::now();
     try {
+        const unsigned long long start = WorkCount(solver);
         z3::expr_vector differ(ctx);
         encoder.Properties(differ);
         z3::expr_vector flags(ctx);
@@ -864,26 +877,35 @@ void DescendOnProperties(z3::context& ctx, z3::solver& solver, Encoder& encoder,
                 properties += model.eval(differ[i], true).is_true();
             if (properties == 0)
                 return;
-            double left = budgetMs - MillisecondsSince(start);
             if (stop.load()) {
                 answer->stopped = 1;
                 return;
             }
-            if (left < 1)
-                return;
+            unsigned long long spent = WorkCount(solver) - start;
+            unsigned limit = 0; // Z3's "rlimit": the work this check may use, 0 for no bound
+            if (budget != FINER_WORK_WHOLE) {
+                if (spent >= budget) {
+                    answer->finerCut = 1;
+                    return;
+                }
+                limit = (unsigned)std::min<unsigned long long>(budget - spent, 0xffffffffu);
+            }
             z3::params params(ctx);
-            params.set("timeout", (unsigned)left);
+            params.set("rlimit", limit);
             solver.set(params);
             solver.add(z3::atmost(flags, (unsigned)properties - 1));
-            if (solver.check() != z3::sat) {
+            z3::check_result verdict = solver.check();
+            if (verdict != z3::sat) {
                 answer->stopped = stop.load() ? 1 : 0;
-                return; // proved, or out of time: the last board stays
+                answer->finerCut = verdict == z3::unknown && !answer->stopped;
+                return; // proved, or out of work: the last board stays
             }
             model = solver.get_model();
             encoder.ReadModel(model, answer->cells);
         }
     } catch (const z3::exception&) {
         answer->stopped = stop.load() ? 1 : 0; // the board found so far stays
+        answer->finerCut = !answer->stopped;
     } catch (const SearchStopped&) {
         answer->stopped = 1;
     }
@@ -986,7 +1008,6 @@ void NarrowToCore(z3::context& ctx, const std::vector<ParsedGoal>& goals, const 
 void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& goals,
            const std::vector<int>& usedNames, const std::atomic<int>& stop, SolverAnswer* answer)
 {
-    auto start = std::chrono::steady_clock::now();
     try {
         Parts parts;
         std::vector<int> roots;
@@ -1047,8 +1068,10 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
         if (verdict == z3::unsat) {
             // The last board found is a nearest; now the nearest of those.
             solver.pop();
-            double budget = FinerTimeSet > 0 ? FinerTimeSet
-                                             : std::min(FINER_MOST_MS, FINER_BASE_MS + FINER_SHARE * MillisecondsSince(start));
+            unsigned long long budget =
+                FinerWorkSet > 0 ? FinerWorkSet
+                                 : std::min(FINER_MOST_WORK,
+                                            FINER_BASE_WORK + (unsigned long long)(FINER_SHARE * (double)WorkCount(solver)));
             DescendOnProperties(ctx, solver, encoder, changed, (unsigned)changes, budget, model, stop, answer);
             return;
         }
@@ -1110,10 +1133,10 @@ int CheckWorld(const Cell* cells, const WorldGoal* goals, int count, char* detai
 
 } // namespace
 
-double SetFinerSearchTime(double milliseconds)
+unsigned long long SetFinerSearchWork(unsigned long long work)
 {
-    double previous = FinerTimeSet;
-    FinerTimeSet = milliseconds > 0 ? milliseconds : 0;
+    unsigned long long previous = FinerWorkSet;
+    FinerWorkSet = work;
     return previous;
 }
 
@@ -1262,6 +1285,7 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     result->changes = CountChangedSquares(given, result->cells);
     result->properties = CountChangedProperties(given, result->cells);
     result->stopped = answer.stopped;
+    result->finerCut = answer.finerCut;
     if (!CheckWorld(result->cells, goals, count, result->detail, sizeof result->detail)) {
         memset(result->cells, 0, sizeof result->cells);
         result->changes = 0;

@@ -50,6 +50,7 @@ struct WorldSearchResult {
     int changes;            // WORLD_FOUND: squares changed from the given board (the least)
     int properties;         // WORLD_FOUND: properties changed (CountChangedProperties)
     int stopped;            // WORLD_FOUND: the watch stopped the search for fewer properties
+    int finerCut;           // WORLD_FOUND: that search ended before its proof, its share of work used up
     int badGoal;            // WORLD_NOT_SENTENCE: the goal's index
     // WORLD_NONE: goals that no board gives their values together, as few as
     // the solver narrows them to: their indexes, ascending (the first
@@ -71,7 +72,9 @@ struct WorldSearchResult {
 // the evaluation's clock (SetEvaluationClock in core/fast_eval.h); poll
 // returning 1 stops the search (WORLD_STOPPED), and done is called at the
 // end if poll was called. The evaluator's check runs on the calling thread.
-// Returns result->outcome.
+// Only a stop depends on time: every other bound of the search is counted
+// work (SetFinerSearchWork), so that the same goals on the same board give
+// the same result on any machine and under any load. Returns result->outcome.
 WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoal* goals, int count,
                                     const EvaluationWatch* watch, WorldSearchResult* result);
 
@@ -81,11 +84,14 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
 typedef void (*WorldProposalFilter)(Cell cells[GRID_CELLS]);
 WorldProposalFilter SetWorldProposalFilter(WorldProposalFilter filter);
 
-// What a test sets so that the finer descent (the fewest properties among
-// the boards with the fewest squares) is never cut short by a loaded
-// machine: its time in milliseconds, or 0 for the program's own share
-// (FINER_* in find_world.cpp). Returns the previous setting.
-double SetFinerSearchTime(double milliseconds);
+// The finer descent (the fewest properties among the boards with the fewest
+// squares) is bounded by the solver's count of work, never by time, so that
+// the same problem gives the same board on any machine and under any load.
+// What a test sets for its share: a count of Z3's resource units,
+// FINER_WORK_WHOLE to let it run to its proof, or 0 for the program's own
+// share (FINER_* in find_world.cpp). Returns the previous setting.
+constexpr unsigned long long FINER_WORK_WHOLE = ~0ull;
+unsigned long long SetFinerSearchWork(unsigned long long work);
 
 // The squares that differ between two boards, by the rule above.
 int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS]);

@@ -9,8 +9,12 @@
 // worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/inspect.h"
@@ -120,13 +124,13 @@ const KnownCase CASES[] = {
      {{"∀x (원(x) → ∃y (사각형(y) ∧ 왼쪽(x, y)))", 1}}, 1, 1},
 };
 
-// The finer descent gets all the time it needs here, so that a loaded
-// machine never cuts it short: the least properties are what is checked.
+// The finer descent gets all the work it needs here, so that it ends with
+// its proof: the least properties are what is checked.
 class KnownWorlds : public testing::TestWithParam<KnownCase> {
 protected:
-    void SetUp() override { previousFinerTime = SetFinerSearchTime(600000); }
-    void TearDown() override { SetFinerSearchTime(previousFinerTime); }
-    double previousFinerTime = 0;
+    void SetUp() override { previousFinerWork = SetFinerSearchWork(FINER_WORK_WHOLE); }
+    void TearDown() override { SetFinerSearchWork(previousFinerWork); }
+    unsigned long long previousFinerWork = 0;
 };
 
 TEST_P(KnownWorlds, NearestWorldHasTheLeastChangesThenTheLeastProperties)
@@ -236,6 +240,61 @@ TEST(WorldEngine, WatchStopsALongSearch)
 TEST(WorldEngine, SolverIsNamed)
 {
     EXPECT_EQ(std::string(WorldSolverVersion()).rfind("Z3 4.", 0), 0u) << WorldSolverVersion();
+}
+
+// The finer descent is bounded by the solver's count of work, so the board
+// it stops at is the same however fast the machine runs the search: here it
+// is cut short midway (16 properties at its proof, 33 at its start), once
+// on an idle machine and again with every processor kept busy beside it and
+// a watch that takes its time over each poll; the boards must match square
+// for square (what the program shows and writes of them).
+TEST(WorldEngine, SameBoardWhateverTheMachinesSpeed)
+{
+    std::vector<Placed> board = {
+        {0, 7, MID_TRIANGLE, NAME_NONE}, {2, 4, MID_SQUARE, NAME_A},    {3, 6, MID_TRIANGLE, NAME_NONE},
+        {5, 2, BIG_SQUARE, NAME_NONE},   {7, 6, MID_SQUARE, NAME_NONE}, {1, 1, SMALL_CIRCLE, NAME_B},
+        {4, 4, BIG_TRIANGLE, NAME_NONE}, {6, 0, SMALL_SQUARE, NAME_NONE}, {2, 2, MID_CIRCLE, NAME_NONE},
+        {6, 5, SMALL_TRIANGLE, NAME_C}};
+    SetWorld(board);
+    Cell given[GRID_CELLS];
+    memcpy(given, RurAvezo, sizeof given);
+    std::string line = Cp949("∀x (크다(x) ∧ 원(x))");
+    WorldGoal goal = {line.c_str(), 1};
+    unsigned long long previous = SetFinerSearchWork(1000000);
+
+    WorldSearchResult idle;
+    ASSERT_EQ(FindNearestWorld(given, &goal, 1, nullptr, &idle), WORLD_FOUND) << idle.detail;
+    EXPECT_EQ(idle.finerCut, 1) << "the descent ended before its share of work ran out: the case shows nothing";
+    EXPECT_GT(idle.properties, 16);
+    EXPECT_LT(idle.properties, 33);
+
+    std::atomic<int> busy{1};
+    std::vector<std::thread> load;
+    for (unsigned t = 0; t < std::max(2u, std::thread::hardware_concurrency()); t++)
+        load.emplace_back([&busy]() {
+            volatile unsigned long long spin = 0;
+            while (busy.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+    static const EvaluationWatch SLOW_WATCH = {[](int) {
+                                                   std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                                                   return 0;
+                                               },
+                                               nullptr};
+    WorldSearchResult loaded[2];
+    for (WorldSearchResult& result : loaded)
+        ASSERT_EQ(FindNearestWorld(given, &goal, 1, &SLOW_WATCH, &result), WORLD_FOUND) << result.detail;
+    busy.store(0);
+    for (std::thread& t : load)
+        t.join();
+    SetFinerSearchWork(previous);
+
+    for (const WorldSearchResult& result : loaded) {
+        EXPECT_EQ(Describe(result.cells), Describe(idle.cells));
+        EXPECT_EQ(result.properties, idle.properties);
+        EXPECT_EQ(result.finerCut, 1);
+        EXPECT_EQ(result.stopped, 0);
+    }
 }
 
 } // namespace
