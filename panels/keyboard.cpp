@@ -6,9 +6,11 @@
 // symbols and the Korean predicate words.
 //
 // The panel keeps no state but its pop-up menu of the same keys (편집: 기호
-// 넣기, for the keyboard's user), and never takes the keyboard focus, so
-// typing goes on in the editor. The labels are the editor's KeyText; what each code does
-// is the editor's business (Shift with "Del" or "Backspc" included).
+// 넣기, for the keyboard's user), and never keeps the keyboard focus: a click
+// leaves it where it was, and a focus given to the panel (by a screen reader)
+// goes on to the editor, so typing goes on there. The labels are the editor's
+// KeyText; what each code does is the editor's business (Shift with "Del" or
+// "Backspc" included).
 #include "panels/keyboard.h"
 
 #include "panels/editor_model.h"
@@ -147,6 +149,12 @@ static void OnCreate(WindowHandle window) {
     SymbolMenu = MakeSymbolMenu();
 }
 
+// The panel takes no keys: the focus it is given goes on to the editor, which
+// is then the panel a screen reader names as focused.
+static void OnSetFocus() {
+    if (FormulaWindow && IsWindow(FormulaWindow)) SetFocus(FormulaWindow);
+}
+
 static void OnDestroy() {
     DestroyMenu(SymbolMenu);
     SymbolMenu = nullptr;
@@ -157,6 +165,7 @@ MsgResult KeyboardWindowProc(WindowHandle window, unsigned message, WParam wPara
     case MSG_CREATE: OnCreate(window); return 0;
     case MSG_DESTROY: OnDestroy(); return 0;
     case MSG_COMMAND: OnCommand(window, LowWord(wParam)); return 0;
+    case MSG_SETFOCUS: OnSetFocus(); return 0;
     case MSG_PAINT: OnPaint(window); return 0;
     case MSG_LBUTTONDOWN: OnLeftButtonDown(window, lParam); return 0;
     default: return DefaultWindowProc(window, message, wParam, lParam);

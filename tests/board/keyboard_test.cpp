@@ -5,7 +5,7 @@
 // same place), and is one step that 되돌리기 takes back. Then a whole lesson
 // with keys only: F6 to the board, a world built by keys, lines typed (a
 // predicate from 기호 넣기), F6 to the inspector, answers ticked with Tab and
-// Space, 확인.
+// Space, 확인. The symbol keyboard passes a focus it is given on to the editor.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -221,6 +221,23 @@ TEST_F(BoardKeys, F6AndShiftF6GoRoundEditorBoardAndInspector)
         EXPECT_EQ(GetFocus(), expected);
         EXPECT_NE(GetFocus(), KeyboardWindow);
     }
+}
+
+// The symbol keyboard takes no keys: a focus given to it (by a screen reader)
+// goes on to the editor, from any panel, and typing goes on there.
+TEST_F(BoardKeys, AFocusGivenToTheSymbolKeyboardGoesOnToTheEditor)
+{
+    Start();
+    WindowHandle firstAnswer = GetChildWindow(InspectorWindow, InspectorYes(0));
+    for (WindowHandle from : {FormulaWindow, RurAvezoWindow, firstAnswer}) {
+        SetFocus(from);
+        SetFocus(KeyboardWindow);
+        ProcessPendingEvents();
+        EXPECT_EQ(GetFocus(), FormulaWindow);
+    }
+    TestType("b");
+    ProcessPendingEvents();
+    EXPECT_STREQ(CurrentLine, "b");
 }
 
 // A whole lesson with keys only, through the real event path: nothing here
