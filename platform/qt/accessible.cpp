@@ -164,6 +164,21 @@ QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
 
 void InstallAccessibility() { QAccessible::installFactory(MakeInterface); }
 
+void FocusAfterPopupMenu() {
+    PlatformWindow* w = g_backend.focus;
+    if (!w || !w->alive) return;
+    QWidget* widget = w->isButton ? (QWidget*)w->button.data() : w->client.data();
+    // Nothing when the menu closed because another program was activated.
+    if (!widget || !widget->isActiveWindow()) return;
+    if (!widget->hasFocus()) {
+        widget->setFocus(Qt::PopupFocusReason); // the toolkit tells of the change
+        return;
+    }
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent event(widget, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
 void SetAccessibleName(WindowHandle w, const char* name) {
     if (!w || !w->alive) return;
     QString text = Cp949ToQString(name ? name : "", -1);

@@ -215,6 +215,11 @@ void InstallAccessibility();
 // click, which reaches the program as MSG_COMMAND to the button's parent (and
 // leaves the check mark to the program). For a screen reader's actions.
 void ClickButton(PlatformWindow* w);
+// After a pop-up menu closed: the toolkit's focus, and what a screen reader
+// was told of it, back on the program's focused window. The menu's items
+// were announced as they took the focus, and the toolkit, which only lends
+// the keys to a menu, never says that they went back.
+void FocusAfterPopupMenu();
 
 // Painting and input helpers shared between files.
 void PaintClientWidget(PlatformWindow* w, QWidget* widget);

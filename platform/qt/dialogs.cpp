@@ -141,14 +141,17 @@ void DestroyMenu(MenuHandle menu) { delete menu; }
 void TrackPopupMenu(MenuHandle menu, WindowHandle owner, int screenX, int screenY) {
     if (!menu) return;
     int chosen = 0;
-    if (!g_backend.test ||
-        !g_backend.test->AnswerPopupMenu(menu->rows.data(), (int)menu->rows.size(), screenX, screenY, &chosen)) {
+    bool shown = !g_backend.test ||
+                 !g_backend.test->AnswerPopupMenu(menu->rows.data(), (int)menu->rows.size(), screenX, screenY, &chosen);
+    if (shown) {
         QMenu popup(OwnerWidget(owner));
         BuildMenu(&popup, menu->rows.data(), (int)menu->rows.size(), 0, [&chosen](int command) { chosen = command; });
         g_backend.modalDepth++;
         popup.exec(QPoint(ScaleOut(screenX), ScaleOut(screenY)));
         g_backend.modalDepth--;
     }
+    // Once the menu is gone, the focus is the program's again for a screen reader too.
+    if (shown) FocusAfterPopupMenu();
     // The system's pop-up returns first; the command arrives afterwards.
     if (chosen != 0 && owner && owner->alive) PostCommand(owner, chosen);
 }

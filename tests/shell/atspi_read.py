@@ -7,9 +7,12 @@
 # the inspector's questions with their answers and marks after 확인, the game
 # window's step, and the announcements (focus, a changed description) that
 # came meanwhile. The node said to have the focus is the one that takes the
-# keys, alone: the editor at start-up and after clicks on symbol keys, the
-# board after F6 from the game's window. The answer boxes' and 확인's own
-# actions (Toggle, Press) act as clicks, through the inspector.
+# keys, alone: the editor at start-up, after clicks on symbol keys and after
+# SetFocus on the symbol keyboard, the board after F6 from the game's window;
+# after the symbol menu (Ctrl+K) closes, by a choice or by Escape, the editor
+# is announced as taking the focus back from the menu's items. The answer
+# boxes' and 확인's own actions (Toggle, Press) act as clicks, through the
+# inspector.
 #
 # Usage: atspi_read.py READY-FILE FOCUSED-FILE
 # It listens for the announcements first and then writes READY-FILE, so that
@@ -158,7 +161,7 @@ def on_event(event):
     # The source's name is asked of the program while the event is handled;
     # on a loaded machine that can fail, so the event's own data (the new
     # description) and the source's object path (known without asking) are
-    # kept too.
+    # kept too, with whether a change of state was a gain (the focus taken).
     try:
         name = event.source.name if event.source else ""
     except Exception:
@@ -171,7 +174,11 @@ def on_event(event):
         path = event.source.path if event.source else ""
     except Exception:
         path = ""
-    events.append((event.type, name, data, path))
+    try:
+        gained = event.detail1 == 1
+    except Exception:
+        gained = False
+    events.append((event.type, name, data, path, gained))
 
 
 pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
@@ -236,6 +243,15 @@ check(only_focused(app, editor), "after a click on a symbol key the focus is on 
 click(symbols, 265, 35)
 check(until(lambda: text.getText(0, -1) == "a ＝ a"), "after a click on Backspc the editor's text is %r" % text.getText(0, -1))
 check(only_focused(app, editor), "after a click on Backspc the focus is on %r" % focused_nodes(app))
+
+# The symbol keyboard takes no keys: a screen reader's SetFocus on it gives
+# the focus to the editor, where typing goes on.
+act(symbols, "SetFocus")
+check(only_focused(app, editor), "after SetFocus on the symbol keyboard the focus is on %r" % focused_nodes(app))
+typed("b")
+check(until(lambda: text.getText(0, -1) == "a ＝ ab"),
+      "after SetFocus on the symbol keyboard, typing gives %r" % text.getText(0, -1))
+keys("BackSpace")
 keys("F6", "shift+F6")
 
 # F6 twice to the inspector: Yes, Yes, Yes and 확인, all right.
@@ -301,13 +317,42 @@ if game is not None:
     keys("Escape")
 
 # Ctrl+K in the editor: the symbol keyboard's keys as a menu of groups, an
-# item chosen by its mnemonics (술어 (&P), 원 (&C)), typed at the caret.
+# item chosen by its mnemonics (술어 (&P), 원 (&C)), typed at the caret. The
+# menu's items take the focus while it is open, as announced; once it is
+# closed the editor is announced as having it again, for a screen reader
+# follows these announcements.
+def focus_taken(mark):
+    """The names of the nodes announced as taking the focus since events[mark]."""
+    return [n for t, n, _, _, gained in events[mark:] if t.startswith("object:state-changed:focused") and gained]
+
+
+def focus_back_on_editor(mark):
+    """Waits until the editor is the last node announced as taking the focus
+    since events[mark]; whether it came."""
+    def back():
+        paths = [p for t, _, _, p, gained in events[mark:] if t.startswith("object:state-changed:focused") and gained]
+        return paths != [] and paths[-1] == editor.path
+    return until(back)
+
+
+mark = len(events)
 keys("ctrl+k")
 pump(0.5)
 keys("p")
 pump(0.2)
 keys("c")
 check(until(lambda: text.getText(0, -1) == "a ＝ a원"), "after 기호 넣기 the editor's text is %r" % text.getText(0, -1))
+check(focus_back_on_editor(mark), "after a choice from 기호 넣기 the focus went to %r" % focus_taken(mark))
+# Closed by Escape, from a group, from an item and from the menu as it
+# opened: the focus is said to be the editor's again, and typing reaches it.
+for escape in (["p", "Escape", "Escape"], ["Down", "Escape"], ["Escape"]):
+    mark = len(events)
+    keys("ctrl+k")
+    pump(0.5)
+    keys(*escape)
+    check(focus_back_on_editor(mark), "after 기호 넣기, %s the focus went to %r" % (", ".join(escape), focus_taken(mark)))
+keys("BackSpace")
+check(until(lambda: text.getText(0, -1) == "a ＝ a"), "after 기호 넣기 and Backspace the editor's text is %r" % text.getText(0, -1))
 
 # What was announced meanwhile. The program's toolkit sends an event only
 # once it has heard of a listener, which a loaded machine can make late; so
@@ -319,11 +364,11 @@ def from_board(name, path):
 
 def announced_description():
     return any(t.startswith("object:property-change:accessible-description")
-               and (from_board(s, p) or board_report(d)) for t, s, d, p in events)
+               and (from_board(s, p) or board_report(d)) for t, s, d, p, _ in events)
 
 
 def announced_focus():
-    return any(("focus" in t) and from_board(s, p) for t, s, _, p in events)
+    return any(("focus" in t) and from_board(s, p) for t, s, _, p, _ in events)
 
 
 pump(0.5)
