@@ -66,9 +66,9 @@
 unsigned long long FastEvalSteps = 0;
 unsigned FastEvalRewrites = REWRITE_ALL;
 int FastEvalThreads = 0;
-unsigned long long FastEvalSearchAlone = 1u << 14;
-unsigned long long FastEvalAttemptSteps = 1u << 17;
-unsigned long long FastEvalCompareAfter = 256;
+unsigned long long FastEvalSearchAlone = fasteval::SEARCH_ALONE_DEFAULT;
+unsigned long long FastEvalAttemptSteps = fasteval::ATTEMPT_STEPS_DEFAULT;
+unsigned long long FastEvalCompareAfter = fasteval::COMPARE_AFTER_DEFAULT;
 unsigned long long FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
 unsigned long long FastEvalSearches = 0;
 unsigned long long FastEvalSharedSearches = 0;

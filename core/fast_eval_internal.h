@@ -31,6 +31,92 @@
 namespace fasteval {
 
 // ---------------------------------------------------------------------------
+// The tunable limits, one row each. Every row gives the name and the value,
+// what the limit holds, what a larger value trades for a smaller one, and
+// the benchmark (bench/) whose figures show the trade. None of them changes
+// an answer: each decides only how much work a rewriting, a memo or a search
+// may take before the evaluator goes a slower but sure way. The knobs that
+// tests move (FastEval..., fast_eval.h) start from the *_DEFAULT rows.
+//
+//   name = value;               holds
+//                               trades (larger: ... / smaller: ...)       bench
+// ---------------------------------------------------------------------------
+
+// -- Rewriting (fast_eval_rewrite.cpp) --
+constexpr int PUSH_FUEL = 20000;            // rewriting steps for one sentence
+                                            // more sentences fully rewritten / a bound on the preparation   bench_budgets
+constexpr long GROWTH_MOST = 500;           // nodes the rewritings that copy may add for one sentence, kept or undone
+                                            // more copies kept (faster evaluations) / longer preparations   bench_budgets
+constexpr long COMPARE_MOST = 5000;         // node pairs the comparison of formulas visits for one sentence
+                                            // more twins and negations found (absorb) / compare time         bench_budgets
+constexpr int IFF_MOST = 40;                // nodes of a ↔ that is spread into ∧ and ∨
+                                            // larger ↔ let parts leave a scope / copies that double a ↔      bench_budgets
+constexpr int DISTRIBUTE_MOST = 16;         // operands of a ∧ (∨) that one distribution copies the rest to
+                                            // wider distributions / a product of wide junctions             bench_budgets
+constexpr long GROWTH_FACTOR = 4;           // times its size (as a tree) that one distribution may make a formula
+                                            // more distributions kept / formulas that blow up as trees       bench_budgets
+constexpr int SIZE_MOST = 1 << 28;          // nodes of a formula as a tree that SizeOf counts up to
+                                            // an overflow guard only: no trade                               -
+constexpr size_t TREE_MOST = 1u << 18;      // nodes of the rewritten formula as a tree
+                                            // copies kept on big sentences / work of a shared part done again bench_worst
+constexpr long SENTENCE_GROWTH_FACTOR = 32; // times its size that the rewritings that copy may make a sentence
+                                            // copies kept / tree growth (then the uncopied form is evaluated) bench_budgets
+constexpr long SENTENCE_GROWTH_SLACK = 64;  // nodes they may add to any sentence, however small
+                                            // small sentences rewritten freely / nothing measurable          bench_budgets
+constexpr double WORK_MARGIN = 4;           // times its work bound a rewritten sentence may pass the original's
+                                            // copies kept on a guess / a rewriting that costs more than it saves bench_budgets
+constexpr double WORK_CHECKED_FROM = 1e6;   // a work bound below which the copies are kept unweighed
+                                            // less weighing of small sentences / a slow copy let through     bench_budgets
+constexpr long PLAIN_AFTER_GROWTH = 64;     // nodes copied, and
+constexpr long PLAIN_AFTER_COMPARES = 256;  // pairs compared, past which SemVal is tried first (see TryPlain)
+                                            // fewer plain tries / long rewritings of sentences SemVal decides fast bench_budgets
+// FastEvalPlainCalls starts from FAST_EVAL_PLAIN_CALLS (fast_eval.h, 4096): the calls SemVal is given when tried
+//                                          // more sentences SemVal decides / time lost when it does not     bench_budgets
+
+// -- Memos (fast_eval_plan.cpp, fast_eval_sets.cpp) --
+constexpr int MAX_MEMO_KEYS = 4;            // key variables of one memo (free variables but the vector one)
+                                            // more parts remembered / memory: entries grow as objects^keys    bench_fasteval
+constexpr size_t MEMO_NODE_ENTRIES = 1u << 18; // combinations one node may remember
+                                            // more parts remembered / memory and clearing time               bench_fasteval
+constexpr size_t MEMO_TOTAL_WORDS = 1u << 21;  // words all nodes together may use (16 MB)
+                                            // more parts remembered / memory                                 bench_fasteval
+
+// -- Searched blocks (fast_eval_plan.cpp, fast_eval_search.cpp) --
+constexpr int SEARCH_FEWEST = 4;            // variables of a block worth a search
+                                            // fewer searches (the loops, with memos) / searches of small blocks bench_worst
+constexpr int SEARCH_MOST = 32;             // variables a search handles (bits of a block's masks)
+                                            // larger blocks searched / wider search records                  bench_worst
+constexpr int SEARCH_WIDEST = 5;            // free variables of an inner quantifier that no memo can key
+                                            // blocks searched only when memos fail them / loops that memos cannot help bench_worst
+constexpr int SEARCH_TENTATIVE = 4;         // free variables of one that a memo may key: a search if the loops run long
+                                            // more blocks tried by loops first / a lost attempt before the search bench_worst
+constexpr int DERIVED_MOST = 64;            // formulas of one free variable that one sentence makes into predicates
+                                            // more constraints prune the search / their sets' evaluation      bench_worst
+constexpr int INSTANCE_TERMS = 2;           // instances of one check added to the constraints
+constexpr int INSTANCES_MOST = 8;           // instances added to one block
+                                            // earlier pruning before the checks are asked / more constraints to test bench_worst
+constexpr unsigned long long ATTEMPT_STEPS_DEFAULT = 1u << 17; // FastEvalAttemptSteps: steps a tentative block runs its loops
+                                            // chains the loops finish / time lost before the search takes over bench_worst
+constexpr unsigned long long SEARCH_ALONE_DEFAULT = 1u << 14;  // FastEvalSearchAlone: nodes tried on one thread first
+                                            // no thread start for small searches / later sharing of long ones bench_worst
+constexpr unsigned long long COMPARE_AFTER_DEFAULT = 256; // FastEvalCompareAfter: nodes before objects are told apart
+                                            // cheaper small searches / alike objects tried again in long ones bench_worst
+constexpr int COMPARE_LEFT = 2;             // variables left below one worth comparing objects for
+                                            // comparing where it saves little / alike objects tried again     bench_worst
+constexpr unsigned COMPARE_TRIAL = 2048;    // objects compared at one depth before it judges the gain
+                                            // a surer judgement / time spent comparing where it does not pay bench_worst
+constexpr int SEARCH_MOST_THREADS = 64;     // threads a search is shared out among, at most (FastEvalThreads 0: one per core)
+                                            // use of large machines / threads started                        bench_worst
+constexpr int SEARCH_WAIT_MS = 2;           // between two polls while the threads search
+                                            // fewer wake-ups / a later 취소                                   -
+
+// -- The watch (fast_eval_sets.cpp) --
+constexpr unsigned long long POLL_EVERY = 4096; // steps between two polls (a power of 2)
+                                            // less clock reading / a later 취소 and progress                  bench_inspect
+constexpr unsigned long long ABORT_EVERY = 256; // steps between two looks at E.abortAt (a power of 2, at most POLL_EVERY)
+                                            // less checking / a tentative attempt that overruns its steps     bench_worst
+
+// ---------------------------------------------------------------------------
 // The rewritten formula
 // ---------------------------------------------------------------------------
 
@@ -72,7 +158,6 @@ struct FastNode {
     int8_t planned;    // Unshare has met it (small fields last: a node fills one cache line)
 };
 
-constexpr int MAX_MEMO_KEYS = 4;
 
 // A remembered quantified formula: its value for each combination of the
 // objects its key variables (its free ones but the vector variable) denote,
@@ -93,34 +178,11 @@ struct TwinMemo {
     int vector;     // their vector variable
     int memo;       // the memo in E.memos
 };
-constexpr size_t MEMO_NODE_ENTRIES = 1u << 18;  // combinations one node may remember
-constexpr size_t MEMO_TOTAL_WORDS = 1u << 21;   // words all nodes together may use
-constexpr int PUSH_FUEL = 20000;                // rewriting steps for one sentence
-constexpr long GROWTH_MOST = 500;               // nodes the rewritings that copy may add for one sentence
-constexpr size_t TREE_MOST = 1u << 18;          // nodes of the rewritten formula as a tree
-constexpr long COMPARE_MOST = 5000;             // node pairs the comparison of formulas visits for one sentence
-constexpr int IFF_MOST = 40;                    // nodes of a ↔ that is spread into ∧ and ∨
-constexpr int DISTRIBUTE_MOST = 16;             // operands of a ∧ (∨) that one distribution copies the rest to
-constexpr long GROWTH_FACTOR = 4;               // times its size (as a tree) that one distribution may make a formula
-constexpr int SIZE_MOST = 1 << 28;              // nodes of a formula as a tree that SizeOf counts up to
-constexpr long SENTENCE_GROWTH_FACTOR = 32;     // times its size that the rewritings that copy may make a sentence
-constexpr long SENTENCE_GROWTH_SLACK = 64;      // nodes they may add to any sentence, however small
-constexpr double WORK_MARGIN = 4;               // times its work bound a rewritten sentence may pass the original's
-constexpr double WORK_CHECKED_FROM = 1e6;       // a work bound below which the copies are kept unweighed
-constexpr long PLAIN_AFTER_GROWTH = 64;         // nodes copied, and
-constexpr long PLAIN_AFTER_COMPARES = 256;      // pairs compared, past which SemVal is tried first (see TryPlain)
 
 // A block of quantifiers of one kind over formulas without quantifiers,
 // evaluated as a search for objects (see MakeSearch): ∃ blocks look for
 // objects that make every constraint hold, ∀ blocks for objects that make
 // every constraint fail (a counterexample).
-constexpr int SEARCH_FEWEST = 4;  // variables of a block worth a search
-constexpr int SEARCH_MOST = 32;   // variables a search handles
-constexpr int SEARCH_WIDEST = 5;  // free variables of an inner quantifier that no memo can key
-constexpr int SEARCH_TENTATIVE = 4; // free variables of one that a memo may key: a search if the loops run long
-constexpr int DERIVED_MOST = 64;  // formulas of one free variable that one sentence makes into predicates
-constexpr int INSTANCE_TERMS = 2; // instances of one check added to the constraints
-constexpr int INSTANCES_MOST = 8; // instances added to one block
 struct FastSearch {
     int exists;                     // 1 ∃, 0 ∀
     int variableCount;
@@ -163,8 +225,6 @@ enum CareMode : int {
     MODE_ANY,   // only whether it holds for some care cell: all-ones if so, else 0
 };
 
-constexpr unsigned long long POLL_EVERY = 4096; // steps between two polls (a power of 2)
-constexpr unsigned long long ABORT_EVERY = 256; // steps between two looks at E.abortAt (a power of 2, at most POLL_EVERY)
 
 // The evaluator's state, rebuilt for each sentence.
 struct FastState {

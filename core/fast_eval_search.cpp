@@ -12,11 +12,7 @@ namespace fasteval {
 // The search over object sets
 // ---------------------------------------------------------------------------
 
-constexpr int SEARCH_WAIT_MS = 2;                     // between two polls while the threads search
-constexpr int COMPARE_LEFT = 2;                       // variables left below one worth comparing objects for
-constexpr unsigned COMPARE_TRIAL = 2048;              // objects compared at one depth before it judges the gain
 constexpr unsigned COMPARING_OFF = ~0u;               // compared[]: no longer at this depth
-constexpr int SEARCH_MOST_THREADS = 64;
 
 // One thread's search: its own objects for the variables, and what it
 // counts. The block and the world are only read while threads search.
