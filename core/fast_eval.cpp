@@ -394,3 +394,24 @@ int FastSemVal(const FormulaNode* root)
         E.watch.done();
     return E.stopped ? EVALUATION_STOPPED : value;
 }
+
+std::string ExplainFastSemVal(const FormulaNode* root)
+{
+    if (root == nullptr)
+        return std::string();
+    MakePositionTables();
+    if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
+        return "plan: SemVal, object by object (the world has no objects)\n";
+    int top = Prepare(root);
+    Plain.root = nullptr;
+    if (top == PREPARE_DECIDED)
+        return "plan: SemVal, tried as the rewriting ran long, decided it within " +
+               std::to_string(FastEvalLastPrepare.plainCalls) + " calls\n";
+    if (top < 0)
+        return "plan: SemVal, object by object (the rewriting does not take this sentence)\n";
+    std::string text;
+    WriteExplanation(top, &text);
+    if (FastEvalLastPrepare.original)
+        text += "plan: the rewritings that copy passed their budget: the form without them is evaluated\n";
+    return text;
+}

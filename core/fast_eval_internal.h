@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -245,6 +246,7 @@ struct FastState {
     size_t wordsUsed;             // words given out to this sentence's memos
     int scope[VARIABLE_COUNT];    // while compiling: the id each of x..w stands for, or -1
     int variables;                // ids given out so far
+    int variableSymbol[MAX_FAST_VARIABLES]; // by id: the variable (SYM_X..SYM_W) it was written as, for ExplainFastSemVal
     int fuel;                     // rewriting steps left
     long growth;                  // nodes that distribution, ↔ and substitution may still add
     long compareFuel;             // pairs of formulas that may still be compared (see Compares)
@@ -295,6 +297,8 @@ extern PlainTry Plain;
 // ---------------------------------------------------------------------------
 
 [[gnu::noinline, gnu::cold]] void TryPlain(); // fast_eval.cpp
+// The rewritten formula under top and its plan, as ExplainFastSemVal gives them (fast_eval_explain.cpp).
+void WriteExplanation(int top, std::string* text);
 void MakePositionTables();
 int WorldRead();
 uint64_t AtomMaskIn(const FastNode& node, int vector, const CellIndex* value);

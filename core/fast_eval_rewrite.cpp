@@ -944,6 +944,7 @@ int Compile(const FormulaNode* node, int positive)
             return -1;
         FastOp op = (node->symbol == SYM_FORALL) == (positive != 0) ? OP_FORALL : OP_EXISTS;
         int id = E.variables++;
+        E.variableSymbol[id] = first->symbol;
         int outer = E.scope[first->symbol];
         E.scope[first->symbol] = id;
         int body = Compile(first->firstChild, positive);
