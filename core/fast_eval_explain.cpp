@@ -99,7 +99,29 @@ static void WriteFormula(int index, std::string* text)
         *text += SymbolTable[n.op == OP_FORALL ? SYM_FORALL : SYM_EXISTS].text;
         *text += VariableName(n.variable);
         *text += " ";
-        WriteFormula(operand[0], text);
+        if (n.filter < 0) {
+            WriteFormula(operand[0], text);
+            break;
+        }
+        // The planning took the filter out of the body: shown back in it,
+        // first, as the evaluation reads it.
+        const int joint = n.op == OP_FORALL ? SYM_OR : SYM_AND;
+        const FastOp junction = n.op == OP_FORALL ? OP_OR : OP_AND;
+        *text += "(";
+        int written = 0;
+        for (int part : {n.filter, operand[0]}) {
+            const FastNode& p = E.nodes[part];
+            const int* parts = p.op == junction ? E.operands.data() + p.first : &part;
+            for (int i = 0; i < (p.op == junction ? p.count : 1); i++) {
+                if (written++ > 0) {
+                    *text += " ";
+                    *text += SymbolTable[joint].text;
+                    *text += " ";
+                }
+                WriteFormula(parts[i], text);
+            }
+        }
+        *text += ")";
         break;
     }
     case OP_TRUE: {
@@ -160,8 +182,11 @@ static void WritePlan(int index, int depth, uint64_t inBlock, std::string* text)
         line += "; its body as a set over " + VariableName(n.variable);
     } else {
         line += "; " + VariableName(n.variable) + " object by object";
-        if (n.filter >= 0)
-            line += ", only those its body's parts without " + VariableName(n.vector) + " leave open";
+        if (n.filter >= 0) {
+            line += ", only where ";
+            WriteFormula(n.filter, &line);
+            line += n.op == OP_FORALL ? " fails" : " holds";
+        }
     }
     if (n.memo != NO_MEMO) {
         const FastMemo& memo = E.memos[n.memo];
