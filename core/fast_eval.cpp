@@ -59,9 +59,9 @@
 //
 // The stages are files of their own (see fast_eval_internal.h); this one
 // holds the entry points: the watch, the clock, the preparation of a
-// sentence (rewriting, the plain try, planning) and FastSemVal.
+// sentence (rewriting, the plain try, planning), FastSemVal and
+// ExplainFastSemVal (whose printer is fast_eval_explain.cpp).
 #include "core/fast_eval_internal.h"
-
 
 unsigned long long FastEvalSteps = 0;
 unsigned FastEvalRewrites = REWRITE_ALL;
