@@ -10,6 +10,8 @@
 // checker install their own watch.
 #pragma once
 
+#include <string>
+
 #include "core/parser.h"
 
 // What FastSemVal returns when the watch stopped the evaluation.
@@ -126,3 +128,15 @@ struct FastPrepareStats {
     double prepareMs;     // the time the preparation took, milliseconds
 };
 extern FastPrepareStats FastEvalLastPrepare;
+
+// What FastSemVal would do with the sentence at root, without evaluating
+// it, as cp949 lines each ending in a line break: first "rewritten: " and
+// the formula the rewritings made (in the language's own symbols; bound
+// variables renamed apart get a number, x1, x2...), then one "plan: " line
+// per quantifier, indented as they nest, saying whether it has one value or
+// a set over which variable (its vector variable), how its own variable is
+// tried, whether it is remembered and by which variables (copies that share
+// one memo name the same number), and which blocks are searched. A sentence
+// that SemVal evaluates gives one line saying so. Reads the current world
+// as FastSemVal does; changes FastEvalLastPrepare as a preparation does.
+std::string ExplainFastSemVal(const FormulaNode* root);

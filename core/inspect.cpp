@@ -109,3 +109,24 @@ int InspectLine(const char* text, InspectionResult* result)
     result->isTrue = isTrue;
     return 1;
 }
+
+int ExplainLine(const char* text, InspectionResult* result, std::string* plan)
+{
+    plan->clear();
+    TokenList list;
+    int count = Lex(text, &list);
+    if (count == 0) {
+        MyError(0, "\xC1\xB6\xBB\xE7\xC7\xD2 \xC7\xE0\xC0\xCC \xBA\xF1\xBE\xEE \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9." /* 조사할 행이 비어 있습니다. */);
+        return 0;
+    }
+    if (count < 0 || !BindConstants(list.tokens, count))
+        return 0;
+    FormulaNode* tree = Parse(list.tokens, count);
+    result->wellFormed = tree != nullptr;
+    result->sentence = result->wellFormed && FreeVariables(tree) == 0;
+    result->isTrue = 0;
+    if (result->sentence)
+        *plan = ExplainFastSemVal(tree);
+    FreeTree(tree);
+    return 1;
+}

@@ -9,6 +9,8 @@
 #include "document/checker.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -83,6 +85,44 @@ static void CheckLine(const char* path, int number, const char* text, FILE* out)
     fprintf(out, "%s:%d: error: %s\n", path, number, message[0] ? message : "not inspected");
 }
 
+// Writes the cp949 text of ExplainFastSemVal in UTF-8, two spaces before
+// each line.
+static void WritePlan(const std::string& plan, FILE* out)
+{
+    size_t start = 0;
+    while (start < plan.size()) {
+        size_t end = plan.find('\n', start);
+        if (end == std::string::npos)
+            end = plan.size();
+        std::string line = plan.substr(start, end - start);
+        std::vector<char> utf8(line.size() * 3 / 2 + 8);
+        Cp949ToUtf8(line.c_str(), utf8.data(), (int)utf8.size());
+        fprintf(out, "  %s\n", utf8.data());
+        start = end + 1;
+    }
+}
+
+static void ExplainOneLine(const char* path, int number, const char* text, FILE* out)
+{
+    InspectionResult result = {0, 0, 0};
+    std::string plan;
+    ClearCapturedReport();
+    if (!ExplainLine(text, &result, &plan)) {
+        char message[MYERROR_BUFFER_SIZE * 2];
+        ReportAsOneLine(Captured.text, message, (int)sizeof message);
+        fprintf(out, "%s:%d: error: %s\n", path, number, message[0] ? message : "not read");
+        return;
+    }
+    if (!result.sentence) {
+        fprintf(out, "%s:%d: %s\n", path, number, result.wellFormed ? "not a sentence" : "not well formed");
+        return;
+    }
+    std::vector<char> shown(strlen(text) * 3 / 2 + 8);
+    ReportAsOneLine(text, shown.data(), (int)shown.size());
+    fprintf(out, "%s:%d: %s\n", path, number, shown.data());
+    WritePlan(plan, out);
+}
+
 // What a path refused as no regular file names, for the message.
 static const char* FileTypeName(unsigned type)
 {
@@ -135,6 +175,21 @@ int CheckSemFile(const char* path, FILE* out, FILE* err)
         for (int i = 0; i < FormulaLines.count; i++)
             if (!IsBlankLine(FormulaLines.lines[i]))
                 CheckLine(path, i + 1, FormulaLines.lines[i], out);
+    SetReportSink(previous);
+    return loaded;
+}
+
+int ExplainSemFile(const char* path, FILE* out, FILE* err)
+{
+    ReportSink previous = SetReportSink(CaptureFirstReport);
+    ClearGrid();
+    int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
+    if (!loaded)
+        ReportUnreadable(path, err);
+    else
+        for (int i = 0; i < FormulaLines.count; i++)
+            if (!IsBlankLine(FormulaLines.lines[i]))
+                ExplainOneLine(path, i + 1, FormulaLines.lines[i], out);
     SetReportSink(previous);
     return loaded;
 }

@@ -18,6 +18,17 @@
 // reports made meanwhile are captured, not shown.
 int CheckSemFile(const char* path, FILE* out, FILE* err);
 
+// The same document read as CheckSemFile reads it, but its lines explained
+// rather than evaluated. For each formula line that is not blank:
+//   "NAME:N: TEXT\n" and then, each indented by two spaces, the lines of
+//                             ExplainFastSemVal ("rewritten: ...", "plan: ...")
+//                             when it is a sentence; TEXT is the line, trimmed
+//   "NAME:N: not a sentence\n" well formed, with free variables
+//   "NAME:N: not well formed\n"
+//   "NAME:N: error: MESSAGE\n" not read, as CheckSemFile says it
+// all in UTF-8. Returns and reports what CheckSemFile does.
+int ExplainSemFile(const char* path, FILE* out, FILE* err);
+
 // The pieces of the checker that the grading modes share.
 
 // 1 when the line holds nothing but white space.

@@ -29,6 +29,7 @@ static const char HELP_TEXT[] =
     "Usage: quillo-check FILE...\n"
     "       quillo-check --timeout SECONDS FILE...\n"
     "       quillo-check [--timeout SECONDS] --find-world FILE [--output PATH [--force]]\n"
+    "       quillo-check --explain FILE...\n"
     "Inspects every formula line of each Quillo document (.sem) against the\n"
     "document's own world, the way the program's inspection does, and prints\n"
     "one line per line that is not blank:\n"
@@ -62,6 +63,16 @@ static const char HELP_TEXT[] =
     "shared sticky folder is followed only when the kernel would follow it\n"
     "(its owner is you or the folder's owner).\n"
     "\n"
+    "With --explain, nothing is evaluated: for each sentence line, after\n"
+    "FILE:N: and the line, the fast evaluator's query plan, as a database\n"
+    "prints one: \"rewritten:\" and the formula its rewritings made (bound\n"
+    "variables renamed apart get a number: x1), then one \"plan:\" line per\n"
+    "quantifier, indented as they nest: one value or a set over which variable\n"
+    "(its vector variable), how its own variable is tried, which blocks are\n"
+    "searched, and which parts are remembered (a memo, by the variables that\n"
+    "key it; copies sharing one memo name the same number). Other lines get\n"
+    "\"not a sentence\", \"not well formed\" or \"error: MESSAGE\".\n"
+    "\n"
     "Exit status: 0 when every file was checked (with --find-world: the world\n"
     "was written), 1 with --find-world when no world makes every sentence line\n"
     "true, 2 when some file could not be read (or the command line was wrong,\n"
@@ -72,7 +83,11 @@ static const char HELP_TEXT[] =
     "  class3/kim.sem:1: 1 1 1\n"
     "  class3/kim.sem:4: 1 1 0\n"
     "  $ quillo-check --find-world class3/kim.sem\n"
-    "  class3/kim-world.sem: 2 squares changed\n";
+    "  class3/kim-world.sem: 2 squares changed\n"
+    "  $ quillo-check --explain class3/kim.sem\n"
+    "  class3/kim.sem:22: \u2200x (\uC6D0(x) \u2192 \u223C\uC0AC\uAC01\uD615(x))\n"
+    "    rewritten: \u2200x (\u223C\uC6D0(x) \u2228 \u223C\uC0AC\uAC01\uD615(x))\n"
+    "    plan: \u2200x: one value; its body as a set over x\n";
 
 // The longest an inspection of one line may take unless --timeout says
 // otherwise, so that a batch never stalls on one line.
@@ -228,6 +243,21 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
             return 2;
         }
         int status = FindWorldCommand(argv[first + 1], output, force, timed, out, err);
+        if (fflush(out) != 0) {
+            fputs("quillo-check: cannot write the results\n", err);
+            return 2;
+        }
+        return status;
+    }
+    if (first < argc && strcmp(argv[first], "--explain") == 0) {
+        if (first + 1 >= argc) {
+            fputs("Usage: quillo-check --explain FILE...\nTry 'quillo-check --help'.\n", err);
+            return 2;
+        }
+        int status = 0;
+        for (int i = first + 1; i < argc; i++)
+            if (!ExplainSemFile(argv[i], out, err))
+                status = 2;
         if (fflush(out) != 0) {
             fputs("quillo-check: cannot write the results\n", err);
             return 2;

@@ -1,0 +1,459 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The fast evaluator's third stage: the world read into masks (the
+// predicates' cells), and the evaluation of the planned formula for all
+// objects at once over its vector variable, with the care cells, the
+// watch's polls and the memos; also the one truth value of a node, which
+// hands searched blocks to fast_eval_search.cpp. No rewriting or planning.
+#include "core/fast_eval_internal.h"
+
+namespace fasteval {
+
+// ---------------------------------------------------------------------------
+// Masks of the predicates that depend on positions only, made once
+// ---------------------------------------------------------------------------
+
+static struct {
+    int ready;
+    uint64_t columnsLeftOf[GRID_COLUMNS];  // cells in a column left of k
+    uint64_t columnsRightOf[GRID_COLUMNS]; // cells in a column right of k
+    uint64_t rowsBehind[GRID_ROWS];        // cells in a row above (behind) r
+    uint64_t rowsFrontOf[GRID_ROWS];       // cells in a row below (in front of) r
+    uint64_t betweenOuter[GRID_CELLS][GRID_CELLS];  // [m][e]: o with 가운데(o, m, e)
+    uint64_t betweenMiddle[GRID_CELLS][GRID_CELLS]; // [a][e]: o with 가운데(a, o, e)
+} T;
+
+static inline uint64_t CellBit(CellIndex c) { return 1ull << c; }
+
+
+void MakePositionTables()
+{
+    if (T.ready)
+        return;
+    for (CellIndex c = 0; c < GRID_CELLS; c++) {
+        for (int k = 0; k < GRID_COLUMNS; k++) {
+            if (CellColumn(c) < k)
+                T.columnsLeftOf[k] |= CellBit(c);
+            if (CellColumn(c) > k)
+                T.columnsRightOf[k] |= CellBit(c);
+        }
+        for (int r = 0; r < GRID_ROWS; r++) {
+            if (CellRow(c) < r)
+                T.rowsBehind[r] |= CellBit(c);
+            if (CellRow(c) > r)
+                T.rowsFrontOf[r] |= CellBit(c);
+        }
+    }
+    for (CellIndex a = 0; a < GRID_CELLS; a++)
+        for (CellIndex b = 0; b < GRID_CELLS; b++)
+            for (CellIndex o = 0; o < GRID_CELLS; o++) {
+                if (CellBetween(o, a, b))
+                    T.betweenOuter[a][b] |= CellBit(o);
+                if (CellBetween(a, o, b))
+                    T.betweenMiddle[a][b] |= CellBit(o);
+            }
+    T.ready = 1;
+}
+
+// The world as the evaluation sees it: the objects, their kinds, and the
+// masks of the predicates that depend on kinds. 0 when some object bears a
+// kind outside 1..9 (only a damaged world could), which SemVal then handles.
+static int ReadWorld()
+{
+    E.domain = 0;
+    E.count = OccupiedCells.count;
+    for (int p = SYM_EQUAL; p <= SYM_BETWEEN; p++)
+        E.unary[p] = 0;
+    for (int r = 0; r < 3; r++)
+        E.sizeBelow[r] = E.sizeAbove[r] = 0;
+    for (CellIndex c = 0; c < GRID_CELLS; c++) {
+        E.kind[c] = RurAvezo[c].kind;
+        E.position[c] = 0;
+    }
+    for (int i = 0; i < E.count; i++) {
+        CellIndex c = OccupiedCells.cells[i];
+        if (c < 0 || c >= GRID_CELLS || E.kind[c] < 1 || E.kind[c] > KIND_MAX)
+            return 0;
+        E.cells[i] = c;
+        E.position[c] = i;
+        E.domain |= CellBit(c);
+    }
+    for (int i = 0; i < E.count; i++) {
+        CellIndex c = E.cells[i];
+        ObjectKind k = E.kind[c];
+        static const int SHAPE_PREDICATE[3] = {SYM_CIRCLE, SYM_SQUARE, SYM_TRIANGLE}; // by shape number
+        static const int SIZE_PREDICATE[3] = {SYM_LARGE, SYM_MEDIUM, SYM_SMALL};      // by size rank
+        E.unary[SHAPE_PREDICATE[KindShape(k)]] |= CellBit(c);
+        E.unary[SIZE_PREDICATE[KindSize(k)]] |= CellBit(c);
+        for (int r = 0; r < 3; r++) {
+            if (KindSize(k) < r)
+                E.sizeBelow[r] |= CellBit(c);
+            if (KindSize(k) > r)
+                E.sizeAbove[r] |= CellBit(c);
+        }
+    }
+    return 1;
+}
+
+// The world as ReadWorld last read it, so that a sentence inspected in the
+// world of the one before does not read it again.
+static struct {
+    int valid;                    // the copies below are those ReadWorld read
+    int readable;                 // what ReadWorld returned for them
+    Cell cells[GRID_CELLS];
+    OccupiedCellList occupied;
+} LastWorld;
+
+// ReadWorld's answer, reading the world only when it is not the one read last.
+int WorldRead()
+{
+    const size_t occupiedBytes = sizeof(int) + sizeof(CellIndex) * (size_t)OccupiedCells.count;
+    if (LastWorld.valid && LastWorld.occupied.count == OccupiedCells.count &&
+        memcmp(LastWorld.cells, RurAvezo, sizeof LastWorld.cells) == 0 &&
+        memcmp(&LastWorld.occupied, &OccupiedCells, occupiedBytes) == 0)
+        return LastWorld.readable;
+    memcpy(LastWorld.cells, RurAvezo, sizeof LastWorld.cells);
+    memcpy(&LastWorld.occupied, &OccupiedCells, occupiedBytes);
+    LastWorld.readable = ReadWorld();
+    LastWorld.valid = 1;
+    return LastWorld.readable;
+}
+
+// ---------------------------------------------------------------------------
+// Atoms
+// ---------------------------------------------------------------------------
+
+// The objects o for which the two-place predicate holds of (o, other) when
+// pos is 0, or of (other, o) when pos is 1.
+static uint64_t BinaryMask(int predicate, int pos, CellIndex other)
+{
+    int column = CellColumn(other), row = CellRow(other);
+    int size = KindSize(E.kind[other]);
+    switch (predicate) {
+    case SYM_EQUAL: {
+        return CellBit(other);
+    }
+    case SYM_NOT_EQUAL: {
+        return ~CellBit(other);
+    }
+    case SYM_LARGER: {
+        return pos == 0 ? E.sizeBelow[size] : E.sizeAbove[size];
+    }
+    case SYM_SMALLER: {
+        return pos == 0 ? E.sizeAbove[size] : E.sizeBelow[size];
+    }
+    case SYM_LEFT: {
+        return pos == 0 ? T.columnsLeftOf[column] : T.columnsRightOf[column];
+    }
+    case SYM_RIGHT: {
+        return pos == 0 ? T.columnsRightOf[column] : T.columnsLeftOf[column];
+    }
+    case SYM_FRONT: {
+        return pos == 0 ? T.rowsFrontOf[row] : T.rowsBehind[row];
+    }
+    case SYM_BACK: {
+        return pos == 0 ? T.rowsBehind[row] : T.rowsFrontOf[row];
+    }
+    }
+    return 0; // Compile admits no other two-place predicate
+}
+
+// The objects o for which the atom holds when every occurrence of variable
+// `vector` denotes o (vector may be NO_VECTOR: then the atom's one truth
+// value is reported through the bit of the first argument's cell).
+uint64_t AtomMaskIn(const FastNode& node, int vector, const CellIndex* value)
+{
+    int arity = Arity(node.predicate);
+    CellIndex cells[3] = {0, 0, 0};
+    int pos = -1, occurrences = 0;
+    for (int i = 0; i < arity; i++) {
+        int t = node.terms[i];
+        if (t == vector) {
+            pos = i;
+            occurrences++;
+        } else {
+            cells[i] = t >= 0 ? value[t] : TermCell(t);
+        }
+    }
+    uint64_t mask;
+    if (occurrences >= 2) {
+        // x＝x holds of every object; ≠, the strict orders and 가운데 with a
+        // repeated argument of none.
+        mask = node.predicate == SYM_EQUAL ? ~0ull : 0;
+    } else if (arity == 1) {
+        mask = node.predicate < SYMBOL_COUNT ? E.unary[node.predicate] : E.derived[node.predicate - SYMBOL_COUNT];
+    } else if (arity == 2) {
+        mask = pos == 1 ? BinaryMask(node.predicate, 1, cells[0]) : BinaryMask(node.predicate, 0, cells[1]);
+    } else if (pos == 1) {
+        mask = T.betweenMiddle[cells[0]][cells[2]];
+    } else if (pos == 2) {
+        mask = T.betweenOuter[cells[1]][cells[0]]; // 가운데(a, m, o) = 가운데(o, m, a)
+    } else {
+        mask = T.betweenOuter[cells[1]][cells[2]];
+    }
+    if (occurrences == 0) // every argument is known: the first one's bit says it
+        mask = (mask >> cells[0]) & 1 ? ~0ull : 0;
+    return node.negated ? ~mask : mask;
+}
+
+
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Evaluation
+// ---------------------------------------------------------------------------
+
+// The clock of the standard library, in milliseconds.
+double SteadyMilliseconds()
+{
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double, std::milli>(now).count();
+}
+
+
+// Asks the watch, with the whole milliseconds since the evaluation began.
+void Poll()
+{
+    E.polled = 1;
+    int ms = (int)(ReadClock() - E.start);
+    if (E.watch.poll(ms))
+        E.stopped = 1;
+}
+
+
+[[gnu::noinline]] void ClearMemo(FastMemo* memo)
+{
+    std::fill_n(E.words.begin() + (long)memo->base, memo->size, 0ull);
+    memo->cleared = 1;
+}
+
+
+size_t MemoEntry(const FastMemo& memo)
+{
+    size_t index = 0;
+    for (int i = memo.keyCount - 1; i >= 0; i--)
+        index = index * (size_t)E.count + (size_t)E.position[E.value[memo.keys[i]]];
+    return index;
+}
+
+
+// The value of the node whose vector variable is set, right at least on the
+// care cells as mode asks.
+
+
+// ∧ and ∀ are decided by one false value, ∨ and ∃ by one true value: the
+// value that stops the search. Each of the two pairs is one routine below,
+// given that value as STOP (0 for ∧ and ∀, 1 for ∨ and ∃); a template
+// parameter, so that each of them is compiled for its stop value, as fast as
+// a routine of its own. StopSet is the stop value for every cell at once.
+static constexpr uint64_t StopSet(int stop) { return stop ? ~0ull : 0; }
+
+// The mode in which the caller wants to know only whether some care cell
+// has the stop value: the short circuit of the whole search (MODE_ALL for ∧
+// and ∀, MODE_ANY for ∨ and ∃).
+static constexpr CareMode StopMode(int stop) { return stop ? MODE_ANY : MODE_ALL; }
+
+// Whether value has the stop value on some care cell.
+static inline int StopsSomewhere(uint64_t value, uint64_t care, uint64_t stopSet)
+{
+    return ((value ^ stopSet) & care) != care;
+}
+
+// A ∧ (STOP 0) or a ∨ (STOP 1) over the care cells. When the caller asks
+// only whether some care cell has the stop value, the first operand that has
+// it somewhere answers. Otherwise each operand is asked only where the ones
+// before it left the value open (held for ∧, failed for ∨), and the last one
+// is asked what the caller asks.
+template <int STOP>
+static uint64_t EvaluateJunction(const FastNode& node, uint64_t care, CareMode mode)
+{
+    const int* operand = E.operands.data() + node.first;
+    constexpr uint64_t stopSet = StopSet(STOP);
+    if (mode == StopMode(STOP)) {
+        for (int i = 0; i < node.count; i++)
+            if (StopsSomewhere(Evaluate(operand[i], care, mode), care, stopSet))
+                return stopSet;
+        return ~stopSet;
+    }
+    uint64_t open = care; // the cells that no operand has decided yet
+    for (int i = 0; i < node.count && open != 0; i++) {
+        uint64_t m = Evaluate(operand[i], open, i == node.count - 1 ? mode : MODE_EXACT);
+        open &= m ^ stopSet;
+    }
+    return open ^ stopSet; // the decided care cells have the stop value, the open ones the other
+}
+
+// A ∀ (STOP 0) or an ∃ (STOP 1) over the care cells: the body for each object
+// of the bound variable, intersected (∀) or united (∃), the same short
+// circuits as above. The filter, a part of the body's ∨ (∀) or ∧ (∃), gives
+// the body the value that does not stop wherever the filter itself has it:
+// only the objects where the filter has the stop value are tried.
+template <int STOP>
+static uint64_t EvaluateQuantifier(const FastNode& node, uint64_t care, CareMode mode)
+{
+    const int body = E.operands[node.first];
+    const int variable = node.variable;
+    constexpr uint64_t stopSet = StopSet(STOP);
+    uint64_t tried = node.filter < 0 ? E.domain : E.domain & ~(Evaluate(node.filter, E.domain, MODE_EXACT) ^ stopSet);
+    // The objects stay as they are during the evaluation: read once, so that
+    // the loops can keep them in registers.
+    const int count = E.count;
+    const CellIndex* cells = E.cells;
+    if (mode == StopMode(STOP)) {
+        for (int i = 0; i < count; i++) {
+            if (!((tried >> cells[i]) & 1))
+                continue;
+            if (Tick())
+                return 0;
+            E.value[variable] = cells[i];
+            if (StopsSomewhere(Evaluate(body, care, mode), care, stopSet))
+                return stopSet;
+        }
+        return ~stopSet;
+    }
+    uint64_t open = care; // the cells that no object has decided yet
+    for (int i = 0; i < count && open != 0; i++) {
+        if (!((tried >> cells[i]) & 1))
+            continue;
+        if (Tick())
+            return 0;
+        E.value[variable] = cells[i];
+        open &= Evaluate(body, open, MODE_EXACT) ^ stopSet;
+    }
+    return open ^ stopSet;
+}
+
+uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
+{
+    const FastNode& node = E.nodes[index];
+    const int* operand = E.operands.data() + node.first; // no element to refer to when a node has no operands
+    switch (node.op) {
+    case OP_ATOM: {
+        return AtomMask(node, node.vector);
+    }
+    case OP_AND: {
+        return EvaluateJunction<0>(node, care, mode);
+    }
+    case OP_OR: {
+        return EvaluateJunction<1>(node, care, mode);
+    }
+    case OP_IFF: {
+        uint64_t a = Evaluate(operand[0], care, MODE_EXACT);
+        uint64_t b = Evaluate(operand[1], care, MODE_EXACT);
+        return node.negated ? a ^ b : ~(a ^ b);
+    }
+    case OP_TRUE: {
+        return ~0ull; // never reached: a constant has no vector variable
+    }
+    case OP_FALSE: {
+        return 0;
+    }
+    case OP_FORALL: {
+        return EvaluateQuantifier<0>(node, care, mode);
+    }
+    case OP_EXISTS: {
+        return EvaluateQuantifier<1>(node, care, mode);
+    }
+    }
+    return 0;
+}
+
+// The one truth value of a ∧ (STOP 0) or a ∨ (STOP 1) without a vector
+// variable: the first operand with the stop value decides.
+template <int STOP>
+static int JunctionTruth(const FastNode& node)
+{
+    const int* operand = E.operands.data() + node.first;
+    for (int i = 0; i < node.count; i++)
+        if (Truth(operand[i]) == STOP)
+            return STOP;
+    return !STOP;
+}
+
+// The one truth value of a ∀ (STOP 0) or an ∃ (STOP 1) without a vector
+// variable: its body as a set over the bound variable, asked only whether
+// some object gives it the stop value.
+template <int STOP>
+static int QuantifierTruth(const FastNode& node)
+{
+    uint64_t body = Evaluate(E.operands[node.first], E.domain, StopMode(STOP));
+    return StopsSomewhere(body, E.domain, StopSet(STOP)) ? STOP : !STOP;
+}
+
+
+
+// The truth value of a quantifier that heads a searched block. A tentative
+// block, whose inner quantifiers a memo may key, first runs its loops (the
+// faster way for chains) for FastEvalAttemptSteps steps; if they run
+// longer, the search takes over. Inside such an attempt every block runs its
+// loops: there is one attempt at a time.
+template <int STOP>
+static int BlockTruth(const FastNode& node)
+{
+    if (!E.searches[node.search].tentative)
+        return SearchTruth(node.search);
+    if (E.abortAt != 0)
+        return QuantifierTruth<STOP>(node);
+    E.abortAt = FastEvalSteps + std::max(FastEvalAttemptSteps, 1ull);
+    const int value = QuantifierTruth<STOP>(node);
+    const int aborted = E.aborted;
+    E.abortAt = 0;
+    E.aborted = 0;
+    if (!aborted)
+        return value;
+    E.stopped = 0; // the attempt stopped, not the watch: nothing was remembered from its unwinding
+    return SearchTruth(node.search);
+}
+
+// The one truth value of a node without a vector variable, 1 or 0.
+static int TruthOnce(int index)
+{
+    const FastNode& node = E.nodes[index];
+    const int* operand = E.operands.data() + node.first; // no element to refer to when a node has no operands
+    switch (node.op) {
+    case OP_ATOM: {
+        return AtomMask(node, NO_VECTOR) != 0;
+    }
+    case OP_AND: {
+        return JunctionTruth<0>(node);
+    }
+    case OP_OR: {
+        return JunctionTruth<1>(node);
+    }
+    case OP_IFF: {
+        int a = Truth(operand[0]);
+        int b = Truth(operand[1]);
+        return (a == b) != (node.negated != 0);
+    }
+    case OP_FORALL: {
+        return node.search != NO_SEARCH ? BlockTruth<0>(node) : QuantifierTruth<0>(node);
+    }
+    case OP_EXISTS: {
+        return node.search != NO_SEARCH ? BlockTruth<1>(node) : QuantifierTruth<1>(node);
+    }
+    case OP_TRUE: {
+        return 1;
+    }
+    case OP_FALSE: {
+        return 0;
+    }
+    }
+    return 0;
+}
+
+int Truth(int index)
+{
+    const FastNode& node = E.nodes[index];
+    if (node.memo == NO_MEMO)
+        return TruthOnce(index);
+    const FastMemo& memo = MemoOf(node);
+    uint64_t* entry = &E.words[memo.base + MemoEntry(memo)];
+    if (*entry == 0) {
+        int value = TruthOnce(index);
+        if (E.stopped)
+            return 0;
+        *entry = value ? 2 : 1;
+    }
+    return *entry == 2;
+}
+
+} // namespace fasteval
