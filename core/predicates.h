@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/symbols.h"
 #include "core/world.h"
 
 // What a predicate compares. The world engine encodes a row from these
@@ -44,7 +45,7 @@ struct PredicateRow {
 };
 
 constexpr int PREDICATE_COUNT = 15;
-constexpr int FIRST_PREDICATE = 21; // SYM_EQUAL; the predicates are 21..35 in SymbolTable
+constexpr int FIRST_PREDICATE = SYM_EQUAL; // the predicates are SYM_EQUAL..SYM_BETWEEN in SymbolTable
 
 // ORDER SYMBOLS: row i is the predicate FIRST_PREDICATE + i.
 extern const PredicateRow PredicateTable[PREDICATE_COUNT];
