@@ -82,8 +82,9 @@ TEST(PredicateEncoding, EveryRowGivesTheBoardThePlainEvaluatorReads)
             ASSERT_EQ(FindNearestWorld(board, goals.data(), (int)goals.size(), nullptr, &found), WORLD_FOUND)
                 << row.word << " board " << k << ": " << found.detail;
             EXPECT_EQ(found.changes, 0) << row.word << " board " << k;
-            if (row.arity > 1 && row.value != 1)
+            if (row.arity > 1 && row.value != 1) {
                 EXPECT_GT(held, 0) << row.word << " board " << k; // the board shows the predicate holding
+            }
         }
     }
 }
