@@ -36,23 +36,8 @@ CellIndex LeafValue(const VariableAssignment* assignment, const FormulaNode* lea
     return value;
 }
 
-// Strictly between: a < b < c or a > b > c.
-static int StrictlyBetween(int a, int b, int c)
-{
-    return (a < b && b < c) || (a > b && b > c);
-}
-
-int CellBetween(CellIndex c1, CellIndex c2, CellIndex c3)
-{
-    int x1 = CellColumn(c1), x2 = CellColumn(c2), x3 = CellColumn(c3);
-    int y1 = CellRow(c1), y2 = CellRow(c2), y3 = CellRow(c3);
-    int inColumns = StrictlyBetween(x1, x2, x3);
-    int inRows = StrictlyBetween(y1, y2, y3);
-    return (inColumns && inRows) || (inColumns && y1 == y2 && y2 == y3) ||
-           (inRows && x1 == x2 && x2 == x3);
-}
-
-// An atomic formula: its argument leaves in order, then the predicate's rule.
+// An atomic formula: its argument leaves in order, then the predicate's row
+// of PredicateTable.
 // After a leaf report the atom is false, and the grid is never read for it.
 static int AtomValue(const VariableAssignment* assignment, const FormulaNode* node)
 {
@@ -69,55 +54,8 @@ static int AtomValue(const VariableAssignment* assignment, const FormulaNode* no
     }
     if (!denotes)
         return 0;
-    ObjectKind k1 = RurAvezo[c[0]].kind;
-    ObjectKind k2 = arity >= 2 ? RurAvezo[c[1]].kind : KIND_EMPTY;
-    switch (node->symbol) {
-    case SYM_EQUAL: {
-        return c[0] == c[1];
-    }
-    case SYM_NOT_EQUAL: {
-        return c[0] != c[1];
-    }
-    case SYM_CIRCLE: {
-        return IsObjectKind(k1) && KindShape(k1) == SHAPE_CIRCLE;
-    }
-    case SYM_SQUARE: {
-        return IsObjectKind(k1) && KindShape(k1) == SHAPE_SQUARE;
-    }
-    case SYM_TRIANGLE: {
-        return IsObjectKind(k1) && KindShape(k1) == SHAPE_TRIANGLE;
-    }
-    case SYM_LARGE: {
-        return IsObjectKind(k1) && KindSize(k1) == SIZE_LARGE;
-    }
-    case SYM_MEDIUM: {
-        return IsObjectKind(k1) && KindSize(k1) == SIZE_MEDIUM;
-    }
-    case SYM_SMALL: {
-        return IsObjectKind(k1) && KindSize(k1) == SIZE_SMALL;
-    }
-    case SYM_LARGER: {
-        return KindSize(k1) < KindSize(k2);
-    }
-    case SYM_SMALLER: {
-        return KindSize(k1) > KindSize(k2);
-    }
-    case SYM_LEFT: {
-        return CellColumn(c[0]) < CellColumn(c[1]);
-    }
-    case SYM_RIGHT: {
-        return CellColumn(c[0]) > CellColumn(c[1]);
-    }
-    case SYM_FRONT: {
-        return CellRow(c[0]) > CellRow(c[1]);
-    }
-    case SYM_BACK: {
-        return CellRow(c[0]) < CellRow(c[1]);
-    }
-    case SYM_BETWEEN: {
-        return CellBetween(c[0], c[1], c[2]);
-    }
-    }
+    if (PredicateOf(node->symbol) != nullptr)
+        return PredicateHolds(RurAvezo, node->symbol, c);
     MyError(1, "Parse error at the end of SemVal().");
     return 0;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/parser.h"
+#include "core/predicates.h"
 #include "core/world.h"
 
 constexpr int VARIABLE_COUNT = 6;
@@ -45,7 +46,5 @@ struct SemValBound {
 };
 extern SemValBound SemValLimit;
 
-// 가운데(first, middle, last): the middle cell lies strictly between the other
-// two, inside the rectangle they span or on the one row or column all three
-// share. Shared with the fast evaluator so that both read the rule alike.
-int CellBetween(CellIndex first, CellIndex middle, CellIndex last);
+// CellBetween (가운데) is declared with the predicate table, which every
+// evaluator shares.

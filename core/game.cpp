@@ -17,6 +17,7 @@
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
+#include "core/predicates.h"
 #include "core/report.h"
 #include "core/symbols.h"
 
@@ -124,63 +125,6 @@ static const char* const TEXTS[TEXT_COUNT] = {
     "\xC1\xB6\xBB\xE7\xC7\xD2 \xC7\xE0\xC0\xCC \xBA\xF1\xBE\xEE \xC0\xD6\xBD\xC0\xB4\xCF\xB4\xD9." /* 조사할 행이 비어 있습니다. */,
 };
 
-// The atomic facts, up to the ending 므로 that TEXT_END_AT_ATOM adds: {N} is
-// the object of the N-th argument. One row per predicate.
-struct FactRow {
-    int predicate;     // SymbolTable index
-    const char* holds; // the fact when the atom is true
-    const char* fails; // the fact when it is false
-};
-
-static const FactRow FACTS[] = {
-    /* predicate, holds, fails */
-    {SYM_EQUAL,
-     "{0\xB0\xFA} {1\xC0\xBA} \xB0\xB0\xC0\xBA \xB4\xEB\xBB\xF3\xC0\xCC" /* {0과} {1은} 같은 대상이 */,
-     "{0\xB0\xFA} {1\xC0\xBA} \xBC\xAD\xB7\xCE \xB4\xD9\xB8\xA5 \xB4\xEB\xBB\xF3\xC0\xCC" /* {0과} {1은} 서로 다른 대상이 */},
-    {SYM_NOT_EQUAL,
-     "{0\xB0\xFA} {1\xC0\xBA} \xBC\xAD\xB7\xCE \xB4\xD9\xB8\xA5 \xB4\xEB\xBB\xF3\xC0\xCC" /* {0과} {1은} 서로 다른 대상이 */,
-     "{0\xB0\xFA} {1\xC0\xBA} \xB0\xB0\xC0\xBA \xB4\xEB\xBB\xF3\xC0\xCC" /* {0과} {1은} 같은 대상이 */},
-    {SYM_CIRCLE,
-     "{0\xC0\xBA} \xBF\xF8\xC0\xCC" /* {0은} 원이 */,
-     "{0\xC0\xBA} \xBF\xF8\xC0\xCC \xBE\xC6\xB4\xCF" /* {0은} 원이 아니 */},
-    {SYM_SQUARE,
-     "{0\xC0\xBA} \xBB\xE7\xB0\xA2\xC7\xFC\xC0\xCC" /* {0은} 사각형이 */,
-     "{0\xC0\xBA} \xBB\xE7\xB0\xA2\xC7\xFC\xC0\xCC \xBE\xC6\xB4\xCF" /* {0은} 사각형이 아니 */},
-    {SYM_TRIANGLE,
-     "{0\xC0\xBA} \xBB\xEF\xB0\xA2\xC7\xFC\xC0\xCC" /* {0은} 삼각형이 */,
-     "{0\xC0\xBA} \xBB\xEF\xB0\xA2\xC7\xFC\xC0\xCC \xBE\xC6\xB4\xCF" /* {0은} 삼각형이 아니 */},
-    {SYM_LARGE,
-     "{0\xC0\xBA} \xC5\xA9" /* {0은} 크 */,
-     "{0\xC0\xBA} \xC5\xA9\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} 크지 않으 */},
-    {SYM_MEDIUM,
-     "{0\xC0\xBA} \xC1\xDF\xB0\xA3 \xC5\xA9\xB1\xE2\xC0\xCC" /* {0은} 중간 크기이 */,
-     "{0\xC0\xBA} \xC1\xDF\xB0\xA3 \xC5\xA9\xB1\xE2\xB0\xA1 \xBE\xC6\xB4\xCF" /* {0은} 중간 크기가 아니 */},
-    {SYM_SMALL,
-     "{0\xC0\xBA} \xC0\xDB\xC0\xB8" /* {0은} 작으 */,
-     "{0\xC0\xBA} \xC0\xDB\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} 작지 않으 */},
-    {SYM_LARGER,
-     "{0\xC0\xBA} {1}\xBA\xB8\xB4\xD9 \xC5\xA9" /* {0은} {1}보다 크 */,
-     "{0\xC0\xBA} {1}\xBA\xB8\xB4\xD9 \xC5\xA9\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}보다 크지 않으 */},
-    {SYM_SMALLER,
-     "{0\xC0\xBA} {1}\xBA\xB8\xB4\xD9 \xC0\xDB\xC0\xB8" /* {0은} {1}보다 작으 */,
-     "{0\xC0\xBA} {1}\xBA\xB8\xB4\xD9 \xC0\xDB\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}보다 작지 않으 */},
-    {SYM_LEFT,
-     "{0\xC0\xBA} {1}\xC0\xC7 \xBF\xDE\xC2\xCA\xBF\xA1 \xC0\xD6\xC0\xB8" /* {0은} {1}의 왼쪽에 있으 */,
-     "{0\xC0\xBA} {1}\xC0\xC7 \xBF\xDE\xC2\xCA\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}의 왼쪽에 있지 않으 */},
-    {SYM_RIGHT,
-     "{0\xC0\xBA} {1}\xC0\xC7 \xBF\xC0\xB8\xA5\xC2\xCA\xBF\xA1 \xC0\xD6\xC0\xB8" /* {0은} {1}의 오른쪽에 있으 */,
-     "{0\xC0\xBA} {1}\xC0\xC7 \xBF\xC0\xB8\xA5\xC2\xCA\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}의 오른쪽에 있지 않으 */},
-    {SYM_FRONT,
-     "{0\xC0\xBA} {1}\xC0\xC7 \xBE\xD5\xBF\xA1 \xC0\xD6\xC0\xB8" /* {0은} {1}의 앞에 있으 */,
-     "{0\xC0\xBA} {1}\xC0\xC7 \xBE\xD5\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}의 앞에 있지 않으 */},
-    {SYM_BACK,
-     "{0\xC0\xBA} {1}\xC0\xC7 \xB5\xDA\xBF\xA1 \xC0\xD6\xC0\xB8" /* {0은} {1}의 뒤에 있으 */,
-     "{0\xC0\xBA} {1}\xC0\xC7 \xB5\xDA\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {0은} {1}의 뒤에 있지 않으 */},
-    {SYM_BETWEEN,
-     "{1\xC0\xBA} {0\xB0\xFA} {2} \xBB\xE7\xC0\xCC\xBF\xA1 \xC0\xD6\xC0\xB8" /* {1은} {0과} {2} 사이에 있으 */,
-     "{1\xC0\xBA} {0\xB0\xFA} {2} \xBB\xE7\xC0\xCC\xBF\xA1 \xC0\xD6\xC1\xF6 \xBE\xCA\xC0\xB8" /* {1은} {0과} {2} 사이에 있지 않으 */},
-};
-
 // How the last sound of a word is read, which decides the particle after it.
 enum FinalSound { FINAL_VOWEL, FINAL_RIEUL, FINAL_CONSONANT };
 
@@ -281,10 +225,10 @@ static std::string FactText(int predicate, const std::vector<std::string>& names
     Word w[MAX_CHILDREN];
     for (size_t i = 0; i < MAX_CHILDREN; i++)
         w[i] = TermWord(i < names.size() ? names[i] : "");
-    for (const FactRow& row : FACTS)
-        if (row.predicate == predicate)
-            return Fill(holds ? row.holds : row.fails, {w[0], w[1], w[2]});
-    return "";
+    const PredicateRow* row = PredicateOf(predicate);
+    if (row == nullptr)
+        return "";
+    return Fill(holds ? row->factHolds : row->factFails, {w[0], w[1], w[2]});
 }
 
 const char* SideName(GameSide side)

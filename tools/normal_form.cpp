@@ -12,6 +12,7 @@
 
 #include "core/lexer.h"
 #include "core/parser.h"
+#include "core/predicates.h"
 #include "core/report.h"
 #include "core/symbols.h"
 
@@ -224,11 +225,12 @@ TermPtr Build(const FormulaNode* node, bool positive)
             if (IsVariable(leaf->symbol))
                 term->freeMask |= 1u << (leaf->symbol - SYM_X);
         }
-        static const std::map<int, int> CONVERSE = {
-            {SYM_SMALLER, SYM_LARGER}, {SYM_RIGHT, SYM_LEFT}, {SYM_BACK, SYM_FRONT}};
-        auto converse = CONVERSE.find(term->predicate);
-        if (converse != CONVERSE.end()) {
-            term->predicate = converse->second;
+        // Of a predicate and its converse, the one listed first in the
+        // predicate table: 더작다(a, b) is 더크다(b, a), 오른쪽(a, b) is
+        // 왼쪽(b, a), 뒤(a, b) is 앞(b, a).
+        const PredicateRow* row = PredicateOf(term->predicate);
+        if (row != nullptr && row->arity == 2 && row->converse < term->predicate) {
+            term->predicate = row->converse;
             std::swap(term->arguments[0], term->arguments[1]);
         }
         if (term->predicate == SYM_NOT_EQUAL) {

@@ -44,6 +44,7 @@
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
+#include "core/predicates.h"
 #include "core/report.h"
 #include "core/symbols.h"
 
@@ -642,46 +643,53 @@ static int StrictlyBetween(int a, int b, int c)
     return (a < b && b < c) || (a > b && b > c);
 }
 
+// The values a term's attribute may take, each with the literal that it
+// takes it: the places of columns and rows, the three sizes by rank.
+static std::vector<std::pair<int, z3::expr>> Values(const TermView& t, PredicateAttribute attribute)
+{
+    if (attribute == ATTRIBUTE_COLUMN)
+        return t.column;
+    if (attribute == ATTRIBUTE_ROW)
+        return t.row;
+    std::vector<std::pair<int, z3::expr>> values;
+    const std::vector<z3::expr>& literals = attribute == ATTRIBUTE_SHAPE ? t.shape : t.size;
+    for (int i = 0; i < (int)literals.size(); i++)
+        values.emplace_back(i, literals[i]);
+    return values;
+}
+
+// An atom as its predicate's row says: the row's test, attribute and value
+// are its encoding, read the same way as PredicateHolds reads them.
 z3::expr Encoder::Atom(const FormulaNode* node, const int* chosen)
 {
     TermView t[MAX_CHILDREN];
-    int arity = SymbolTable[node->symbol].arity;
+    const PredicateRow* predicate = PredicateOf(node->symbol);
+    if (predicate == nullptr)
+        return false_;
     const FormulaNode* leaf = node->firstChild;
-    for (int i = 0; i < arity; i++, leaf = leaf->nextSibling)
+    for (int i = 0; i < predicate->arity; i++, leaf = leaf->nextSibling)
         t[i] = Term(leaf, chosen);
     bool known = true;
-    for (int i = 0; i < arity; i++)
+    for (int i = 0; i < predicate->arity; i++)
         known = known && t[i].cell >= 0;
     auto constant = [&](bool value) { return value ? true_ : false_; };
-    switch (node->symbol) {
-    case SYM_EQUAL:
-    case SYM_NOT_EQUAL: {
+    switch (predicate->test) {
+    case TEST_SAME: {
         z3::expr same = known ? constant(t[0].cell == t[1].cell)
                               : And(PlacesPair(ctx_, t[0].column, t[1].column, [](int i, int j) { return i == j; }),
                                     PlacesPair(ctx_, t[0].row, t[1].row, [](int i, int j) { return i == j; }));
-        return node->symbol == SYM_EQUAL ? same : Not(same);
+        return predicate->value == 1 ? same : Not(same);
     }
-    case SYM_CIRCLE: return t[0].shape[SHAPE_CIRCLE];
-    case SYM_SQUARE: return t[0].shape[SHAPE_SQUARE];
-    case SYM_TRIANGLE: return t[0].shape[SHAPE_TRIANGLE];
-    case SYM_LARGE: return t[0].size[SIZE_LARGE];
-    case SYM_MEDIUM: return t[0].size[SIZE_MEDIUM];
-    case SYM_SMALL: return t[0].size[SIZE_SMALL];
-    case SYM_LARGER:
-    case SYM_SMALLER: {
-        // Larger: a size of lower rank (large 0 before small 2).
-        z3::expr_vector any(ctx_);
-        for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++)
-                if (node->symbol == SYM_LARGER ? i < j : i > j)
-                    any.push_back(Both(t[0].size[i], t[1].size[j]));
-        return Any(ctx_, any);
+    case TEST_ATTRIBUTE: {
+        return (predicate->attribute == ATTRIBUTE_SHAPE ? t[0].shape : t[0].size)[predicate->value];
     }
-    case SYM_LEFT: return PlacesPair(ctx_, t[0].column, t[1].column, [](int i, int j) { return i < j; });
-    case SYM_RIGHT: return PlacesPair(ctx_, t[0].column, t[1].column, [](int i, int j) { return i > j; });
-    case SYM_FRONT: return PlacesPair(ctx_, t[0].row, t[1].row, [](int i, int j) { return i > j; });
-    case SYM_BACK: return PlacesPair(ctx_, t[0].row, t[1].row, [](int i, int j) { return i < j; });
-    case SYM_BETWEEN: {
+    case TEST_ORDER: {
+        // Below: the first's value is the smaller (a larger size has the lower rank).
+        bool below = predicate->value < 0;
+        return PlacesPair(ctx_, Values(t[0], predicate->attribute), Values(t[1], predicate->attribute),
+                          [below](int i, int j) { return below ? i < j : i > j; });
+    }
+    case TEST_BETWEEN: {
         if (known)
             return constant(CellBetween(t[0].cell, t[1].cell, t[2].cell));
         // As CellBetween reads it: strictly between in columns and in rows,
