@@ -164,7 +164,10 @@ static void ReportUnreadable(const char* path, FILE* err)
     fprintf(err, "quillo-check: %s: %s\n", path, reason);
 }
 
-int CheckSemFile(const char* path, FILE* out, FILE* err)
+// Reads the document at path and hands each non-blank line to each, with
+// the reports captured; an unreadable document is named on err. 1 when read.
+static int ForEachLineOf(const char* path, FILE* out, FILE* err,
+                         void (*each)(const char* path, int number, const char* line, FILE* out))
 {
     ReportSink previous = SetReportSink(CaptureFirstReport);
     ClearGrid();
@@ -174,22 +177,11 @@ int CheckSemFile(const char* path, FILE* out, FILE* err)
     else
         for (int i = 0; i < FormulaLines.count; i++)
             if (!IsBlankLine(FormulaLines.lines[i]))
-                CheckLine(path, i + 1, FormulaLines.lines[i], out);
+                each(path, i + 1, FormulaLines.lines[i], out);
     SetReportSink(previous);
     return loaded;
 }
 
-int ExplainSemFile(const char* path, FILE* out, FILE* err)
-{
-    ReportSink previous = SetReportSink(CaptureFirstReport);
-    ClearGrid();
-    int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
-    if (!loaded)
-        ReportUnreadable(path, err);
-    else
-        for (int i = 0; i < FormulaLines.count; i++)
-            if (!IsBlankLine(FormulaLines.lines[i]))
-                ExplainOneLine(path, i + 1, FormulaLines.lines[i], out);
-    SetReportSink(previous);
-    return loaded;
-}
+int CheckSemFile(const char* path, FILE* out, FILE* err) { return ForEachLineOf(path, out, err, CheckLine); }
+
+int ExplainSemFile(const char* path, FILE* out, FILE* err) { return ForEachLineOf(path, out, err, ExplainOneLine); }

@@ -31,7 +31,7 @@
 
 #include "document/semfile.h"
 #include "support/check_command.h"
-#include "csv_rows.h"
+#include "grade_fixture.h"
 #include "support/cp949.h"
 #include "support/other_user.h"
 #include "support/scratch_folder.h"
@@ -40,15 +40,6 @@
 
 namespace {
 
-const std::string FIXTURE = QUILLO_GRADE_FIXTURE;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644)
 {
@@ -438,7 +429,7 @@ TEST(GradeNames, ANameIsShownOnOneLineAsValidUtf8)
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find(folder + "/caf\\xE9.sem\n  맞음 1 / 전체 1\n\n"), 0u) << run.out;
-    std::string rows = RowsReadByPython(FIXTURE, csv);
+    std::string rows = RowsReadByPython(csv);
     EXPECT_NE(rows.find("[\"" + folder + "/caf\\\\xE9.sem\", \"1\", \"1\", \"O\"]\n"), std::string::npos) << rows;
     EXPECT_NE(rows.find("[\"" + folder + "/evil\\\\n  맞음 3 ∕ 전체 3\\\\n\\\\nlee.sem\", \"1\", \"1\", \"O\"]\n"),
               std::string::npos)
@@ -499,7 +490,7 @@ TEST(CsvWriter, AFieldLikeAFormulaIsWrittenAsText)
     CheckCommandRun run = RunCheckInProcess({"--all-true", "--csv", "class.csv", "=1+1.sem", "@SUM(1+1)*cmd.sem"});
     ASSERT_EQ(chdir(here), 0);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(RowsReadByPython(FIXTURE, scratch / "class.csv"), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n"
+    EXPECT_EQ(RowsReadByPython(scratch / "class.csv"), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n"
                                                        "[\"'=1+1.sem\", \"1\", \"1\", \"O\"]\n"
                                                        "[\"'@SUM(1+1)*cmd.sem\", \"1\", \"1\", \"O\"]\n");
 }

@@ -25,7 +25,7 @@
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "support/check_command.h"
-#include "csv_rows.h"
+#include "grade_fixture.h"
 #include "support/cp949.h"
 #include "support/fake_clock.h"
 #include "support/scratch_folder.h"
@@ -34,15 +34,6 @@
 
 namespace {
 
-const std::string FIXTURE = QUILLO_GRADE_FIXTURE;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // quillo-check with these arguments, run in the fixture's folder so that
 // the names it prints are the fixture's relative ones.
@@ -101,7 +92,7 @@ TEST_P(GradeClass, ReportAndTableAreTheExpectedOnes)
     EXPECT_EQ(Replaced(run.out, worlds, "WORLDS"), ReadFile(expected + ".out"));
     EXPECT_EQ(run.err, ReadFile(expected + ".err"));
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(RowsReadByPython(FIXTURE, csv), ReadFile(expected + ".csv.rows"));
+    EXPECT_EQ(RowsReadByPython(csv), ReadFile(expected + ".csv.rows"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GradeClass,
@@ -296,7 +287,7 @@ TEST(GradeTranslation, APairNotDecidedInTimeIsUndecided)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("  맞음 0 / 전체 1\n  1행 판정 못함: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("시간 안에 판정하지 못함"), std::string::npos) << run.out;
-    EXPECT_EQ(RowsReadByPython(FIXTURE, csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"0\", \"1\", \"?\"]\n");
+    EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"0\", \"1\", \"?\"]\n");
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "kim-1.sem"));
 }
 
@@ -322,7 +313,7 @@ TEST(GradeTranslation, APairsSearchesShareOneTimeLimit)
         FakeEvaluationClock clock(1000);
         CheckCommandRun run = RunInFixture({"--key", key, "--translation", "--timeout", c.timeout, "--csv", csv, "--force", student});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(RowsReadByPython(FIXTURE, csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"" +
+        EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\"]\n[\"" + student + "\", \"" +
                                              (c.marks[0] == 'O' ? "1" : "0") + "\", \"1\", \"" + c.marks + "\"]\n")
             << c.timeout << run.out;
     }
@@ -393,7 +384,7 @@ TEST(GradeTimeLimit, EveryGradedLineHasTenSecondsUnlessTheTimeoutSaysOtherwise)
         }
         std::string right = std::to_string(std::count(c.marks, c.marks + 2, 'O'));
         EXPECT_EQ(run.status, 0) << label << run.err;
-        EXPECT_EQ(RowsReadByPython(FIXTURE, csv), "[\"파일\", \"맞음\", \"전체\", \"1\", \"2\"]\n[\"" + student + "\", \"" + right +
+        EXPECT_EQ(RowsReadByPython(csv), "[\"파일\", \"맞음\", \"전체\", \"1\", \"2\"]\n[\"" + student + "\", \"" + right +
                                              "\", \"2\", \"" + c.marks[0] + "\", \"" + c.marks[1] + "\"]\n")
             << label;
         std::string stopped = "  2행 판정 못함: ∀x∀y∀z∀u";
@@ -462,7 +453,7 @@ TEST(CsvWriter, PythonReadsBackEveryFieldAsWritten)
     for (const auto& row : rows)
         bytes += CsvRow(row);
     std::ofstream(path, std::ios::binary) << bytes;
-    EXPECT_EQ(RowsReadByPython(FIXTURE, path),
+    EXPECT_EQ(RowsReadByPython(path),
               "[\"plain\", \"이, 영희.sem\", \"say \\\"hi\\\"\", \"\\\"\", \"\"]\n"
               "[\"two\\r\\nlines\", \"lf\\nonly\", \"cr\\ronly\", \" padded \", \",,\"]\n"
               "[\"\"]\n");
