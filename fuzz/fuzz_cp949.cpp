@@ -127,7 +127,10 @@ std::vector<std::string> Utf8Pieces(const std::string& text, bool* lossless = nu
     for (size_t at = 0; at < text.size();) {
         int n = Utf8Piece(bytes + at, text.size() - at);
         std::string out;
-        if (n < 0 || !ToCp949().Convert(text.substr(at, (size_t)n), &out)) {
+        // glibc's iconv drops Unicode's tag characters (U+E0000 to U+E007F)
+        // without a word; the program shows a '?' for them as for any
+        // character that gives no bytes.
+        if (n < 0 || !ToCp949().Convert(text.substr(at, (size_t)n), &out) || out.empty()) {
             out = "?";
             if (lossless != nullptr)
                 *lossless = false;
