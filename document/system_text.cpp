@@ -13,23 +13,18 @@
 static iconv_t Utf8ToCp949 = (iconv_t)-1; // opened on first use
 static iconv_t Cp949ToUtf8Codes = (iconv_t)-1;
 
-// Length of the UTF-8 character that begins text (left bytes remain), or,
-// where none begins there, of the longest piece that begins one (at least
-// its first byte): that piece becomes one '?', and a cut or broken sequence
-// never takes the characters after it along. By Unicode's table of
-// well-formed sequences: the second byte's range depends on the first (no
-// overlong forms, no surrogates, nothing past U+10FFFF).
-static size_t Utf8SequenceLength(const char* text, size_t left)
+size_t Utf8Piece(const char* text, size_t left, uint32_t* code)
 {
     unsigned char byte = (unsigned char)text[0];
     size_t length = 1;
     unsigned char low = 0x80, high = 0xBF;
+    uint32_t value = byte;
     if (byte >= 0xC2 && byte <= 0xDF)
-        length = 2;
+        length = 2, value = byte & 0x1F;
     else if (byte >= 0xE0 && byte <= 0xEF)
-        length = 3;
+        length = 3, value = byte & 0x0F;
     else if (byte >= 0xF0 && byte <= 0xF4)
-        length = 4;
+        length = 4, value = byte & 0x07;
     if (byte == 0xE0)
         low = 0xA0;
     else if (byte == 0xED)
@@ -43,9 +38,15 @@ static size_t Utf8SequenceLength(const char* text, size_t left)
         unsigned char next = (unsigned char)text[n];
         if (n == 1 ? next < low || next > high : next < 0x80 || next > 0xBF)
             break;
+        value = (value << 6) | (next & 0x3F);
     }
+    int whole = n == length && (byte < 0x80 || length > 1);
+    if (code != nullptr)
+        *code = whole ? value : NO_CODE_POINT;
     return n;
 }
+
+static size_t Utf8SequenceLength(const char* text, size_t left) { return Utf8Piece(text, left, nullptr); }
 
 // Converts length bytes of text through codes into out, one character at a
 // time (measure gives the length of the character, or of the piece that is

@@ -11,6 +11,18 @@
 // a character), and the characters after it are kept.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+// The UTF-8 piece that begins text (left bytes remain, at least 1), by
+// Unicode's table of well-formed sequences (the second byte's range depends
+// on the first: no overlong forms, no surrogates, nothing past U+10FFFF):
+// the length of the character, with its code point in *code; or, where no
+// character begins there, the length of the longest piece that begins one
+// (at least its first byte), with NO_CODE_POINT in *code. code may be null.
+constexpr uint32_t NO_CODE_POINT = 0xFFFFFFFF;
+size_t Utf8Piece(const char* text, size_t left, uint32_t* code);
+
 // The whole path, as cp949 text.
 int PathToDisplayText(const char* path, char* out, int capacity);
 

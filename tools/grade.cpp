@@ -253,31 +253,6 @@ const char* LeftOutProblem(StudentFileAccess access)
     }
 }
 
-// The length of the valid UTF-8 character at text[0..size), or 0 when it is
-// none (a stray byte, an overlong form, a surrogate, beyond U+10FFFF).
-static size_t Utf8CharacterLength(const unsigned char* text, size_t size, uint32_t* code)
-{
-    unsigned char lead = text[0];
-    size_t length = lead < 0x80             ? 1
-                    : (lead & 0xE0) == 0xC0 ? 2
-                    : (lead & 0xF0) == 0xE0 ? 3
-                    : (lead & 0xF8) == 0xF0 ? 4
-                                            : 0;
-    if (length == 0 || length > size)
-        return 0;
-    uint32_t value = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    for (size_t i = 1; i < length; i++) {
-        if ((text[i] & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (text[i] & 0x3F);
-    }
-    static const uint32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < LEAST[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    *code = value;
-    return length;
-}
-
 std::string NameForReport(const std::string& name)
 {
     std::string shown;
@@ -287,11 +262,13 @@ std::string NameForReport(const std::string& name)
     char escape[16];
     for (size_t i = 0; i < size;) {
         uint32_t code = 0;
-        size_t length = Utf8CharacterLength(bytes + i, size - i, &code);
-        if (length == 0) {
-            snprintf(escape, sizeof escape, "\\x%02X", bytes[i]);
-            shown += escape;
-            i++;
+        size_t length = Utf8Piece(name.data() + i, size - i, &code);
+        if (code == NO_CODE_POINT) { // no character: each byte of the piece as an escape
+            for (size_t k = 0; k < length; k++) {
+                snprintf(escape, sizeof escape, "\\x%02X", bytes[i + k]);
+                shown += escape;
+            }
+            i += length;
             continue;
         }
         if (code == '\\')
