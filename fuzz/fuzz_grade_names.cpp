@@ -122,7 +122,7 @@ static void CheckWorldName(const std::string& name)
     std::string first = stem + "-" + std::to_string(line);
     std::string rest = name.substr(std::min(name.size(), first.size()));
     int form = name.compare(0, first.size(), first) == 0 && (strcasecmp(rest.c_str(), ".sem") == 0 ||
-                                                           (rest.size() >= 9 && rest.compare(0, 2, " (") == 0));
+                                                           (rest.size() >= 8 && rest.compare(0, 2, " (") == 0));
     Check(form, "a world's name is not NAME-N.sem or NAME-N (K).sem", name);
 }
 
