@@ -33,6 +33,13 @@ struct Cell {
     int16_t label; // Label the object bears; meaningless in an empty cell
 };
 
+// A board as a value, indexed by CellIndex.
+struct World {
+    Cell cells[GRID_CELLS];
+    Cell& operator[](CellIndex c) { return cells[c]; }
+    const Cell& operator[](CellIndex c) const { return cells[c]; }
+};
+
 // The one world of the process, indexed by CellIndex.
 extern Cell RurAvezo[GRID_CELLS];
 
