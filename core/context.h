@@ -19,17 +19,19 @@
 // A watch over long evaluations. poll is called every few thousand steps with
 // the milliseconds since the evaluation began and returns 1 to stop it, 0 to
 // go on. done is called once at the end of every evaluation that called poll
-// at least once, however it ended. Either may be null.
+// at least once, however it ended. Either may be empty. Each may carry its
+// own state (a lambda's captures), so that evaluations side by side each
+// have their own time limit.
 struct EvaluationWatch {
-    int (*poll)(int elapsedMs);
-    void (*done)();
+    std::function<int(int elapsedMs)> poll;
+    std::function<void()> done;
 };
 
 // Where the watch's time comes from: milliseconds (fractions allowed) since
 // any fixed moment, never running backwards. It is read when an evaluation
-// begins and at each poll. Null: the standard library's steady clock; a test
+// begins and at each poll. Empty: the standard library's steady clock; a test
 // sets its own, to decide itself how much time each poll finds passed.
-typedef double (*EvaluationClock)();
+typedef std::function<double()> EvaluationClock;
 
 // Receives every report of an evaluation: the fatal flag (after overflow
 // handling, see report.h) and the NUL-terminated cp949 text. Empty: reports
@@ -65,7 +67,7 @@ struct EvalContext {
     CellIndex binding[LABEL_MAX + 1] = {};
 
     EvaluationWatch watch = {nullptr, nullptr}; // none: nothing watches, nothing stops
-    EvaluationClock clock = nullptr;            // null: the steady clock
+    EvaluationClock clock;                      // empty: the steady clock
     ContextSink sink;                           // where reports go
 
     unsigned long long semValCalls = 0;   // calls of SemVal in this context (every node evaluated counts)
