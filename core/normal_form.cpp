@@ -413,7 +413,7 @@ std::string NormalForm::Write(int node, const std::map<int, int>& names, int dep
         std::string a = Write(n.children[0], names, depth), b = Write(n.children[1], names, depth);
         if (b < a)
             std::swap(a, b);
-        return std::string(n.negated ? "~" : "") + "<>(" + a + "," + b + ",)";
+        return "<>(" + a + "," + b + ",)"; // a negated ↔ has the negated side as its child
     }
     case NORMAL_AND:
     case NORMAL_OR: {

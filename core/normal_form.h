@@ -39,7 +39,8 @@ enum NormalOp : int {
 struct NormalNode {
     NormalOp op = NORMAL_ATOM;
     bool negated = false;              // NORMAL_ATOM, NORMAL_SOME: the negation is meant;
-                                       // NORMAL_IFF: the right side is meant negated
+                                       // NORMAL_IFF: the right side is meant negated (its child
+                                       // is already that negation; the flag says how it was built)
     const FormulaNode* atom = nullptr; // NORMAL_ATOM: the predicate's parsed node; NORMAL_IFF: the ↔'s
     int predicate = 0;                 // NORMAL_ATOM: its symbol, spelled as the rules say
     std::vector<int> arguments;        // NORMAL_ATOM: variable and constant symbols, in the spelling's order
