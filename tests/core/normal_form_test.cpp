@@ -212,6 +212,8 @@ TEST(NormalForm, SameUpToBoundNames)
         {"∃x (원(x) ∧ ∃y 뒤(x, y))", "∃x (원(x) ∧ ∃y 앞(x, y))", false},
         {"∃x ∃y (x ≠ y ∧ 원(x))", "∃y ∃x (∼x ＝ y ∧ 원(y))", true},
         {"(원(a) ∧ 원(a))", "원(a)", true},
+        // Nested through a junction: the two ∃ become one row, ordered alike.
+        {"∃x (원(x) ∧ ∃y (크다(y) ∧ 더크다(x, y)))", "∃y (크다(y) ∧ ∃x (원(x) ∧ 더크다(x, y)))", true},
         {"∀x ∃y 왼쪽(x, y)", "∃y ∀x 왼쪽(x, y)", false},
         // The inner ∀x binds its own x: no capture of the outer one.
         {"∃x (∀x 원(x) ∨ 크다(x))", "∃x ∀x (원(x) ∨ 크다(x))", false},
