@@ -76,6 +76,8 @@ int NormalForm::Quantifier(NormalOp op, int variable, int body)
 
 int NormalForm::Quantify(NormalOp op, int variable, int body, bool nonEmpty)
 {
+    if (!rules_.junctionsSorted)
+        return QuantifyNew(op, variable, body, nonEmpty);
     auto key = std::make_tuple((int)op, variable, body, nonEmpty);
     auto known = quantified_.find(key);
     if (known != quantified_.end())
@@ -194,6 +196,8 @@ int NormalForm::Distribute(NormalOp op, int variable, const std::vector<int>& wi
 
 int NormalForm::Build(const FormulaNode* node, bool positive)
 {
+    if (!rules_.junctionsSorted)
+        return BuildNew(node, positive);
     auto known = built_.find({node, positive});
     if (known != built_.end())
         return known->second;
@@ -211,8 +215,8 @@ int NormalForm::Atom(const FormulaNode* node, bool positive)
     atom.negated = !positive;
     atom.atom = node;
     atom.predicate = node->symbol;
-    for (const FormulaNode* leaf = node->firstChild; leaf != nullptr; leaf = leaf->nextSibling) {
-        atom.arguments.push_back(leaf->symbol);
+    for (const FormulaNode* leaf = node->firstChild; leaf != nullptr && atom.arity < MAX_CHILDREN; leaf = leaf->nextSibling) {
+        atom.arguments[atom.arity++] = leaf->symbol;
         if (IsVariable(leaf->symbol))
             atom.freeMask |= VariableBit(leaf->symbol);
     }
@@ -394,7 +398,8 @@ std::string NormalForm::Write(int node, const std::map<int, int>& names, int dep
     switch (n.op) {
     case NORMAL_ATOM: {
         std::vector<std::string> arguments;
-        for (int symbol : n.arguments) {
+        for (int i = 0; i < n.arity; i++) {
+            const int symbol = n.arguments[i];
             auto name = names.find(symbol);
             arguments.push_back(IsVariable(symbol) ? "v" + std::to_string(name != names.end() ? name->second : -1)
                                                    : "c" + std::to_string(symbol));

@@ -43,7 +43,8 @@ struct NormalNode {
                                        // is already that negation; the flag says how it was built)
     const FormulaNode* atom = nullptr; // NORMAL_ATOM: the predicate's parsed node; NORMAL_IFF: the ↔'s
     int predicate = 0;                 // NORMAL_ATOM: its symbol, spelled as the rules say
-    std::vector<int> arguments;        // NORMAL_ATOM: variable and constant symbols, in the spelling's order
+    int arguments[MAX_CHILDREN] = {};  // NORMAL_ATOM: variable and constant symbols, in the spelling's order
+    int arity = 0;                     // NORMAL_ATOM: how many arguments
     int variable = -1;                 // NORMAL_FORALL, NORMAL_EXISTS: the variable bound (SYM_X..SYM_W)
     std::vector<int> children;         // indexes of the child nodes (a quantifier's body is its one child)
     unsigned freeMask = 0;             // the variables free in the node: bit v - SYM_X for variable v
@@ -91,7 +92,7 @@ public:
     // down to the atoms (∼∀ as ∃∼, ∼(A ∧ B) as ∼A ∨ ∼B, A → B as ∼A ∨ B),
     // ↔ as the rules say, ∧ and ∨ flattened (Junction). Quantifiers are
     // pushed inward as built with pushWhileBuilding. The same node and
-    // polarity give the same index.
+    // polarity give the same index when the rules sort junctions.
     int Build(const FormulaNode* node, bool positive);
 
     // Flattening: ∧ or ∨ (op) of the children, a child of the same kind
@@ -111,7 +112,8 @@ public:
     // With iffSplit a ↔ with one side free of the variable is split, and
     // within distributionBudget a junction is distributed:
     // ∃x ((P ∨ Q(x)) ∧ R(x)) as ∃x (P ∧ R(x)) ∨ ∃x (Q(x) ∧ R(x)), from which
-    // P then leaves. Equal arguments give the same index.
+    // P then leaves. Equal arguments give the same index when the rules
+    // sort junctions.
     int Quantify(NormalOp op, int variable, int body, bool nonEmpty = false);
 
     // Quantifiers moved outward out of junctions where that always keeps
@@ -161,7 +163,9 @@ private:
 
     NormalFormRules rules_;
     std::vector<NormalNode> nodes_;
-    // The answers given so far, so that an equal node is one node.
+    // The answers given so far, so that an equal node is one node (kept
+    // when the rules sort junctions; otherwise a node is never shared, and
+    // remembering would cost more than it saves).
     std::map<std::pair<const FormulaNode*, bool>, int> built_;           // Build's
     std::map<std::pair<int, std::vector<int>>, int> junctions_;          // Junction's when sorted
     std::map<std::tuple<int, int, int, bool>, int> quantified_;          // Quantify's
