@@ -43,6 +43,7 @@
 #include "core/evaluator.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
+#include "core/normal_form.h"
 #include "core/parser.h"
 #include "core/predicates.h"
 #include "core/report.h"
@@ -60,241 +61,42 @@ constexpr size_t DISTRIBUTION_BUDGET = 20000;
 struct SearchStopped {};
 struct SearchTooLarge {};
 
-// A sentence as the encoder reads it: a tree of parts, in which ∼ stands only
-// before an atom, → is gone, ∧ and ∨ take any number of parts and have no
-// part of their own kind, and a quantifier's body uses its variable and is
-// no junction it could be pushed through.
-enum PartOp : int {
-    PART_ATOM,   // the predicate at atom, or its negation
-    PART_SOME,   // the board holds an object, or (negated) holds none
-    PART_AND,    // every child holds
-    PART_OR,     // some child holds
-    PART_IFF,    // the two children have the same value
-    PART_FORALL, // the child holds for every object as variable
-    PART_EXISTS, // the child holds for some object as variable
-};
+// A sentence as the encoder reads it: the normal form's table
+// (core/normal_form.h) under the rules below, in which ∼ stands only before
+// an atom, → is gone, ↔ keeps its two sides, ∧ and ∨ take any number of
+// parts (in the order of the parts' indexes, each once) and have no part of
+// their own kind, and a quantifier's body uses its variable and is no
+// junction it could be pushed through. An equal part is one part, unrolled
+// once.
+using Part = NormalNode;
+using PartOp = NormalOp;
+constexpr PartOp PART_ATOM = NORMAL_ATOM;     // the predicate at atom, or its negation
+constexpr PartOp PART_SOME = NORMAL_SOME;     // the board holds an object, or (negated) holds none
+constexpr PartOp PART_AND = NORMAL_AND;       // every child holds
+constexpr PartOp PART_OR = NORMAL_OR;         // some child holds
+constexpr PartOp PART_IFF = NORMAL_IFF;       // the two children have the same value
+constexpr PartOp PART_FORALL = NORMAL_FORALL; // the child holds for every object as variable
+constexpr PartOp PART_EXISTS = NORMAL_EXISTS; // the child holds for some object as variable
 
-struct Part {
-    PartOp op;
-    bool negated = false;               // PART_ATOM, PART_SOME: the negation is meant;
-                                        // PART_IFF: the right side is meant negated
-    const FormulaNode* atom = nullptr;  // PART_ATOM: the predicate's node; PART_IFF: the ↔'s
-    int variable = -1;                  // PART_FORALL, PART_EXISTS: the variable bound
-    std::vector<int> children;          // indexes of the child parts
-    unsigned freeMask = 0;              // the variables free in the part, bit per variable
-};
+// The rules of the rewriting described at the top of this file.
+NormalFormRules EngineRules()
+{
+    NormalFormRules rules;
+    rules.iffKept = true;           // ↔ is encoded as the solver's equality of its sides
+    rules.oneSpelling = false;      // the encoder reads each atom as written
+    rules.junctionsSorted = true;   // equal parts are one part
+    rules.pushWhileBuilding = true; // no subformula is unrolled over a variable it does not use
+    rules.boardTested = true;       // ∀x P is "no object, or P"
+    rules.iffSplit = true;
+    rules.distributionBudget = DISTRIBUTION_BUDGET;
+    return rules;
+}
 
 // The parts of all the goals, in one table so that a part is an index.
-class Parts {
+class Parts : public NormalForm {
 public:
-    // The part that holds exactly when the formula at node has the value
-    // `positive` (a sentence's tree, or a subtree of it).
-    int Build(const FormulaNode* node, bool positive);
-    const Part& operator[](int index) const { return parts_[(size_t)index]; }
-    int Count() const { return (int)parts_.size(); }
-
-private:
-    int Add(Part part)
-    {
-        parts_.push_back(std::move(part));
-        return (int)parts_.size() - 1;
-    }
-    int BuildNew(const FormulaNode* node, bool positive);
-    int Junction(PartOp op, const std::vector<int>& children);
-    int Quantify(PartOp op, int variable, int body);
-    int QuantifyNew(PartOp op, int variable, int body);
-
-    std::vector<Part> parts_;
-    // The answers given so far, so that an equal part is one part, unrolled once.
-    std::map<std::pair<const FormulaNode*, bool>, int> built_;      // Build's
-    std::map<std::pair<int, std::vector<int>>, int> junctions_;     // Junction's, by kind and children
-    std::map<std::tuple<int, int, int>, int> quantified_;           // Quantify's, by kind, variable and body
+    Parts() : NormalForm(EngineRules()) {}
 };
-
-// ∧ or ∨ of the children, those of the same kind taken apart into theirs;
-// a single child stands for itself.
-int Parts::Junction(PartOp op, const std::vector<int>& children)
-{
-    Part part;
-    part.op = op;
-    for (int child : children) {
-        const Part& c = parts_[(size_t)child];
-        if (c.op == op)
-            part.children.insert(part.children.end(), c.children.begin(), c.children.end());
-        else
-            part.children.push_back(child);
-        part.freeMask |= c.freeMask;
-    }
-    std::sort(part.children.begin(), part.children.end());
-    part.children.erase(std::unique(part.children.begin(), part.children.end()), part.children.end());
-    if (part.children.size() == 1)
-        return part.children[0];
-    auto key = std::make_pair((int)op, part.children);
-    auto known = junctions_.find(key);
-    if (known != junctions_.end())
-        return known->second;
-    int index = Add(std::move(part));
-    junctions_.emplace(std::move(key), index);
-    return index;
-}
-
-// The quantifier op over variable with the body, pushed down as far as it
-// goes. ∀ spreads over ∧ and leaves out of an ∨ the parts without its
-// variable; ∃ spreads over ∨ and leaves out of an ∧ the parts without it.
-// A body without the variable holds for every object (∀), or for some (∃),
-// exactly when it holds and the board has an object or, for ∀, has none.
-int Parts::Quantify(PartOp op, int variable, int body)
-{
-    auto key = std::make_tuple((int)op, variable, body);
-    auto known = quantified_.find(key);
-    if (known != quantified_.end())
-        return known->second;
-    int part = QuantifyNew(op, variable, body);
-    quantified_.emplace(key, part);
-    return part;
-}
-
-int Parts::QuantifyNew(PartOp op, int variable, int body)
-{
-    unsigned bit = 1u << variable;
-    bool forall = op == PART_FORALL;
-    if (!(parts_[(size_t)body].freeMask & bit)) {
-        Part some;
-        some.op = PART_SOME;
-        some.negated = forall;
-        int board = Add(some);
-        return Junction(forall ? PART_OR : PART_AND, {board, body});
-    }
-    PartOp spread = forall ? PART_AND : PART_OR;
-    PartOp other = forall ? PART_OR : PART_AND;
-    PartOp bodyOp = parts_[(size_t)body].op;
-    std::vector<int> children = parts_[(size_t)body].children; // a copy: Add moves the table
-    if (bodyOp == spread) {
-        std::vector<int> spreadOver, without;
-        for (int child : children)
-            (parts_[(size_t)child].freeMask & bit ? spreadOver : without).push_back(child);
-        std::vector<int> parts;
-        for (int child : spreadOver)
-            parts.push_back(Quantify(op, variable, child));
-        if (!without.empty())
-            parts.push_back(Quantify(op, variable, Junction(spread, without)));
-        return Junction(spread, parts);
-    }
-    if (bodyOp == PART_IFF) {
-        // A side without the variable splits the ↔ into the junctions that
-        // the quantifier spreads over: ∀x (A(x) ↔ B) is (∼B ∨ ∀x A(x)) ∧
-        // (B ∨ ∀x ∼A(x)), and ∃x (A(x) ↔ B) is (B ∧ ∃x A(x)) ∨ (∼B ∧ ∃x ∼A(x)).
-        const Part& iff = parts_[(size_t)body];
-        const FormulaNode* left = iff.atom->firstChild;
-        const FormulaNode* right = left->nextSibling;
-        bool rightSide = !iff.negated;
-        if (((parts_[(size_t)children[0]].freeMask & bit) == 0) != ((parts_[(size_t)children[1]].freeMask & bit) == 0)) {
-            int a = Build(left, true), notA = Build(left, false);
-            int b = Build(right, rightSide), notB = Build(right, !rightSide);
-            int split = forall ? Junction(PART_AND, {Junction(PART_OR, {notA, b}), Junction(PART_OR, {a, notB})})
-                               : Junction(PART_OR, {Junction(PART_AND, {a, b}), Junction(PART_AND, {notA, notB})});
-            return Quantify(op, variable, split);
-        }
-    }
-    if (bodyOp == other) {
-        std::vector<int> with, without;
-        for (int child : children)
-            (parts_[(size_t)child].freeMask & bit ? with : without).push_back(child);
-        if (!without.empty()) {
-            int inner = with.size() == 1 ? Quantify(op, variable, with[0]) : Quantify(op, variable, Junction(other, with));
-            without.push_back(inner);
-            return Junction(other, without);
-        }
-        // A part of the kind spread over, one of whose own parts lacks the
-        // variable, is distributed: ∃x ((P ∨ Q(x)) ∧ R(x)) is
-        // ∃x (P ∧ R(x)) ∨ ∃x (Q(x) ∧ R(x)), and then P leaves the quantifier.
-        // The copies share their parts; past DISTRIBUTION_BUDGET parts the
-        // sentence stays as it is (it is equivalent either way).
-        if (parts_.size() < DISTRIBUTION_BUDGET) {
-            for (size_t i = 0; i < with.size(); i++) {
-                const Part& candidate = parts_[(size_t)with[i]];
-                if (candidate.op != spread)
-                    continue;
-                bool separates = false;
-                for (int grandchild : candidate.children)
-                    separates = separates || !(parts_[(size_t)grandchild].freeMask & bit);
-                if (!separates)
-                    continue;
-                std::vector<int> alternatives = candidate.children; // a copy: Add moves the table
-                std::vector<int> rest = with;
-                rest.erase(rest.begin() + (long)i);
-                std::vector<int> spreadParts;
-                for (int alternative : alternatives) {
-                    std::vector<int> one = rest;
-                    one.push_back(alternative);
-                    spreadParts.push_back(Quantify(op, variable, Junction(other, one)));
-                }
-                return Junction(spread, spreadParts);
-            }
-        }
-    }
-    Part part;
-    part.op = op;
-    part.variable = variable;
-    part.children = {body};
-    part.freeMask = parts_[(size_t)body].freeMask & ~bit;
-    return Add(std::move(part));
-}
-
-int Parts::Build(const FormulaNode* node, bool positive)
-{
-    auto known = built_.find({node, positive});
-    if (known != built_.end())
-        return known->second;
-    int part = BuildNew(node, positive);
-    built_.emplace(std::make_pair(node, positive), part);
-    return part;
-}
-
-int Parts::BuildNew(const FormulaNode* node, bool positive)
-{
-    const FormulaNode* left = node->firstChild;
-    switch (SymbolTable[node->symbol].symbolClass) {
-    case SC_PREDICATE: {
-        Part part;
-        part.op = PART_ATOM;
-        part.negated = !positive;
-        part.atom = node;
-        for (const FormulaNode* leaf = left; leaf; leaf = leaf->nextSibling)
-            if (SymbolTable[leaf->symbol].symbolClass == SC_VARIABLE)
-                part.freeMask |= 1u << leaf->symbol;
-        return Add(std::move(part));
-    }
-    case SC_QUANTIFIER: {
-        bool forall = (node->symbol == SYM_FORALL) == positive;
-        int body = Build(left->firstChild, positive);
-        return Quantify(forall ? PART_FORALL : PART_EXISTS, left->symbol, body);
-    }
-    default: {
-        switch (node->symbol) {
-        case SYM_NOT: return Build(left, !positive);
-        case SYM_AND:
-            return Junction(positive ? PART_AND : PART_OR, {Build(left, positive), Build(left->nextSibling, positive)});
-        case SYM_OR:
-            return Junction(positive ? PART_OR : PART_AND, {Build(left, positive), Build(left->nextSibling, positive)});
-        case SYM_IMPLIES:
-            return Junction(positive ? PART_OR : PART_AND, {Build(left, !positive), Build(left->nextSibling, positive)});
-        case SYM_IFF: {
-            // ∼(A ↔ B) is A ↔ ∼B: each side stays whole, once.
-            Part part;
-            part.op = PART_IFF;
-            part.negated = !positive;
-            part.atom = node;
-            part.children = {Build(left, true), Build(left->nextSibling, positive)};
-            part.freeMask = parts_[(size_t)part.children[0]].freeMask | parts_[(size_t)part.children[1]].freeMask;
-            return Add(std::move(part));
-        }
-        }
-    }
-    }
-    // The parser builds no other node.
-    return Add(Part{PART_ATOM, false, node, -1, {}, 0});
-}
 
 // One parsed goal.
 struct ParsedGoal {
