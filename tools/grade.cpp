@@ -40,6 +40,7 @@
 #include "core/symbols.h"
 #include "core/world.h"
 #include "document/checker.h"
+#include "document/user_report.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "document/system_text.h"
@@ -300,12 +301,12 @@ struct LineOutcome {
     std::string message;      // not inspected: the program's report, UTF-8, one line
 };
 
-static LineOutcome InspectOneLine(const char* text)
+static LineOutcome InspectOneLine(EvalContext& ctx, const char* text)
 {
     LineOutcome outcome = {0, 0, {0, 0, 0}, ""};
     ClearCapturedReport();
     Stopped = 0;
-    if (InspectLine(text, &outcome.result)) {
+    if (InspectLine(ctx, text, &outcome.result)) {
         outcome.inspected = 1;
         return outcome;
     }
@@ -327,33 +328,29 @@ static std::string LineForReport(const char* text)
     return first == std::string::npos ? "" : line.substr(first, last - first + 1);
 }
 
-// Loads path into the document with the sink and the watch installed for
-// the caller's inspections; undone by the Session's end.
+// Loads path into the document's lines and the session's own context (its
+// world), whose sink and watch are those of the caller's inspections;
+// MyError's sink is the session's until its end.
 class Session {
 public:
     Session()
     {
         previousSink = SetReportSink(CaptureFirstReport);
-        if (TimeoutMs > 0) {
-            static const EvaluationWatch WATCH = {PollTimeout, nullptr};
-            previousWatch = SetEvaluationWatch(&WATCH);
-        }
-    }
-    ~Session()
-    {
+        ctx.sink = CaptureFirstReport;
         if (TimeoutMs > 0)
-            SetEvaluationWatch(&previousWatch);
-        SetReportSink(previousSink);
+            ctx.watch = EvaluationWatch{PollTimeout, nullptr};
     }
+    ~Session() { SetReportSink(previousSink); }
+    EvalContext ctx; // the file's world, where its lines are inspected
     // 1 when the file was read whole and sound; else problem says why.
     // The answer key is the teacher's and read by its name; any other file
     // is a student's, or a class folder's, opened by OpenStudentFile.
     int Load(const char* path, std::string* problem, int isKey = 0)
     {
-        ClearGrid();
+        ClearGrid(ctx.world);
         mode = 0;
         if (isKey) {
-            if (LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED)
+            if (LoadSemFile(ctx.world, path) && LastSemLoadOutcome() == SEM_LOADED)
                 return 1;
         } else {
             StudentFileAccess access;
@@ -372,7 +369,7 @@ public:
             }
             if (fstat(fd, &status) == 0)
                 mode = status.st_mode & 07777;
-            int loaded = LoadSemFileFromFd(fd, path) && LastSemLoadOutcome() == SEM_LOADED;
+            int loaded = LoadSemFileFromFd(ctx.world, fd, path) && LastSemLoadOutcome() == SEM_LOADED;
             close(fd);
             if (loaded)
                 return 1;
@@ -387,7 +384,6 @@ public:
 
 private:
     ReportSink previousSink;
-    EvaluationWatch previousWatch = {nullptr, nullptr};
     mode_t mode = 0;
 };
 
@@ -418,7 +414,7 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
     ClearVerdicts();
     if (!session.Load(path, problem, 1))
         return 0;
-    key->board.assign(RurAvezo, RurAvezo + GRID_CELLS);
+    key->board.assign(session.ctx.world.cells, session.ctx.world.cells + GRID_CELLS);
     if (mode == GRADE_TRANSLATION && !ReadTranslationKey(key, problem))
         return 0;
     for (int i = 0; mode != GRADE_TRANSLATION && i < FormulaLines.count; i++) {
@@ -426,7 +422,7 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
         if (IsBlankLine(text))
             continue;
         std::string where = std::string(path) + ":" + std::to_string(i + 1) + ": ";
-        LineOutcome outcome = InspectOneLine(text);
+        LineOutcome outcome = InspectOneLine(session.ctx, text);
         if (!outcome.inspected) {
             *problem = "line " + std::to_string(i + 1) +
                        (outcome.stopped ? " was not inspected in the key's world within the time limit (--timeout)"
@@ -456,10 +452,10 @@ static const char* TruthWord(int isTrue)
 }
 
 // A line of the student's own that must be a true sentence in the student's world.
-static GradedItem GradeOwnLine(int line, const char* text)
+static GradedItem GradeOwnLine(EvalContext& ctx, int line, const char* text)
 {
     GradedItem item = {line, MARK_WRONG, LineForReport(text), "", "", ""};
-    LineOutcome outcome = InspectOneLine(text);
+    LineOutcome outcome = InspectOneLine(ctx, text);
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
         item.reason = outcome.stopped ? UNDECIDED_IN_TIME : "검사할 수 없음: " + outcome.message;
@@ -476,10 +472,10 @@ static GradedItem GradeOwnLine(int line, const char* text)
 }
 
 // A sentence of the key that must have in the student's world the value it has in the key's.
-static GradedItem GradeKeyLine(const KeyItem& key)
+static GradedItem GradeKeyLine(EvalContext& ctx, const KeyItem& key)
 {
     GradedItem item = {key.line, MARK_WRONG, LineForReport(key.text.c_str()), "", "", ""};
-    LineOutcome outcome = InspectOneLine(key.text.c_str());
+    LineOutcome outcome = InspectOneLine(ctx, key.text.c_str());
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
         item.reason = outcome.stopped ? UNDECIDED_IN_TIME : "검사할 수 없음: " + outcome.message;
@@ -545,15 +541,18 @@ static void WorldPlace(const std::string& student, std::string* folder, std::str
         *folder = WorldsFolder.empty() || WorldsFolder.back() == '/' ? WorldsFolder : WorldsFolder + "/";
 }
 
-// The formula lines (cp949) of the document at path, read whole and sound:
-// 1; else 0. The document in memory is replaced.
-static int ReadDocumentLines(const std::string& path, std::vector<std::string>* lines)
+// The formula lines (cp949) of the document at path, read whole and sound,
+// and its world when asked: 1; else 0. The document's lines in memory are
+// replaced.
+static int ReadDocumentLines(const std::string& path, std::vector<std::string>* lines, World* world = nullptr)
 {
     Session session;
     std::string problem;
     if (!session.Load(path.c_str(), &problem))
         return 0;
     lines->assign(FormulaLines.lines, FormulaLines.lines + FormulaLines.count);
+    if (world != nullptr)
+        *world = session.ctx.world;
     return 1;
 }
 
@@ -565,12 +564,14 @@ static int ReadDocumentLines(const std::string& path, std::vector<std::string>* 
 static int IsWorldDocument(const std::string& path, const std::string* studentLine, const std::string* keyLine)
 {
     std::vector<std::string> lines;
-    if (!ReadDocumentLines(path, &lines) || lines.size() != 2 || (studentLine != nullptr && lines[0] != *studentLine) ||
-        (keyLine != nullptr && lines[1] != *keyLine))
+    World world;
+    if (!ReadDocumentLines(path, &lines, &world) || lines.size() != 2 ||
+        (studentLine != nullptr && lines[0] != *studentLine) || (keyLine != nullptr && lines[1] != *keyLine))
         return 0;
     Session session; // the sink, for the inspections' reports
-    LineOutcome first = InspectOneLine(lines[0].c_str());
-    LineOutcome second = InspectOneLine(lines[1].c_str());
+    session.ctx.world = world;
+    LineOutcome first = InspectOneLine(session.ctx, lines[0].c_str());
+    LineOutcome second = InspectOneLine(session.ctx, lines[1].c_str());
     return first.inspected && second.inspected && first.result.sentence && second.result.sentence &&
            first.result.isTrue != second.result.isTrue;
 }
@@ -638,16 +639,10 @@ static std::string WriteWorldFor(const std::string& student, mode_t studentMode,
     return "";
 }
 
-static void DropReport(int, const char*) {}
-
-// The time of the translation's limit, read from the evaluation's clock (the
-// steady clock, unless a test drives its own), in milliseconds.
+// The time of the translation's limit, read from the steady clock, in
+// milliseconds.
 static double ClockMs()
 {
-    EvaluationClock clock = SetEvaluationClock(nullptr);
-    SetEvaluationClock(clock);
-    if (clock != nullptr)
-        return clock();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -709,10 +704,9 @@ static int QuantifierDepth(const FormulaNode* node)
 static int ReadLine(const std::string& text, std::set<int>* labels)
 {
     TokenList list;
-    ReportSink previous = SetReportSink(DropReport);
-    int count = Lex(text.c_str(), &list);
-    FormulaNode* tree = count > 0 ? Parse(list.tokens, count) : nullptr;
-    SetReportSink(previous);
+    EvalContext quiet; // no sink: reports are dropped
+    int count = Lex(quiet, text.c_str(), &list);
+    FormulaNode* tree = count > 0 ? Parse(quiet, list.tokens, count) : nullptr;
     if (tree == nullptr)
         return -1;
     for (int i = 0; i < count; i++)
@@ -731,11 +725,11 @@ static int ReadLine(const std::string& text, std::set<int>* labels)
 constexpr double QUICK_LOOK_STEPS = 1e6;
 constexpr int QUICK_RANDOM_BOARDS = 12;
 
-static int TellApartOn(const Cell* board, const PairTask& task, PairVerdict* verdict)
+static int TellApartOn(EvalContext& ctx, const Cell* board, const PairTask& task, PairVerdict* verdict)
 {
-    memcpy(RurAvezo, board, sizeof RurAvezo);
+    memcpy(ctx.world.cells, board, sizeof ctx.world.cells);
     InspectionResult student = {0, 0, 0}, key = {0, 0, 0};
-    if (!InspectLine(task.studentText.c_str(), &student) || !InspectLine(task.keyText.c_str(), &key) ||
+    if (!InspectLine(ctx, task.studentText.c_str(), &student) || !InspectLine(ctx, task.keyText.c_str(), &key) ||
         !student.sentence || !key.sentence || student.isTrue == key.isTrue)
         return 0;
     verdict->outcome = WORLD_FOUND;
@@ -754,16 +748,13 @@ static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
     auto objectsOn = [](const std::vector<Cell>& board) {
         return (int)std::count_if(board.begin(), board.end(), [](const Cell& c) { return c.kind != KIND_EMPTY; });
     };
-    Cell saved[GRID_CELLS];
-    memcpy(saved, RurAvezo, sizeof saved);
-    ReportSink previousSink = SetReportSink(DropReport);
-    EvaluationWatch previousWatch = SetEvaluationWatch(nullptr);
+    EvalContext ctx; // the boards looked at; no sink, no watch
     // The empty board first: the engine's nearest world from it would be it.
     Cell empty[GRID_CELLS] = {};
-    int found = labels.empty() && TellApartOn(empty, task, verdict);
+    int found = labels.empty() && TellApartOn(ctx, empty, task, verdict);
     for (const std::vector<Cell>* board : {&task.studentBoard, &task.keyBoard})
         if (!found && board->size() == GRID_CELLS && cheap(objectsOn(*board)))
-            found = TellApartOn(board->data(), task, verdict);
+            found = TellApartOn(ctx, board->data(), task, verdict);
     // Small random boards, the same for the same pair on every run: few
     // objects first, so that a board found is easy to read.
     uint32_t seed = 2166136261u;
@@ -784,11 +775,8 @@ static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
             board[squares[i]].kind = (ObjectKind)(1 + random() % KIND_MAX);
             board[squares[i]].label = label != labels.end() ? (Label)*label++ : 0;
         }
-        found = TellApartOn(board, task, verdict);
+        found = TellApartOn(ctx, board, task, verdict);
     }
-    SetEvaluationWatch(&previousWatch);
-    SetReportSink(previousSink);
-    memcpy(RurAvezo, saved, sizeof RurAvezo);
     return found;
 }
 
@@ -805,14 +793,14 @@ static PairVerdict DecidePairNow(const PairTask& task)
         return verdict;
     if (TellApartQuickly(task, &verdict))
         return verdict;
-    static const EvaluationWatch WATCH = {PollSearch, nullptr};
-    static WorldSearchResult result;
+    const EvaluationWatch watch = {PollSearch, nullptr};
+    WorldSearchResult result;
     Cell empty[GRID_CELLS] = {};
     PairLimitMs = TimeoutMs;
     PairStartMs = ClockMs();
     for (int studentTrue = 1; studentTrue >= 0 && verdict.outcome == WORLD_NONE; studentTrue--) {
         WorldGoal goals[2] = {{task.studentText.c_str(), studentTrue}, {task.keyText.c_str(), 1 - studentTrue}};
-        verdict.outcome = FindNearestWorld(empty, goals, 2, &WATCH, &result);
+        verdict.outcome = FindNearestWorld(empty, goals, 2, &watch, &result);
         verdict.studentTrue = studentTrue;
         if ((verdict.outcome == WORLD_NONE || verdict.outcome == WORLD_FOUND) && PairOutOfTime())
             verdict.outcome = WORLD_STOPPED;
@@ -909,7 +897,7 @@ void DecideTranslationPairs(const AnswerKey* key, const std::vector<std::string>
         std::string problem;
         if (!session.Load(file.c_str(), &problem))
             continue;
-        std::vector<Cell> board(RurAvezo, RurAvezo + GRID_CELLS);
+        std::vector<Cell> board(session.ctx.world.cells, session.ctx.world.cells + GRID_CELLS);
         for (const KeyItem& item : key->items) {
             if (item.line > FormulaLines.count)
                 continue;
@@ -989,10 +977,10 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
     }
 }
 
-static void GradeTranslation(const AnswerKey* key, mode_t studentMode, StudentGrade* grade)
+static void GradeTranslation(const EvalContext& ctx, const AnswerKey* key, mode_t studentMode, StudentGrade* grade)
 {
     std::vector<std::string> lines(FormulaLines.lines, FormulaLines.lines + FormulaLines.count);
-    std::vector<Cell> board(RurAvezo, RurAvezo + GRID_CELLS);
+    std::vector<Cell> board(ctx.world.cells, ctx.world.cells + GRID_CELLS);
     for (const KeyItem& item : key->items) {
         std::string text = item.line <= (int)lines.size() ? lines[(size_t)item.line - 1] : "";
         grade->items.push_back(GradeTranslatedLine(item, text, grade->name, studentMode, board, key->board));
@@ -1010,12 +998,12 @@ StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey*
     if (mode == GRADE_ALL_TRUE) {
         for (int i = 0; i < FormulaLines.count; i++)
             if (!IsBlankLine(FormulaLines.lines[i]))
-                grade.items.push_back(GradeOwnLine(i + 1, FormulaLines.lines[i]));
+                grade.items.push_back(GradeOwnLine(session.ctx, i + 1, FormulaLines.lines[i]));
     } else if (mode == GRADE_WORLD) {
         for (const KeyItem& item : key->items)
-            grade.items.push_back(GradeKeyLine(item));
+            grade.items.push_back(GradeKeyLine(session.ctx, item));
     } else {
-        GradeTranslation(key, session.Mode(), &grade);
+        GradeTranslation(session.ctx, key, session.Mode(), &grade);
     }
     grade.total = (int)grade.items.size();
     grade.right = (int)std::count_if(grade.items.begin(), grade.items.end(),

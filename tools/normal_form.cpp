@@ -13,7 +13,7 @@
 #include "core/lexer.h"
 #include "core/parser.h"
 #include "core/predicates.h"
-#include "core/report.h"
+#include "core/context.h"
 #include "core/symbols.h"
 
 namespace {
@@ -315,17 +315,14 @@ std::string Write(const Term& term, std::map<int, int>& names, int depth)
     return std::string(term.op == TERM_FORALL ? "A" : "E") + std::to_string(row.size()) + "(" + least + ")";
 }
 
-void DropReport(int, const char*) {}
-
 } // namespace
 
 std::string SentenceNormalForm(const char* text)
 {
     TokenList list;
-    ReportSink previous = SetReportSink(DropReport);
-    int count = Lex(text, &list);
-    FormulaNode* tree = count > 0 ? Parse(list.tokens, count) : nullptr;
-    SetReportSink(previous);
+    EvalContext quiet; // no sink: a line that is no formula is reported nowhere
+    int count = Lex(quiet, text, &list);
+    FormulaNode* tree = count > 0 ? Parse(quiet, list.tokens, count) : nullptr;
     if (tree == nullptr)
         return "";
     TermPtr term = PushDown(PullUp(Build(tree, true)), false);
