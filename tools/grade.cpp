@@ -66,6 +66,13 @@ void SetGradeTimeout(int milliseconds)
     TimeoutMs = milliseconds;
 }
 
+static EvaluationClock GradeClock; // SetGradeClock's; empty: the steady clock
+
+void SetGradeClock(const EvaluationClock& clock)
+{
+    GradeClock = clock;
+}
+
 static std::string WorldsFolder; // empty: beside each student's file
 static int HaveWorldsFolder = 0;
 
@@ -337,6 +344,7 @@ public:
     {
         previousSink = SetReportSink(CaptureFirstReport);
         ctx.sink = CaptureFirstReport;
+        ctx.clock = GradeClock;
         if (TimeoutMs > 0)
             ctx.watch = EvaluationWatch{PollTimeout, nullptr};
     }
@@ -639,10 +647,12 @@ static std::string WriteWorldFor(const std::string& student, mode_t studentMode,
     return "";
 }
 
-// The time of the translation's limit, read from the steady clock, in
-// milliseconds.
+// The time of the translation's limit, read from the grading's clock (the
+// steady clock, unless a test drives its own), in milliseconds.
 static double ClockMs()
 {
+    if (GradeClock)
+        return GradeClock();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -795,12 +805,14 @@ static PairVerdict DecidePairNow(const PairTask& task)
         return verdict;
     const EvaluationWatch watch = {PollSearch, nullptr};
     WorldSearchResult result;
+    WorldSearchSettings settings;
+    settings.clock = GradeClock;
     Cell empty[GRID_CELLS] = {};
     PairLimitMs = TimeoutMs;
     PairStartMs = ClockMs();
     for (int studentTrue = 1; studentTrue >= 0 && verdict.outcome == WORLD_NONE; studentTrue--) {
         WorldGoal goals[2] = {{task.studentText.c_str(), studentTrue}, {task.keyText.c_str(), 1 - studentTrue}};
-        verdict.outcome = FindNearestWorld(empty, goals, 2, &watch, &result);
+        verdict.outcome = FindNearestWorld(empty, goals, 2, &watch, &result, settings);
         verdict.studentTrue = studentTrue;
         if ((verdict.outcome == WORLD_NONE || verdict.outcome == WORLD_FOUND) && PairOutOfTime())
             verdict.outcome = WORLD_STOPPED;

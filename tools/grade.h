@@ -20,9 +20,11 @@
 // grid), one after the other; nothing here shows a window.
 #pragma once
 
+
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "core/world.h"
 
 enum GradeMode : int {
@@ -182,6 +184,9 @@ std::string FormatGradeCsv(const std::vector<StudentGrade>& students, const std:
 // An item stopped by it is undecided. 0: no limit.
 constexpr int GRADE_DEFAULT_TIMEOUT_MS = 10000;
 void SetGradeTimeout(int milliseconds); // GRADE_DEFAULT_TIMEOUT_MS until set
+// Where the time of the inspections and of the translation's limit comes
+// from; empty (until set): the steady clock.
+void SetGradeClock(const EvaluationClock& clock);
 
 // Where GRADE_TRANSLATION writes the distinguishing worlds; null: beside
 // each student's file.

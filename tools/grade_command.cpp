@@ -343,13 +343,14 @@ static int WriteCsvFile(const char* path, const std::string& csv, int force, FIL
     return 0;
 }
 
-int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
+int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err, const EvaluationClock& clock)
 {
     GradeOptions options;
     if (!ReadOptions(argc, argv, &options, err))
         return 2;
     GradeMode mode = options.world ? GRADE_WORLD : options.translation ? GRADE_TRANSLATION : GRADE_ALL_TRUE;
     SetGradeTimeout(options.timeoutMs);
+    SetGradeClock(clock);
     SetGradeWorldsFolder(options.worlds);
     SetGradeFollowLinks(options.followLinks);
 
@@ -363,6 +364,7 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
         if (!loaded) {
             fprintf(err, "quillo-check: answer key %s: %s; nothing graded\n", options.key, problem.c_str());
             SetGradeTimeout(GRADE_DEFAULT_TIMEOUT_MS);
+            SetGradeClock(EvaluationClock());
             SetGradeWorldsFolder(nullptr);
             SetGradeFollowLinks(0);
             return 2;
@@ -390,6 +392,7 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
             }
     }
     SetGradeTimeout(GRADE_DEFAULT_TIMEOUT_MS);
+    SetGradeClock(EvaluationClock());
     SetGradeWorldsFolder(nullptr);
     SetGradeFollowLinks(0);
 

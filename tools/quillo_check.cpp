@@ -128,7 +128,8 @@ static void DropReport(int, const char*) {}
 
 // --find-world: loads FILE, hands its sentence lines to the world engine and
 // writes the world found; timeoutMs 0: no limit. Returns the exit status.
-static int FindWorldCommand(const char* path, const char* output, int force, int timeoutMs, FILE* out, FILE* err)
+static int FindWorldCommand(const char* path, const char* output, int force, int timeoutMs,
+                            const EvaluationClock& clock, FILE* out, FILE* err)
 {
     // Said before the search, which may take long, rather than after it;
     // the writer refuses a file made meanwhile all the same.
@@ -160,8 +161,10 @@ static int FindWorldCommand(const char* path, const char* output, int force, int
     }
     const EvaluationWatch watch = TimeoutWatch(timeoutMs);
     WorldSearchResult result;
+    WorldSearchSettings settings;
+    settings.clock = clock;
     switch (FindNearestWorld(world.cells, goals.data(), (int)goals.size(), timeoutMs > 0 ? &watch : nullptr,
-                             &result)) {
+                             &result, settings)) {
     case WORLD_FOUND: {
         break;
     }
@@ -203,7 +206,7 @@ static int FindWorldCommand(const char* path, const char* output, int force, int
     return 0;
 }
 
-int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
+int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err, const EvaluationClock& clock)
 {
     int first = 1, timed = 0;
     int timeoutMs = DEFAULT_LINE_TIMEOUT_MS; // --timeout's, 0 for no limit
@@ -213,7 +216,7 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
         return 0;
     }
     if (IsGradeCommand(argc, argv))
-        return RunGradeCommand(argc, argv, out, err);
+        return RunGradeCommand(argc, argv, out, err, clock);
     if (first < argc && strcmp(argv[first], "--timeout") == 0) {
         if (first + 1 >= argc || !ReadTimeout(argv[first + 1], &timeoutMs)) {
             fputs("quillo-check: --timeout needs a number of seconds (0 for no limit)\n"
@@ -239,7 +242,7 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
                   "Try 'quillo-check --help'.\n", err);
             return 2;
         }
-        int status = FindWorldCommand(argv[first + 1], output, force, timed ? timeoutMs : 0, out, err);
+        int status = FindWorldCommand(argv[first + 1], output, force, timed ? timeoutMs : 0, clock, out, err);
         if (fflush(out) != 0) {
             fputs("quillo-check: cannot write the results\n", err);
             return 2;
@@ -253,6 +256,7 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
         }
         int status = 0;
         EvalContext ctx;
+        ctx.clock = clock;
         for (int i = first + 1; i < argc; i++)
             if (!ExplainSemFile(ctx, argv[i], out, err))
                 status = 2;
@@ -274,6 +278,7 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
     }
     // Every line is timed unless --timeout 0 said otherwise.
     EvalContext ctx;
+    ctx.clock = clock;
     if (timeoutMs > 0)
         ctx.watch = TimeoutWatch(timeoutMs);
     int status = 0;
