@@ -119,7 +119,7 @@ int Hunt(unsigned long long seed, int count, int objects)
     };
     std::vector<Found> found;
     Random random = {seed};
-    FillSuiteBoard(objects);
+    FillSuiteBoard(objects, Bench.world);
     for (int i = 0; i < count; i++) {
         int quantifiers = 3 + (int)random.Next(3);
         int connectives = 4 + (int)random.Next(22);
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
         if (only != nullptr && strcmp(only, s.name) != 0)
             continue;
         for (int objects : {8, 16, 64}) {
-            FillSuiteBoard(objects);
+            FillSuiteBoard(objects, Bench.world);
             FormulaNode* tree = ParseSentence(Cp949(s.line));
             if (tree == nullptr) {
                 printf("%-22s not a sentence\n", s.name);

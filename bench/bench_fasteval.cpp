@@ -181,7 +181,7 @@ std::map<std::string, double> RunNltk(int seconds, const char* only)
     if (file == nullptr)
         return times;
     for (int board : {FULL_BOARD, PLAIN_BOARD}) {
-        FillSuiteBoard(board);
+        FillSuiteBoard(board, Bench.world);
         WriteNltkWorld(file, board);
         for (const FastEvalSentence& s : FASTEVAL_SUITE) {
             if (only != nullptr && strcmp(only, s.name) != 0)
@@ -256,9 +256,9 @@ int main(int argc, char** argv)
             continue;
         int board = s.depth <= 4 ? FULL_BOARD : PLAIN_BOARD;
         int plainValue, fastValue, fullValue;
-        FillSuiteBoard(FULL_BOARD);
+        FillSuiteBoard(FULL_BOARD, Bench.world);
         double full = TimeInspection(s.line, &fullValue);
-        FillSuiteBoard(board);
+        FillSuiteBoard(board, Bench.world);
         double plain = TimeEvaluation(PlainEvaluation, s.line, &plainValue);
         double fast = TimeEvaluation(FastEvaluation, s.line, &fastValue);
         if (plainValue != fastValue)

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         if ((only != nullptr && e.name != only) || e.depth > maxDepth)
             continue;
         int objects = e.depth <= 4 ? FULL_BOARD : deepBoard;
-        FillSuiteBoard(objects);
+        FillSuiteBoard(objects, Bench.world);
         int truth = 0;
         double inspect = InspectionMs(e.line.c_str(), &truth);
         for (int claim = 1; claim >= 0; claim--) {

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
         StopAfterMs = set.stopMs;
         EvaluationWatch watch = {PollLimit, nullptr};
         for (int i = 0; i < set.count; i++) {
-            std::vector<std::string> names = RandomBoard(&random, BOARDS, 2 + (int)random.Next(12));
+            std::vector<std::string> names = RandomBoard(&random, BOARDS, 2 + (int)random.Next(12), Bench.world.cells);
             int size = 1 + (int)random.Next(6);
             int quantifiers = set.quantifiers == 4 ? 4 : 1 + (int)random.Next(3);
             std::string line = Cp949(RandomSentence(&random, SENTENCES, names, quantifiers, size));

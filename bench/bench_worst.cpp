@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     SetReportSink(Ignore);
     static const EvaluationWatch WATCH = {StopAtCap, nullptr};
     SetEvaluationWatch(&WATCH);
-    FillSuiteBoard(FULL_BOARD);
+    FillSuiteBoard(FULL_BOARD, Bench.world);
     printf("One fast evaluation on %d objects (median of up to %d runs), stopped after %.0f s.\n\n", FULL_BOARD,
            MOST_RUNS, CapMs / 1000.0);
     printf("%-22s %6s %5s %12s %12s\n", "sentence", "tokens", "true", "ms", "steps");

@@ -20,7 +20,6 @@
 // grid), one after the other; nothing here shows a window.
 #pragma once
 
-
 #include <string>
 #include <vector>
 
