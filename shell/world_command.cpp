@@ -186,7 +186,7 @@ void RunFindWorldCommand(WindowHandle main, int allTrue)
     static WorldSearchResult found; // large; one search at a time
     found = WorldSearchResult{};
     // The search's time is the document's clock, as an inspection's is.
-    WorldSearchSettings settings;
+    WorldSearchSettings settings = WindowWorldSearchSettings();
     settings.clock = DocumentContext().clock;
     FindNearestWorld(given, goals.data(), (int)goals.size(), WorldSearchWatch(), &found, settings);
     // A fatal report meanwhile may have closed the program.
@@ -194,6 +194,12 @@ void RunFindWorldCommand(WindowHandle main, int allTrue)
         return;
     Report(main, found, allTrue, wanted, lines);
     FocusEditor();
+}
+
+WorldSearchSettings& WindowWorldSearchSettings()
+{
+    static WorldSearchSettings settings;
+    return settings;
 }
 
 void EndProposal(int keep)

@@ -20,7 +20,6 @@
 // grid), one after the other; nothing here shows a window.
 #pragma once
 
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,7 +106,7 @@ int LoadAnswerKey(GradeRun& run, const char* path, GradeMode mode, AnswerKey* ke
 
 // Grades the student's file at path. key is used by GRADE_WORLD and
 // GRADE_TRANSLATION. For GRADE_TRANSLATION the distinguishing worlds are
-// written into the folder set by SetGradeWorldsFolder, or beside the
+// written into the run's worlds folder (--worlds), or beside the
 // student's file, as NAME-N.sem for line N of NAME.sem. A file already
 // there is replaced only when it is the world of the same two lines (an
 // earlier run's); else the world goes to NAME-N (2).sem, NAME-N (3).sem...,

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/inspect.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
@@ -31,6 +31,7 @@
 #include "support/scratch_folder.h"
 #include "tools/csv_writer.h"
 #include "tools/normal_form.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -188,10 +189,10 @@ void DropReport(int, const char*) {}
 int LinesDifferIn(const std::string& path)
 {
     ReportSink previous = SetReportSink(DropReport);
-    ClearGrid();
+    ClearGrid(TestContext().world);
     InspectionResult first = {0, 0, 0}, second = {0, 0, 0};
-    int differ = LoadSemFile(path.c_str()) && LastSemLoadOutcome() == SEM_LOADED && FormulaLines.count == 2 &&
-                 InspectLine(FormulaLines.lines[0], &first) && InspectLine(FormulaLines.lines[1], &second) &&
+    int differ = LoadSemFile(TestContext().world, path.c_str()) && LastSemLoadOutcome() == SEM_LOADED && FormulaLines.count == 2 &&
+                 InspectLine(TestContext(), FormulaLines.lines[0], &first) && InspectLine(TestContext(), FormulaLines.lines[1], &second) &&
                  first.sentence && second.sentence && first.isTrue != second.isTrue;
     SetReportSink(previous);
     return differ;
