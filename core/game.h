@@ -70,7 +70,7 @@ inline GameSide OtherSide(GameSide side) { return side == GAME_STUDENT ? GAME_QU
 // What StartLine returns.
 enum GameStartResult : int {
     GAME_STARTED = 1,          // the game is in play (or already over: an atomic sentence)
-    GAME_REPORTED = 0,         // the line was refused and the reason reported through MyError
+    GAME_REPORTED = 0,         // the line was refused and the reason reported through the context
                                // (empty line, no symbol, a name not in the world, a name twice)
     GAME_NOT_WELL_FORMED = -1, // the line is no formula (nothing reported)
     GAME_NOT_SENTENCE = -2,    // a formula with free variables (nothing reported)

@@ -16,8 +16,9 @@
 //     document of its own (the student's line and the key's), for the
 //     student to open.
 //
-// The documents are read into the one document of the process (lines and
-// grid), one after the other; nothing here shows a window.
+// The documents are read one after the other, their lines into the one
+// document of the process and their grids into evaluation contexts of the
+// grading's own; nothing here shows a window.
 #pragma once
 
 #include <memory>
