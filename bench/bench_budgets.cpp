@@ -29,14 +29,18 @@
 #include "tests/corpus/budget_suite.h"
 #include "tests/corpus/fasteval_suite.h"
 #include "tests/support/random_corpus.h"
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "tests/support/cp949.h"
+
+// The bench's own evaluation context: its board, watch and sink.
+static EvalContext Bench;
 
 namespace {
 
@@ -60,10 +64,10 @@ double Seconds(std::chrono::steady_clock::time_point from)
 FormulaNode* ParseSentence(const std::string& line)
 {
     TokenList list;
-    int count = Lex(line.c_str(), &list);
-    if (count <= 0 || !BindConstants(list.tokens, count))
+    int count = Lex(Bench, line.c_str(), &list);
+    if (count <= 0 || !BindConstants(Bench, list.tokens, count))
         return nullptr;
-    FormulaNode* tree = Parse(list.tokens, count);
+    FormulaNode* tree = Parse(Bench, list.tokens, count);
     if (tree != nullptr && FreeVariables(tree) != 0) {
         FreeTree(tree);
         return nullptr;
@@ -74,11 +78,16 @@ FormulaNode* ParseSentence(const std::string& line)
 int PlainEvaluation(const FormulaNode* tree)
 {
     VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-    return SemVal(&assignment, tree);
+    return SemVal(Bench, &assignment, tree);
 }
 
 // Seconds of one evaluation (the least of the runs in MEASURE_S, or one run
 // when it is long), and its value.
+int FastEvaluation(const FormulaNode* tree)
+{
+    return FastSemVal(Bench, tree);
+}
+
 double TimeEvaluation(int (*evaluate)(const FormulaNode*), const FormulaNode* tree, int* value, double measure)
 {
     double least = 1e300;
@@ -119,7 +128,7 @@ int Hunt(unsigned long long seed, int count, int objects)
     };
     std::vector<Found> found;
     Random random = {seed};
-    FillSuiteBoard(objects);
+    FillSuiteBoard(objects, Bench.world);
     for (int i = 0; i < count; i++) {
         int quantifiers = 3 + (int)random.Next(3);
         int connectives = 4 + (int)random.Next(22);
@@ -129,7 +138,7 @@ int Hunt(unsigned long long seed, int count, int objects)
             continue;
         int plainValue, fastValue;
         double plain = TimeEvaluation(PlainEvaluation, tree, &plainValue, 0.002);
-        double fast = TimeEvaluation(FastSemVal, tree, &fastValue, 0.002);
+        double fast = TimeEvaluation(FastEvaluation, tree, &fastValue, 0.002);
         FreeTree(tree);
         if (fastValue != EVALUATION_STOPPED && fastValue != plainValue)
             printf("DISAGREE %d: %s\n", i, line.c_str());
@@ -150,8 +159,7 @@ int Hunt(unsigned long long seed, int count, int objects)
 int main(int argc, char** argv)
 {
     SetReportSink(Ignore);
-    static const EvaluationWatch WATCH = {StopAtCap, nullptr};
-    SetEvaluationWatch(&WATCH);
+    Bench.watch = EvaluationWatch{StopAtCap, nullptr};
     const char* only = nullptr;
     if (argc >= 4 && strcmp(argv[1], "--hunt") == 0)
         return Hunt(strtoull(argv[2], nullptr, 10), atoi(argv[3]), argc >= 5 ? atoi(argv[4]) : 12);
@@ -174,7 +182,7 @@ int main(int argc, char** argv)
         if (only != nullptr && strcmp(only, s.name) != 0)
             continue;
         for (int objects : {8, 16, 64}) {
-            FillSuiteBoard(objects);
+            FillSuiteBoard(objects, Bench.world);
             FormulaNode* tree = ParseSentence(Cp949(s.line));
             if (tree == nullptr) {
                 printf("%-22s not a sentence\n", s.name);
@@ -183,12 +191,12 @@ int main(int argc, char** argv)
             }
             int plainValue, fastValue;
             double plain = TimeEvaluation(PlainEvaluation, tree, &plainValue, MEASURE_S);
-            double fast = TimeEvaluation(FastSemVal, tree, &fastValue, MEASURE_S);
+            double fast = TimeEvaluation(FastEvaluation, tree, &fastValue, MEASURE_S);
             const FastPrepareStats chosen = FastEvalLastPrepare;
             // The preparation in full, SemVal not tried first.
             FastEvalPlainCalls = 0;
             int fullValue;
-            TimeEvaluation(FastSemVal, tree, &fullValue, 0.02);
+            TimeEvaluation(FastEvaluation, tree, &fullValue, 0.02);
             FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
             const double prepare = FastEvalLastPrepare.prepareMs / 1000;
             const FastPrepareStats full = FastEvalLastPrepare;

@@ -19,13 +19,17 @@
 
 #include "tests/corpus/fasteval_suite.h"
 #include "tests/corpus/worst_suite.h"
+#include "core/context.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "tests/support/cp949.h"
+
+// The bench's own evaluation context: its board, watch and sink.
+static EvalContext Bench;
 
 namespace {
 
@@ -63,9 +67,8 @@ int main(int argc, char** argv)
         }
     }
     SetReportSink(Ignore);
-    static const EvaluationWatch WATCH = {StopAtCap, nullptr};
-    SetEvaluationWatch(&WATCH);
-    FillSuiteBoard(FULL_BOARD);
+    Bench.watch = EvaluationWatch{StopAtCap, nullptr};
+    FillSuiteBoard(FULL_BOARD, Bench.world);
     printf("One fast evaluation on %d objects (median of up to %d runs), stopped after %.0f s.\n\n", FULL_BOARD,
            MOST_RUNS, CapMs / 1000.0);
     printf("%-22s %6s %5s %12s %12s\n", "sentence", "tokens", "true", "ms", "steps");
@@ -77,8 +80,8 @@ int main(int argc, char** argv)
             continue;
         std::string line = Cp949(s.line);
         TokenList list;
-        int count = Lex(line.c_str(), &list);
-        FormulaNode* tree = count > 0 && BindConstants(list.tokens, count) ? Parse(list.tokens, count) : nullptr;
+        int count = Lex(Bench, line.c_str(), &list);
+        FormulaNode* tree = count > 0 && BindConstants(Bench, list.tokens, count) ? Parse(Bench, list.tokens, count) : nullptr;
         if (tree == nullptr || FreeVariables(tree) != 0) {
             printf("%-22s not a sentence\n", s.name);
             bad++;
@@ -91,7 +94,7 @@ int main(int argc, char** argv)
         auto start = std::chrono::steady_clock::now();
         do {
             auto one = std::chrono::steady_clock::now();
-            value = FastSemVal(tree);
+            value = FastSemVal(Bench, tree);
             times.push_back(Seconds(one));
             if (times.size() == 1)
                 steps = FastEvalSteps - steps;

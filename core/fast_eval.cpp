@@ -58,7 +58,8 @@
 // plain SemVal (evaluator.cpp), the reference that the tests compare with.
 //
 // The stages are files of their own (see fast_eval_internal.h); this one
-// holds the entry points: the watch, the clock, the preparation of a
+// holds the entry points: taking the context's world, watch and clock, the
+// preparation of a
 // sentence (rewriting, the plain try, planning), FastSemVal and
 // ExplainFastSemVal (whose printer is fast_eval_explain.cpp).
 #include "core/fast_eval_internal.h"
@@ -85,27 +86,13 @@ using namespace fasteval;
 // Entry points
 // ---------------------------------------------------------------------------
 
-EvaluationWatch SetEvaluationWatch(const EvaluationWatch* watch)
-{
-    EvaluationWatch previous = E.watch;
-    E.watch = watch != nullptr ? *watch : EvaluationWatch{nullptr, nullptr};
-    return previous;
-}
-
-EvaluationClock SetEvaluationClock(EvaluationClock clock)
-{
-    EvaluationClock previous = E.clock;
-    E.clock = clock;
-    return previous;
-}
-
 // SemVal itself, with every variable unassigned.
-static int PlainValue(const FormulaNode* root)
+static int PlainValue(EvalContext& ctx, const FormulaNode* root)
 {
     VariableAssignment assignment;
     for (int v = 0; v < VARIABLE_COUNT; v++)
         assignment.slot[v] = NO_CELL;
-    return SemVal(&assignment, root);
+    return SemVal(ctx, &assignment, root);
 }
 
 // Whether SemVal evaluates the formula at node without a report: its
@@ -128,7 +115,7 @@ static int PlainTakes(const FormulaNode* node, unsigned bound)
                 if (!(bound & (1u << leaf->symbol)))
                     return 0;
             } else if (leaf->symbol >= SYM_A && leaf->symbol <= SYM_C9) {
-                CellIndex c = ConstantBinding[ConstantLabel(leaf->symbol)];
+                CellIndex c = E.binding[ConstantLabel(leaf->symbol)];
                 if (c < 0 || c >= GRID_CELLS || E.kind[c] < 1 || E.kind[c] > KIND_MAX)
                     return 0;
             } else {
@@ -177,18 +164,19 @@ static int PlainTakes(const FormulaNode* node, unsigned bound)
     Plain.tried = 1;
     if (!PlainTakes(Plain.root, 0))
         return;
-    const SemValBound outer = SemValLimit;
-    const unsigned long long before = SemValCalls;
-    SemValLimit.until = std::min(outer.until, before + FastEvalPlainCalls);
-    SemValLimit.spent = 0;
-    const int value = PlainValue(Plain.root);
-    const int spent = SemValLimit.spent;
-    SemValLimit = outer;
+    EvalContext& ctx = *E.ctx;
+    const SemValBound outer = ctx.semValLimit;
+    const unsigned long long before = ctx.semValCalls;
+    ctx.semValLimit.until = std::min(outer.until, before + FastEvalPlainCalls);
+    ctx.semValLimit.spent = 0;
+    const int value = PlainValue(ctx, Plain.root);
+    const int spent = ctx.semValLimit.spent;
+    ctx.semValLimit = outer;
     if (spent) { // the calls that end the loops at once are not counted
         Plain.calls = (long)FastEvalPlainCalls;
         return;
     }
-    Plain.calls = (long)(SemValCalls - before);
+    Plain.calls = (long)(ctx.semValCalls - before);
     Plain.decided = 1;
     Plain.value = value;
     Plain.grown = GROWTH_MOST - E.growth;
@@ -367,19 +355,31 @@ static int Prepare(const FormulaNode* root)
     return top;
 }
 
-int FastSemVal(const FormulaNode* root)
+// Takes the context's world, watch and clock for the evaluation to come.
+static void Enter(EvalContext& ctx)
+{
+    E.ctx = &ctx;
+    E.world = ctx.world.cells;
+    E.occupied = &ctx.occupied;
+    E.binding = ctx.binding;
+    E.watch = ctx.watch;
+    E.clock = ctx.clock;
+}
+
+int FastSemVal(EvalContext& ctx, const FormulaNode* root)
 {
     if (root == nullptr)
         return 0;
+    Enter(ctx);
     MakePositionTables();
-    if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
-        return PlainValue(root);
+    if (E.occupied->count <= 0 || E.occupied->count > GRID_CELLS || !WorldRead())
+        return PlainValue(ctx, root);
     int top = Prepare(root);
     Plain.root = nullptr;
     if (top == PREPARE_DECIDED)
         return Plain.value;
     if (top < 0)
-        return PlainValue(root);
+        return PlainValue(ctx, root);
     for (int v = 0; v < MAX_FAST_VARIABLES; v++)
         E.value[v] = E.cells[0]; // every id is bound by a loop before it is read
     for (int k = 0; k < E.derivedCount; k++)
@@ -395,12 +395,13 @@ int FastSemVal(const FormulaNode* root)
     return E.stopped ? EVALUATION_STOPPED : value;
 }
 
-std::string ExplainFastSemVal(const FormulaNode* root)
+std::string ExplainFastSemVal(EvalContext& ctx, const FormulaNode* root)
 {
     if (root == nullptr)
         return std::string();
+    Enter(ctx);
     MakePositionTables();
-    if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
+    if (E.occupied->count <= 0 || E.occupied->count > GRID_CELLS || !WorldRead())
         return "plan: SemVal, object by object (the world has no objects)\n";
     int top = Prepare(root);
     Plain.root = nullptr;

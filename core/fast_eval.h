@@ -1,50 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The fast evaluator: whether a sentence is true in the current RurAvezo, with
+// The fast evaluator: whether a sentence is true in the context's world, with
 // the same answer as the plain SemVal but without trying every object for
-// every quantifier one by one. It reads the world, ConstantBinding and
-// OccupiedCells (rebuilt by BindConstants) and never changes them.
+// every quantifier one by one. It reads the context's world, binding and
+// occupied cells (rebuilt by BindConstants) and never changes them.
 //
 // A long evaluation can be watched and stopped: the evaluator calls the
 // watch's poll now and then with the time since it began, and stops when it
 // says so. This file holds no window code; the window program and the
-// checker install their own watch.
+// checker set their own watch in their context.
 #pragma once
 
 #include <string>
 
+#include "core/context.h"
 #include "core/parser.h"
 
 // What FastSemVal returns when the watch stopped the evaluation.
 constexpr int EVALUATION_STOPPED = -1;
 
-// A watch over long evaluations. poll is called every few thousand steps with
-// the milliseconds since the evaluation began and returns 1 to stop it, 0 to
-// go on. done is called once at the end of every evaluation that called poll
-// at least once, however it ended. Either may be null.
-struct EvaluationWatch {
-    int (*poll)(int elapsedMs);
-    void (*done)();
-};
+// The watch and the clock are the context's (context.h): FastSemVal takes
+// them from the context it is given, at its start.
 
-// Installs the watch (null: none); returns the previous one. The record is
-// copied.
-EvaluationWatch SetEvaluationWatch(const EvaluationWatch* watch);
-
-// Where the watch's time comes from: milliseconds (fractions allowed) since
-// any fixed moment, never running backwards. It is read when an evaluation
-// begins and at each poll. The standard library's steady clock unless a test
-// installs its own, to decide itself how much time each poll finds passed.
-typedef double (*EvaluationClock)();
-
-// Installs the clock (null: the steady clock); returns the previous one.
-EvaluationClock SetEvaluationClock(EvaluationClock clock);
-
-// The truth of the sentence at root in the current world: 1 true, 0 false, or
+// The truth of the sentence at root in the context's world: 1 true, 0 false, or
 // EVALUATION_STOPPED when the watch stopped it. Always the value that SemVal
 // gives with every variable unassigned. A tree that is no sentence over the
 // world's names, or a world without objects, is handed to SemVal itself, which
 // then reports what it reports.
-int FastSemVal(const FormulaNode* root);
+int FastSemVal(EvalContext& ctx, const FormulaNode* root);
 
 // Evaluation steps (quantifier bodies tried) since the start of the run.
 extern unsigned long long FastEvalSteps;
@@ -137,6 +119,6 @@ extern FastPrepareStats FastEvalLastPrepare;
 // a set over which variable (its vector variable), how its own variable is
 // tried, whether it is remembered and by which variables (copies that share
 // one memo name the same number), and which blocks are searched. A sentence
-// that SemVal evaluates gives one line saying so. Reads the current world
+// that SemVal evaluates gives one line saying so. Reads the context's world
 // as FastSemVal does; changes FastEvalLastPrepare as a preparation does.
-std::string ExplainFastSemVal(const FormulaNode* root);
+std::string ExplainFastSemVal(EvalContext& ctx, const FormulaNode* root);

@@ -30,7 +30,7 @@ static std::string TermText(int term)
         return VariableName(term);
     const CellIndex cell = TermCell(term);
     for (int symbol = SYM_A; symbol <= SYM_C9; symbol++)
-        if (ConstantBinding[ConstantLabel(symbol)] == cell)
+        if (E.binding[ConstantLabel(symbol)] == cell)
             return SymbolTable[symbol].text;
     return "#" + std::to_string(cell); // a cell no name is bound to: not made by Compile
 }

@@ -29,6 +29,10 @@
 #include "core/symbols.h"
 #include "core/world.h"
 
+// The fast evaluator's state that a context owns (context.h); its working
+// state is still the file-scope E, Plain and T below.
+struct FastEvalState {};
+
 namespace fasteval {
 
 // ---------------------------------------------------------------------------
@@ -257,16 +261,20 @@ struct FastState {
     int widestJunction;           // operands of the widest ∧ or ∨ made
     int shared;                   // they ran: a node may have several parents (see Unshare)
     CellIndex value[MAX_FAST_VARIABLES]; // while evaluating: the cell each bound id denotes
-    uint64_t domain;              // the cells of OccupiedCells
+    uint64_t domain;              // the cells of the occupied cells
     int count;                    // how many objects
-    CellIndex cells[GRID_CELLS];  // the objects, in the order of OccupiedCells
+    CellIndex cells[GRID_CELLS];  // the objects, in the order of the occupied cells
     int position[GRID_CELLS];     // a cell's place in cells, for memo keys
     ObjectKind kind[GRID_CELLS];  // the kind standing on each cell
     uint64_t unary[SYMBOL_COUNT]; // one-place predicates: the cells they hold of
     uint64_t sizeBelow[3];        // cells whose size rank is below r (larger objects)
     uint64_t sizeAbove[3];        // cells whose size rank is above r (smaller objects)
-    EvaluationWatch watch;        // installed by SetEvaluationWatch
-    EvaluationClock clock;        // installed by SetEvaluationClock; null: SteadyMilliseconds
+    EvaluationWatch watch;        // the context's, copied at entry
+    EvaluationClock clock;        // the context's, copied at entry; empty: SteadyMilliseconds
+    const Cell* world;            // the context's world, set at entry
+    const OccupiedCellList* occupied; // the context's occupied cells, set at entry
+    const CellIndex* binding;     // the context's binding of the names, set at entry
+    EvalContext* ctx;             // the entry's context, for the calls of SemVal
     double start;                 // the clock when the evaluation began
     int polled;                   // the watch has been asked during this evaluation
     int stopped;                  // the watch said stop: every loop unwinds
@@ -350,7 +358,7 @@ static inline uint64_t AtomMask(const FastNode& node, int vector)
 
 static inline double ReadClock()
 {
-    return E.clock != nullptr ? E.clock() : SteadyMilliseconds();
+    return E.clock ? E.clock() : SteadyMilliseconds();
 }
 
 // Counts a step; asks the watch every POLL_EVERY steps. 1 once it said stop.

@@ -879,7 +879,7 @@ int Compile(const FormulaNode* node, int positive)
                 n.terms[i] = id;
                 n.freeVars |= 1ull << id;
             } else if (leaf->symbol >= SYM_A && leaf->symbol <= SYM_C9) {
-                CellIndex c = ConstantBinding[ConstantLabel(leaf->symbol)];
+                CellIndex c = E.binding[ConstantLabel(leaf->symbol)];
                 if (c < 0 || c >= GRID_CELLS || E.kind[c] < 1 || E.kind[c] > KIND_MAX)
                     return -1;
                 n.terms[i] = ConstantTerm(c);

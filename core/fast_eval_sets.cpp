@@ -60,17 +60,17 @@ void MakePositionTables()
 static int ReadWorld()
 {
     E.domain = 0;
-    E.count = OccupiedCells.count;
+    E.count = E.occupied->count;
     for (int p = SYM_EQUAL; p <= SYM_BETWEEN; p++)
         E.unary[p] = 0;
     for (int r = 0; r < 3; r++)
         E.sizeBelow[r] = E.sizeAbove[r] = 0;
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        E.kind[c] = RurAvezo[c].kind;
+        E.kind[c] = E.world[c].kind;
         E.position[c] = 0;
     }
     for (int i = 0; i < E.count; i++) {
-        CellIndex c = OccupiedCells.cells[i];
+        CellIndex c = E.occupied->cells[i];
         if (c < 0 || c >= GRID_CELLS || E.kind[c] < 1 || E.kind[c] > KIND_MAX)
             return 0;
         E.cells[i] = c;
@@ -106,13 +106,13 @@ static struct {
 // ReadWorld's answer, reading the world only when it is not the one read last.
 int WorldRead()
 {
-    const size_t occupiedBytes = sizeof(int) + sizeof(CellIndex) * (size_t)OccupiedCells.count;
-    if (LastWorld.valid && LastWorld.occupied.count == OccupiedCells.count &&
-        memcmp(LastWorld.cells, RurAvezo, sizeof LastWorld.cells) == 0 &&
-        memcmp(&LastWorld.occupied, &OccupiedCells, occupiedBytes) == 0)
+    const size_t occupiedBytes = sizeof(int) + sizeof(CellIndex) * (size_t)E.occupied->count;
+    if (LastWorld.valid && LastWorld.occupied.count == E.occupied->count &&
+        memcmp(LastWorld.cells, E.world, sizeof LastWorld.cells) == 0 &&
+        memcmp(&LastWorld.occupied, E.occupied, occupiedBytes) == 0)
         return LastWorld.readable;
-    memcpy(LastWorld.cells, RurAvezo, sizeof LastWorld.cells);
-    memcpy(&LastWorld.occupied, &OccupiedCells, occupiedBytes);
+    memcpy(LastWorld.cells, E.world, sizeof LastWorld.cells);
+    memcpy(&LastWorld.occupied, E.occupied, occupiedBytes);
     LastWorld.readable = ReadWorld();
     LastWorld.valid = 1;
     return LastWorld.readable;

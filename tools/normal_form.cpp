@@ -9,7 +9,7 @@
 #include "core/lexer.h"
 #include "core/normal_form.h"
 #include "core/parser.h"
-#include "core/report.h"
+#include "core/context.h"
 
 namespace {
 
@@ -29,17 +29,14 @@ NormalFormRules GradingRules()
     return rules;
 }
 
-void DropReport(int, const char*) {}
-
 } // namespace
 
 std::string SentenceNormalForm(const char* text)
 {
     TokenList list;
-    ReportSink previous = SetReportSink(DropReport);
-    int count = Lex(text, &list);
-    FormulaNode* tree = count > 0 ? Parse(list.tokens, count) : nullptr;
-    SetReportSink(previous);
+    EvalContext quiet; // no sink: a line that is no formula is reported nowhere
+    int count = Lex(quiet, text, &list);
+    FormulaNode* tree = count > 0 ? Parse(quiet, list.tokens, count) : nullptr;
     if (tree == nullptr)
         return "";
     NormalForm form(GradingRules());

@@ -602,18 +602,15 @@ z3::expr Encoder::Formula(int index, const int* chosen)
     return value;
 }
 
-// Reports are dropped while the engine lexes its goals: a goal that is no
-// sentence is the caller's to name.
-void DropReport(int, const char*) {}
-
+// The engine lexes its goals in a context of its own without a sink, so
+// that reports are dropped: a goal that is no sentence is the caller's to name.
 FormulaNode* ParseSentence(const char* text, TokenList* list)
 {
-    ReportSink previous = SetReportSink(DropReport);
-    int count = Lex(text, list);
-    SetReportSink(previous);
+    EvalContext quiet;
+    int count = Lex(quiet, text, list);
     if (count <= 0)
         return nullptr;
-    FormulaNode* tree = Parse(list->tokens, count);
+    FormulaNode* tree = Parse(quiet, list->tokens, count);
     if (tree != nullptr && FreeVariables(tree) != 0) {
         FreeTree(tree);
         return nullptr;
@@ -647,8 +644,6 @@ struct SolverAnswer {
 constexpr unsigned long long FINER_BASE_WORK = 3000000;
 constexpr double FINER_SHARE = 0.25;
 constexpr unsigned long long FINER_MOST_WORK = 14000000;
-
-unsigned long long FinerWorkSet = 0; // SetFinerSearchWork's, 0 for the share above
 
 // The solver's resource count so far (the context's, over all its checks).
 unsigned long long WorkCount(z3::solver& solver)
@@ -814,9 +809,11 @@ void NarrowToCore(z3::context& ctx, const std::vector<ParsedGoal>& goals, const 
 // proof. (Z3's optimiser is not used: on some of these problems Z3 4.8.12's
 // optimiser returns a board with more changes than the least.) Each bound is
 // asked inside a scope of its own, so that the one proved impossible is
-// taken back and the finer descent starts from the least number of squares.
+// taken back and the finer descent starts from the least number of squares,
+// with finerWork for its share (0: the program's own, FINER_* above).
 void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& goals,
-           const std::vector<int>& usedNames, const std::atomic<int>& stop, SolverAnswer* answer)
+           const std::vector<int>& usedNames, unsigned long long finerWork, const std::atomic<int>& stop,
+           SolverAnswer* answer)
 {
     try {
         Parts parts;
@@ -879,7 +876,7 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
             // The last board found is a nearest; now the nearest of those.
             solver.pop();
             unsigned long long budget =
-                FinerWorkSet > 0 ? FinerWorkSet
+                finerWork > 0 ? finerWork
                                  : std::min(FINER_MOST_WORK,
                                             FINER_BASE_WORK + (unsigned long long)(FINER_SHARE * (double)WorkCount(solver)));
             DescendOnProperties(ctx, solver, encoder, changed, (unsigned)changes, budget, model, stop, answer);
@@ -902,62 +899,26 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
     }
 }
 
-// The world's state that an inspection rebuilds, kept to be put back.
-struct SavedWorld {
-    Cell grid[GRID_CELLS];
-    OccupiedCellList occupied;
-    CellIndex binding[LABEL_MAX + 1];
-    SavedWorld()
-    {
-        memcpy(grid, RurAvezo, sizeof grid);
-        occupied = OccupiedCells;
-        memcpy(binding, ConstantBinding, sizeof binding);
-    }
-    ~SavedWorld()
-    {
-        memcpy(RurAvezo, grid, sizeof grid);
-        OccupiedCells = occupied;
-        memcpy(ConstantBinding, binding, sizeof binding);
-    }
-};
-
 // The check of a proposed world by the inspection itself: every goal is a
 // sentence there with its wanted value. 1 when it passes; else 0 with the
 // reason in detail.
 int CheckWorld(const Cell* cells, const WorldGoal* goals, int count, char* detail, size_t capacity)
 {
-    SavedWorld saved;
-    memcpy(RurAvezo, cells, sizeof RurAvezo);
-    ReportSink previous = SetReportSink(DropReport);
+    EvalContext check; // the proposed board; no sink: reports are dropped
+    memcpy(check.world.cells, cells, sizeof check.world.cells);
     int passed = 1;
     for (int i = 0; i < count && passed; i++) {
         InspectionResult result = {0, 0, 0};
-        if (!InspectLine(goals[i].text, &result) || !result.sentence || result.isTrue != (goals[i].wanted != 0)) {
+        if (!InspectLine(check, goals[i].text, &result) || !result.sentence ||
+            result.isTrue != (goals[i].wanted != 0)) {
             snprintf(detail, capacity, "the proposed world fails the inspection of sentence %d", i + 1);
             passed = 0;
         }
     }
-    SetReportSink(previous);
     return passed;
 }
 
 } // namespace
-
-unsigned long long SetFinerSearchWork(unsigned long long work)
-{
-    unsigned long long previous = FinerWorkSet;
-    FinerWorkSet = work;
-    return previous;
-}
-
-static WorldProposalFilter ProposalFilter = nullptr; // SetWorldProposalFilter's
-
-WorldProposalFilter SetWorldProposalFilter(WorldProposalFilter filter)
-{
-    WorldProposalFilter previous = ProposalFilter;
-    ProposalFilter = filter;
-    return previous;
-}
 
 int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS])
 {
@@ -994,9 +955,9 @@ int IsSentenceLine(const char* text)
     return tree != nullptr;
 }
 
-const char* WorldSolverVersion()
+std::string WorldSolverVersion()
 {
-    static char text[40];
+    char text[40];
     unsigned major = 0, minor = 0, build = 0, revision = 0;
     Z3_get_version(&major, &minor, &build, &revision);
     snprintf(text, sizeof text, "Z3 %u.%u.%u", major, minor, build);
@@ -1004,7 +965,8 @@ const char* WorldSolverVersion()
 }
 
 WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoal* goals, int count,
-                                    const EvaluationWatch* watch, WorldSearchResult* result)
+                                    const EvaluationWatch* watch, WorldSearchResult* result,
+                                    const WorldSearchSettings& settings)
 {
     memset(result, 0, sizeof *result);
     std::vector<ParsedGoal> parsed;
@@ -1037,23 +999,22 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     std::atomic<int> stop{0};
     SolverAnswer answer;
     if (watch == nullptr || watch->poll == nullptr) {
-        Solve(ctx, given, parsed, usedNames, stop, &answer);
+        Solve(ctx, given, parsed, usedNames, settings.finerWork, stop, &answer);
     } else {
         std::mutex mutex;
         std::condition_variable finished;
         bool done = false;
         std::thread solver([&]() {
-            Solve(ctx, given, parsed, usedNames, stop, &answer);
+            Solve(ctx, given, parsed, usedNames, settings.finerWork, stop, &answer);
             std::lock_guard<std::mutex> lock(mutex);
             done = true;
             finished.notify_all();
         });
-        // The watch's time is the evaluation's clock, so that a clock that
-        // a test installs drives a search as it drives an inspection.
-        EvaluationClock clock = SetEvaluationClock(nullptr);
-        SetEvaluationClock(clock);
-        auto now = [clock]() {
-            if (clock != nullptr)
+        // The watch's time is the settings' clock, so that a clock that a
+        // test sets drives a search as it drives an inspection.
+        const EvaluationClock& clock = settings.clock;
+        auto now = [&clock]() {
+            if (clock)
                 return clock();
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
@@ -1090,8 +1051,8 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     if (answer.outcome != WORLD_FOUND)
         return result->outcome;
     memcpy(result->cells, answer.cells, sizeof result->cells);
-    if (ProposalFilter != nullptr)
-        ProposalFilter(result->cells);
+    if (settings.proposalFilter != nullptr)
+        settings.proposalFilter(result->cells);
     result->changes = CountChangedSquares(given, result->cells);
     result->properties = CountChangedProperties(given, result->cells);
     result->stopped = answer.stopped;

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/context.h"
 #include "core/lexer.h"
 #include "core/normal_form.h"
 #include "core/parser.h"
@@ -55,8 +56,9 @@ struct Parsed {
     {
         std::string line = Cp949(utf8);
         TokenList list;
-        int count = Lex(line.c_str(), &list);
-        tree = count > 0 ? Parse(list.tokens, count) : nullptr;
+        EvalContext ctx;
+        int count = Lex(ctx, line.c_str(), &list);
+        tree = count > 0 ? Parse(ctx, list.tokens, count) : nullptr;
     }
     ~Parsed() { FreeTree(tree); }
 };

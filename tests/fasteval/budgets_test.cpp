@@ -23,6 +23,7 @@
 #include "support/cp949.h"
 #include "support/random_corpus.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -44,15 +45,15 @@ Evaluated EvaluateLine(const std::string& readable)
     Evaluated e = {0, -2, -2, FastPrepareStats{}};
     const std::string line = Cp949(readable);
     TokenList list;
-    int count = Lex(line.c_str(), &list);
-    if (count <= 0 || !BindConstants(list.tokens, count))
+    int count = Lex(TestContext(), line.c_str(), &list);
+    if (count <= 0 || !BindConstants(TestContext(), list.tokens, count))
         return e; // longer than a line may be: refused with a message
-    FormulaNode* tree = Parse(list.tokens, count);
+    FormulaNode* tree = Parse(TestContext(), list.tokens, count);
     if (tree != nullptr && FreeVariables(tree) == 0) {
         e.sentence = 1;
         VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-        e.plain = SemVal(&assignment, tree);
-        e.fast = FastSemVal(tree);
+        e.plain = SemVal(TestContext(), &assignment, tree);
+        e.fast = FastSemVal(TestContext(), tree);
         e.stats = FastEvalLastPrepare;
     }
     FreeTree(tree);
@@ -79,7 +80,7 @@ std::vector<std::string> BudgetSentences()
 TEST(FastEvalBudgets, EveryBudgetHoldsHoweverTheRewritingsNest)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(8);
+    FillSuiteBoard(8, TestContext().world);
     int sentences = 0, growthSpent = 0, widest = 0;
     long mostCompared = 0;
     for (const std::string& line : BudgetSentences()) {
@@ -119,7 +120,7 @@ TEST(FastEvalBudgets, CopiesThatMakeTheFormulaMuchLargerOrCostlierAreNotKept)
     int kept = 0, dropped = 0;
     const std::vector<std::string> lines = BudgetSentences();
     for (int objects : {8, 16, 64}) {
-        FillSuiteBoard(objects);
+        FillSuiteBoard(objects, TestContext().world);
         for (size_t i = 0; i < (objects == 64 ? std::size(BUDGET_SUITE) : lines.size()); i++) {
             const std::string& line = lines[i];
             Evaluated e = EvaluateLine(line);
@@ -154,7 +155,7 @@ TEST(FastEvalBudgets, CopiesOfOneQuantifiedPartShareOneMemo)
     const BudgetSentence& copied = BUDGET_SUITE[3];
     ASSERT_STREQ(copied.name, "c3_copied_part");
     for (int objects : {8, 16, 64}) {
-        FillSuiteBoard(objects);
+        FillSuiteBoard(objects, TestContext().world);
         Evaluated e = EvaluateLine(copied.line);
         ASSERT_TRUE(e.sentence);
         EXPECT_EQ(e.fast, e.plain) << objects;
@@ -191,7 +192,7 @@ TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuic
         const BudgetSentence* s = std::find_if(std::begin(BUDGET_SUITE), std::end(BUDGET_SUITE),
                                                [&](const BudgetSentence& b) { return std::string(b.name) == c.name; });
         ASSERT_NE(s, std::end(BUDGET_SUITE)) << c.name;
-        FillSuiteBoard(c.objects);
+        FillSuiteBoard(c.objects, TestContext().world);
         Evaluated e = EvaluateLine(s->line);
         ASSERT_TRUE(e.sentence) << c.name;
         EXPECT_EQ(e.fast, e.plain) << c.name << " on " << c.objects;
@@ -207,7 +208,7 @@ TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuic
     }
     int decided = 0, tried = 0;
     for (int objects : {8, 16}) {
-        FillSuiteBoard(objects);
+        FillSuiteBoard(objects, TestContext().world);
         for (const std::string& line : BudgetSentences()) {
             Evaluated e = EvaluateLine(line);
             if (!e.sentence) {

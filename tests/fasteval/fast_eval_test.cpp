@@ -32,6 +32,7 @@
 #include "support/long_sentence.h"
 #include "support/random_corpus.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -58,15 +59,15 @@ BothValues EvaluateBoth(const std::string& line)
 {
     BothValues both = {0, -2, -2};
     TokenList list;
-    int count = Lex(line.c_str(), &list);
-    if (count <= 0 || !BindConstants(list.tokens, count))
+    int count = Lex(TestContext(), line.c_str(), &list);
+    if (count <= 0 || !BindConstants(TestContext(), list.tokens, count))
         return both;
-    FormulaNode* tree = Parse(list.tokens, count);
+    FormulaNode* tree = Parse(TestContext(), list.tokens, count);
     if (tree != nullptr && FreeVariables(tree) == 0) {
         both.sentence = 1;
         VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-        both.plain = SemVal(&assignment, tree);
-        both.fast = FastSemVal(tree);
+        both.plain = SemVal(TestContext(), &assignment, tree);
+        both.fast = FastSemVal(TestContext(), tree);
     }
     FreeTree(tree);
     return both;
@@ -77,9 +78,9 @@ std::string DescribeWorld()
 {
     std::string text;
     for (CellIndex c = 0; c < GRID_CELLS; c++)
-        if (RurAvezo[c].kind != KIND_EMPTY)
+        if (TestContext().world[c].kind != KIND_EMPTY)
             text += " (" + std::to_string(CellColumn(c)) + "," + std::to_string(CellRow(c)) + ")k" +
-                    std::to_string(RurAvezo[c].kind) + "L" + std::to_string(RurAvezo[c].label);
+                    std::to_string(TestContext().world[c].kind) + "L" + std::to_string(TestContext().world[c].label);
     return text;
 }
 
@@ -94,12 +95,12 @@ int TestBoardFor(int depth)
 TEST(FastEval, TheSuiteCoversEveryPredicateAndConnective)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     std::vector<int> seen(SYMBOL_COUNT, 0);
     std::vector<int> depths(7, 0);
     for (const FastEvalSentence& s : FASTEVAL_SUITE) {
         TokenList list;
-        int count = Lex(s.line, &list);
+        int count = Lex(TestContext(), s.line, &list);
         ASSERT_GT(count, 0) << s.name;
         for (int i = 0; i < count; i++)
             seen[list.tokens[i]] = 1;
@@ -112,7 +113,7 @@ TEST(FastEval, TheSuiteCoversEveryPredicateAndConnective)
         ASSERT_LE(s.depth, 6);
         depths[s.depth]++;
         InspectionResult result = {-1, -1, -1};
-        ASSERT_EQ(InspectLine(s.line, &result), 1) << s.name;
+        ASSERT_EQ(InspectLine(TestContext(), s.line, &result), 1) << s.name;
         EXPECT_EQ(result.sentence, 1) << s.name;
     }
     for (int symbol = SYM_EQUAL; symbol <= SYM_EXISTS; symbol++)
@@ -131,7 +132,7 @@ TEST(FastEval, TheSuiteAgreesWithThePlainEvaluation)
     int trueOnes = 0, falseOnes = 0;
     for (const FastEvalSentence& s : FASTEVAL_SUITE) {
         for (int objects : {5, 6, TestBoardFor(s.depth)}) {
-            FillSuiteBoard(objects);
+            FillSuiteBoard(objects, TestContext().world);
             BothValues both = EvaluateBoth(s.line);
             ASSERT_EQ(both.sentence, 1) << s.name;
             EXPECT_EQ(both.fast, both.plain) << s.name << " on " << objects << " objects";
@@ -148,7 +149,7 @@ TEST(FastEval, TheSuiteAgreesWithThePlainEvaluation)
 TEST(FastEval, TheExampleDocumentAgreesWithThePlainEvaluation)
 {
     ReportRecorder recorder;
-    ASSERT_EQ(LoadSemFile(QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1);
+    ASSERT_EQ(LoadSemFile(TestContext().world, QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1);
     ASSERT_EQ(LastSemLoadOutcome(), SEM_LOADED);
     int sentences = 0;
     for (int i = 0; i < FormulaLines.count; i++) {
@@ -158,7 +159,7 @@ TEST(FastEval, TheExampleDocumentAgreesWithThePlainEvaluation)
         std::vector<RecordedReport> plainReports = recorder.reports();
         recorder.clear();
         InspectionResult result = {-1, -1, -1};
-        int inspected = InspectLine(line.c_str(), &result);
+        int inspected = InspectLine(TestContext(), line.c_str(), &result);
         ASSERT_EQ(recorder.reports().size(), plainReports.size()) << Utf8(line);
         if (both.sentence) {
             sentences++;
@@ -180,16 +181,16 @@ struct CaseRow {
 // names a..e, objects separated by ';'.
 void PlaceWorld(const char* text)
 {
-    ClearGrid();
+    ClearGrid(TestContext().world);
     int kind, column, row, used;
     char name;
     const char* p = text;
     while (sscanf(p, " %d %d %d%n", &kind, &column, &row, &used) == 3) {
         p += used;
         CellIndex c = MakeCellIndex(column, row);
-        RurAvezo[c].kind = kind;
+        TestContext().world[c].kind = kind;
         if (sscanf(p, " %c%n", &name, &used) == 1 && name >= 'a' && name <= 'e') {
-            RurAvezo[c].label = (int16_t)(name - 'a' + 1);
+            TestContext().world[c].label = (int16_t)(name - 'a' + 1);
             p += used;
         }
         while (*p == ' ' || *p == ';')
@@ -276,7 +277,7 @@ TEST(FastEval, ManyNestedQuantifiersOfFewVariables)
         line += i % 2 ? "∃y" : "∀x";
     std::string text = Cp949(line + "원(x)");
     TokenList list;
-    ASSERT_EQ(Lex(text.c_str(), &list), 126);
+    ASSERT_EQ(Lex(TestContext(), text.c_str(), &list), 126);
     PlaceWorld("2 3 3");
     BothValues both = EvaluateBoth(text);
     ASSERT_EQ(both.sentence, 1);
@@ -289,7 +290,7 @@ TEST(FastEval, ManyNestedQuantifiersOfFewVariables)
     for (const auto& r : rows) {
         PlaceWorld(r.world);
         InspectionResult result;
-        ASSERT_EQ(InspectLine(text.c_str(), &result), 1);
+        ASSERT_EQ(InspectLine(TestContext(), text.c_str(), &result), 1);
         EXPECT_EQ(result.isTrue, r.isTrue) << r.world;
     }
     EXPECT_TRUE(recorder.reports().empty());
@@ -309,7 +310,7 @@ const BoardShape BOARDS = {.strayLabels = 3};
 using Names = std::vector<std::string>;
 
 // A random world of `objects` objects on distinct cells; some bear names.
-Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOARDS, objects); }
+Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOARDS, objects, TestContext().world.cells); }
 
 // The tests' scope for the knobs puts every one back, also when the scope
 // is left early; nothing before it left a knob changed.
@@ -365,7 +366,7 @@ TEST(FastEval, RandomSentencesAndWorldsAgreeWithThePlainEvaluation)
             RandomFormula(&random, SENTENCES, names, bound, quantifiers, &size, &line);
             std::string text = Cp949(line);
             TokenList list;
-            if (Lex(text.c_str(), &list) <= 0) {
+            if (Lex(TestContext(), text.c_str(), &list) <= 0) {
                 recorder.clear(); // longer than a line may be: refused with a message
                 continue;
             }
@@ -431,8 +432,8 @@ int NestedQuantifiers(const FormulaNode* node)
 int PlainBoardFor(const std::string& text)
 {
     TokenList list;
-    int count = Lex(text.c_str(), &list);
-    FormulaNode* tree = count > 0 ? Parse(list.tokens, count) : nullptr;
+    int count = Lex(TestContext(), text.c_str(), &list);
+    FormulaNode* tree = count > 0 ? Parse(TestContext(), list.tokens, count) : nullptr;
     int depth = tree != nullptr ? NestedQuantifiers(tree) : 1;
     FreeTree(tree);
     int objects = 1;
@@ -450,14 +451,14 @@ int PlainBoardFor(const std::string& text)
 // names a, b and c, which the bench's sentences use.
 void NamedRandomWorld(Random* random, int objects)
 {
-    ClearGrid();
+    ClearGrid(TestContext().world);
     for (int placed = 0; placed < objects;) {
         CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind != KIND_EMPTY)
+        if (TestContext().world[c].kind != KIND_EMPTY)
             continue;
-        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
+        TestContext().world[c].kind = 1 + (int)random->Next(KIND_MAX);
         if (placed < 3)
-            RurAvezo[c].label = (int16_t)(placed + 1);
+            TestContext().world[c].label = (int16_t)(placed + 1);
         placed++;
     }
 }
@@ -477,22 +478,22 @@ TEST(FastEval, TheWorstCasesAgreeWithThePlainEvaluation)
         int most = PlainBoardFor(text);
         for (int world = 0; world < 4; world++) {
             if (world < 2)
-                FillSuiteBoard(world == 0 ? 5 : most);
+                FillSuiteBoard(world == 0 ? 5 : most, TestContext().world);
             else
                 NamedRandomWorld(&random, 3 + (int)random.Next((unsigned)most - 2));
             VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
             TokenList list;
-            int count = Lex(text.c_str(), &list);
+            int count = Lex(TestContext(), text.c_str(), &list);
             ASSERT_GT(count, 0) << s.name;
-            ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
-            FormulaNode* tree = Parse(list.tokens, count);
+            ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
+            FormulaNode* tree = Parse(TestContext(), list.tokens, count);
             ASSERT_NE(tree, nullptr) << s.name;
-            int plain = SemVal(&assignment, tree);
+            int plain = SemVal(TestContext(), &assignment, tree);
             {
                 FastEvalKnobs knobs;
                 for (unsigned rewrites : choices) {
                     FastEvalRewrites = rewrites;
-                    EXPECT_EQ(FastSemVal(tree), plain)
+                    EXPECT_EQ(FastSemVal(TestContext(), tree), plain)
                         << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
                 }
             }
@@ -592,7 +593,7 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
             std::string line = RandomShapedSentence(&random, names);
             std::string text = Cp949(line);
             TokenList list;
-            if (Lex(text.c_str(), &list) <= 0) {
+            if (Lex(TestContext(), text.c_str(), &list) <= 0) {
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
@@ -672,7 +673,7 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
             RandomWorld(&random, 2 + (int)random.Next(3));
             std::string line = RandomTiedBlock(&random);
             TokenList list;
-            if (Lex(Cp949(line).c_str(), &list) <= 0) {
+            if (Lex(TestContext(), Cp949(line).c_str(), &list) <= 0) {
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
@@ -703,13 +704,13 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
 void CrowdedWorld(Random* random, int objects)
 {
     static const int KINDS[4] = {1, 5, 6, 9};
-    ClearGrid();
+    ClearGrid(TestContext().world);
     for (int placed = 0; placed < objects;) {
         int row = (int)random->Next(4); // drawn before the column, as ever
         CellIndex c = MakeCellIndex((int)random->Next(4), row);
-        if (RurAvezo[c].kind != KIND_EMPTY)
+        if (TestContext().world[c].kind != KIND_EMPTY)
             continue;
-        RurAvezo[c].kind = KINDS[random->Next(4)];
+        TestContext().world[c].kind = KINDS[random->Next(4)];
         placed++;
     }
 }
@@ -789,7 +790,7 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
         CrowdedWorld(&random, witness ? 5 + (int)random.Next(4) : 4 + (int)random.Next(3));
         std::string line = witness ? RandomWitnessIff(&random) : RandomTiedBlock(&random);
         TokenList list;
-        if (Lex(Cp949(line).c_str(), &list) <= 0) {
+        if (Lex(TestContext(), Cp949(line).c_str(), &list) <= 0) {
             recorder.clear(); // longer than a line: refused with a message
             continue;
         }
@@ -816,21 +817,21 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
 TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     int compared = 0;
     for (const WorstSentence& s : WORST_SUITE) {
         if (strncmp(s.name, "f7_witness", 10) == 0) // some take seconds
             continue;
         std::string text = Cp949(s.line);
         TokenList list;
-        int count = Lex(text.c_str(), &list);
-        ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
-        FormulaNode* tree = Parse(list.tokens, count);
+        int count = Lex(TestContext(), text.c_str(), &list);
+        ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
+        FormulaNode* tree = Parse(TestContext(), list.tokens, count);
         FastEvalKnobs knobs;
         FastEvalCompareAfter = COMPARE_NEVER;
-        const int never = FastSemVal(tree);
+        const int never = FastSemVal(TestContext(), tree);
         FastEvalCompareAfter = 0;
-        EXPECT_EQ(FastSemVal(tree), never) << s.name;
+        EXPECT_EQ(FastSemVal(TestContext(), tree), never) << s.name;
         knobs.Restore();
         FreeTree(tree);
         compared++;
@@ -847,7 +848,7 @@ TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
 TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     for (const WorstSentence& s : WORST_SUITE) {
         // The ↔ families' searches ask quantified checks and are never
         // shared out; some take seconds on a full board.
@@ -855,15 +856,15 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
             continue;
         std::string text = Cp949(s.line);
         TokenList list;
-        int count = Lex(text.c_str(), &list);
-        ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
-        FormulaNode* tree = Parse(list.tokens, count);
-        int alone = FastSemVal(tree); // searched on this thread
+        int count = Lex(TestContext(), text.c_str(), &list);
+        ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
+        FormulaNode* tree = Parse(TestContext(), list.tokens, count);
+        int alone = FastSemVal(TestContext(), tree); // searched on this thread
         FastEvalKnobs knobs;
         FastEvalSearchAlone = 1;
         for (int threads : {1, 2, 5, 16}) {
             FastEvalThreads = threads;
-            EXPECT_EQ(FastSemVal(tree), alone) << s.name << " on " << threads << " threads";
+            EXPECT_EQ(FastSemVal(TestContext(), tree), alone) << s.name << " on " << threads << " threads";
         }
         knobs.Restore();
         FreeTree(tree);
@@ -904,10 +905,10 @@ struct WatchScope {
         PollCalls = DoneCalls = 0;
         LastElapsed = StoppedAt = -1;
         StopAfterMs = stopAfterMs;
-        EvaluationWatch watch = {PollUntil, CountDone};
-        previous = SetEvaluationWatch(&watch);
+        previous = TestContext().watch;
+        TestContext().watch = EvaluationWatch{PollUntil, CountDone};
     }
-    ~WatchScope() { SetEvaluationWatch(&previous); }
+    ~WatchScope() { TestContext().watch = previous; }
 };
 
 const char* const LONG = LONG_SENTENCE;
@@ -915,10 +916,10 @@ const char* const LONG = LONG_SENTENCE;
 TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     WatchScope watch(0); // stop at the first poll
     InspectionResult result = {7, 8, 9};
-    EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 0);
+    EXPECT_EQ(InspectLine(TestContext(), Cp949(LONG).c_str(), &result), 0);
     EXPECT_EQ(result.wellFormed, 7);
     EXPECT_EQ(result.sentence, 8);
     EXPECT_EQ(result.isTrue, 9);
@@ -932,16 +933,16 @@ TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
     recorder.clear();
     StopAfterMs = 1 << 30;
     PollCalls = DoneCalls = 0;
-    FillSuiteBoard(7);
+    FillSuiteBoard(7, TestContext().world);
     BothValues both = EvaluateBoth(Cp949(LONG));
     ASSERT_EQ(both.sentence, 1);
     EXPECT_EQ(both.fast, both.plain);
     PollCalls = DoneCalls = 0;
-    EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 1);
+    EXPECT_EQ(InspectLine(TestContext(), Cp949(LONG).c_str(), &result), 1);
     EXPECT_EQ(result.isTrue, both.plain);
     EXPECT_EQ(PollCalls, 0); // too short there to be polled
-    FillSuiteBoard(24);
-    EXPECT_EQ(InspectLine(Cp949(LONG_SENTENCE_24).c_str(), &result), 1);
+    FillSuiteBoard(24, TestContext().world);
+    EXPECT_EQ(InspectLine(TestContext(), Cp949(LONG_SENTENCE_24).c_str(), &result), 1);
     EXPECT_EQ(result.isTrue, 1);
     EXPECT_GT(PollCalls, 0);
     EXPECT_EQ(DoneCalls, 1);
@@ -955,12 +956,12 @@ TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
 TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     {
         FakeEvaluationClock clock(1);
         WatchScope watch(30);
         InspectionResult result;
-        EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 0);
+        EXPECT_EQ(InspectLine(TestContext(), Cp949(LONG).c_str(), &result), 0);
         EXPECT_GT(PollCalls, 1);
         EXPECT_GE(StoppedAt, 30);
         EXPECT_EQ(PollCalls, 30);
@@ -970,7 +971,7 @@ TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
     {
         WatchScope watch(0);
         InspectionResult result;
-        EXPECT_EQ(InspectLine(Cp949("∀x∃y (x ＝ y ∧ 원(a))").c_str(), &result), 1);
+        EXPECT_EQ(InspectLine(TestContext(), Cp949("∀x∃y (x ＝ y ∧ 원(a))").c_str(), &result), 1);
         EXPECT_EQ(PollCalls, 0);
         EXPECT_EQ(DoneCalls, 0);
     }

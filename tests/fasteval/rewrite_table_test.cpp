@@ -19,6 +19,7 @@
 #include "support/cp949.h"
 #include "support/fast_eval_knobs.h"
 #include "tools/quillo_check.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string Explained(const std::string& sentence)
 {
     InspectionResult result = {0, 0, 0};
     std::string plan;
-    if (!ExplainLine(Cp949(sentence).c_str(), &result, &plan) || !result.sentence)
+    if (!ExplainLine(TestContext(), Cp949(sentence).c_str(), &result, &plan) || !result.sentence)
         return "(not a sentence)";
     return Utf8(plan);
 }
@@ -105,7 +106,7 @@ const RewriteRow ROWS[] = {
 
 class RewriteTable : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(LoadSemFile(QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1); }
+    void SetUp() override { ASSERT_EQ(LoadSemFile(TestContext().world, QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1); }
     FastEvalKnobs knobs;
 };
 
