@@ -17,8 +17,7 @@
 set -u
 
 # library<TAB>symbol<TAB>why it is still there. Only the fast evaluator's
-# working state, which moves into the context's FastEvalState next, and the
-# grading's worker-process machinery, which the threaded grading replaces.
+# working state, which moves into the context's FastEvalState next.
 allowed=$(cat <<'LIST'
 libquillo_core.a	fasteval::E	the fast evaluator's working state: moves into FastEvalState
 libquillo_core.a	fasteval::Plain	the fast evaluator's plain try: moves into FastEvalState
@@ -35,15 +34,6 @@ libquillo_core.a	FastEvalSearchAlone	a fast evaluator's knob: moves into FastEva
 libquillo_core.a	FastEvalAttemptSteps	a fast evaluator's knob: moves into FastEvalState
 libquillo_core.a	FastEvalCompareAfter	a fast evaluator's knob: moves into FastEvalState
 libquillo_core.a	FastEvalPlainCalls	a fast evaluator's knob: moves into FastEvalState
-libquillo_grade.a	Verdicts	removed by the threaded grading
-libquillo_grade.a	PairLimitMs	removed by the threaded grading
-libquillo_grade.a	PairStartMs	removed by the threaded grading
-libquillo_grade.a	Stopped	removed by the threaded grading
-libquillo_grade.a	TimeoutMs	removed by the threaded grading
-libquillo_grade.a	GradeClock	removed by the threaded grading
-libquillo_grade.a	FollowLinks	removed by the threaded grading
-libquillo_grade.a	WorldsFolder	removed by the threaded grading
-libquillo_grade.a	HaveWorldsFolder	removed by the threaded grading
 LIST
 )
 
