@@ -157,23 +157,37 @@ static int PlainTakes(const FormulaNode* node, unsigned bound)
 // cost; when it decides within them, its value is the answer and the
 // rewriting stops at its next step; when not, what it found is thrown away
 // and the preparation goes on, having lost at most that much.
+// Asked for by SpreadIff (Plain.early 1), before a ↔ with a ↔ inside is
+// written out, it is tried sooner with PLAIN_EARLY_PER_OBJECT calls per
+// object: enough for a sentence that a pass or two over the objects
+// decides, and less than the rewriting's first microseconds, which such a
+// ↔ makes long. When that try gives up, the full one may still follow.
 [[gnu::noinline, gnu::cold]] void fasteval::TryPlain()
 {
     if (Plain.tried || Plain.root == nullptr || FastEvalPlainCalls == 0)
         return;
-    Plain.tried = 1;
-    if (!PlainTakes(Plain.root, 0))
+    unsigned long long calls = FastEvalPlainCalls;
+    if (Plain.early == 1) { // asked for by SpreadIff: a shorter try, which the full one may follow
+        Plain.early = 2;
+        calls = std::min(calls, (unsigned long long)PLAIN_EARLY_PER_OBJECT * (unsigned long long)E.count);
+    } else {
+        Plain.early = 0;
+    }
+    Plain.tried = calls == FastEvalPlainCalls;
+    if (!PlainTakes(Plain.root, 0)) {
+        Plain.tried = 1;
         return;
+    }
     EvalContext& ctx = *E.ctx;
     const SemValBound outer = ctx.semValLimit;
     const unsigned long long before = ctx.semValCalls;
-    ctx.semValLimit.until = std::min(outer.until, before + FastEvalPlainCalls);
+    ctx.semValLimit.until = std::min(outer.until, before + calls);
     ctx.semValLimit.spent = 0;
     const int value = PlainValue(ctx, Plain.root);
     const int spent = ctx.semValLimit.spent;
     ctx.semValLimit = outer;
     if (spent) { // the calls that end the loops at once are not counted
-        Plain.calls = (long)FastEvalPlainCalls;
+        Plain.calls = (long)calls;
         return;
     }
     Plain.calls = (long)(ctx.semValCalls - before);
@@ -297,6 +311,7 @@ static int Prepare(const FormulaNode* root)
     E.derivedCount = 0;
     Plain.root = root;
     Plain.tried = 0;
+    Plain.early = 0;
     Plain.decided = 0;
     Plain.calls = 0;
     const unsigned copying = REWRITE_ONE_POINT | REWRITE_DISTRIBUTE;
@@ -405,6 +420,10 @@ std::string ExplainFastSemVal(EvalContext& ctx, const FormulaNode* root)
         return "plan: SemVal, object by object (the world has no objects)\n";
     int top = Prepare(root);
     Plain.root = nullptr;
+    if (top == PREPARE_DECIDED && Plain.early == 2)
+        return std::string("plan: SemVal, tried before a ") + SymbolTable[SYM_IFF].text + " with a " +
+               SymbolTable[SYM_IFF].text + " inside was written out, decided it within " +
+               std::to_string(FastEvalLastPrepare.plainCalls) + " calls\n";
     if (top == PREPARE_DECIDED)
         return "plan: SemVal, tried as the rewriting ran long, decided it within " +
                std::to_string(FastEvalLastPrepare.plainCalls) + " calls\n";

@@ -70,7 +70,9 @@ constexpr unsigned long long COMPARE_NEVER = ~0ull;
 // before the rewriting goes on: when SemVal decides within them, its value
 // is the answer and nothing is evaluated fast (0: SemVal is never tried).
 // By default about what the rest of such a rewriting costs, so that a try
-// that fails loses about as much time as one that succeeds saves.
+// that fails loses about as much time as one that succeeds saves. Before a
+// ↔ with a ↔ inside is written out, SemVal is tried sooner with fewer
+// calls (a few dozen per object, at most these); the full try may follow.
 constexpr unsigned long long FAST_EVAL_PLAIN_CALLS = 4096;
 extern unsigned long long FastEvalPlainCalls;
 
@@ -104,7 +106,8 @@ struct FastPrepareStats {
                           // or a fixed bound below which they are kept unweighed
     int original;         // the copies passed a budget: the formula evaluated is the one without them
     int sharedMemos;      // quantified formulas given the memo of another copy of theirs
-    int plainDecided;     // SemVal, tried once the rewriting ran long, decided the sentence: the preparation
+    int plainDecided;     // SemVal, tried once the rewriting ran long (or before a ↔ with a ↔ inside was
+                          // written out), decided the sentence: the preparation
                           // stopped there, and the rest of the record tells what it had done till then
     long plainCalls;      // the calls SemVal took when tried, or was given when it did not decide; 0 not tried
     double prepareMs;     // the time the preparation took, milliseconds

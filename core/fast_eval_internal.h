@@ -75,6 +75,9 @@ constexpr double WORK_CHECKED_FROM = 1e6;   // a work bound below which the copi
 constexpr long PLAIN_AFTER_GROWTH = 64;     // nodes copied, and
 constexpr long PLAIN_AFTER_COMPARES = 256;  // pairs compared, past which SemVal is tried first (see TryPlain)
                                             // fewer plain tries / long rewritings of sentences SemVal decides fast bench_budgets
+constexpr long PLAIN_EARLY_PER_OBJECT = 48; // calls per object SemVal is given when tried before a ↔ with a ↔ inside is
+                                            // written out (see SpreadIff), at most FastEvalPlainCalls
+                                            // more sentences SemVal decides early / time lost when it does not bench_budgets
 // FastEvalPlainCalls starts from FAST_EVAL_PLAIN_CALLS (fast_eval.h, 4096): the calls SemVal is given when tried
 //                                          // more sentences SemVal decides / time lost when it does not     bench_budgets
 
@@ -291,7 +294,9 @@ extern FastState E;
 // (see TryPlain), rebuilt for each sentence.
 struct PlainTry {
     const FormulaNode* root; // the sentence being prepared
-    int tried;               // SemVal was tried on it (once a sentence at most)
+    int tried;               // SemVal was tried on it with FastEvalPlainCalls (once a sentence at most)
+    int early;               // the last try is the shorter one before a ↔ with a ↔ inside is written out:
+                             // 1 asked for (see SpreadIff), 2 made (see TryPlain)
     int decided;             // and decided it within FastEvalPlainCalls calls: the rewriting stops
     int value;               // what it found
     long calls;              // the calls it took, or was given when it did not decide

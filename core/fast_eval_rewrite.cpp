@@ -593,6 +593,18 @@ int TreeSize(int index, int most)
     return size;
 }
 
+// Whether a ↔ lies below the node (the node itself aside).
+static int IffInside(int index)
+{
+    const FastNode& n = E.nodes[index];
+    for (int i = 0; i < n.count; i++) {
+        const int part = E.operands[n.first + i];
+        if (E.nodes[part].op == OP_IFF || IffInside(part))
+            return 1;
+    }
+    return 0;
+}
+
 // A ↔ B as the junction that the quantifier `op` spreads over: (∼A ∨ B) ∧
 // (A ∨ ∼B) under ∀, (A ∧ B) ∨ (∼A ∧ ∼B) under ∃ (with ∼B for B when the ↔ is
 // negated); -1 when the ↔ is no small formula (IFF_MOST nodes), whose copies
@@ -609,6 +621,14 @@ static int SpreadIff(FastOp op, int index, int quantified)
                          __builtin_popcountll(n.freeVars) < SEARCH_WIDEST)) ||
         SizeOf(index) > IFF_MOST)
         return -1;
+    // A ↔ inside: written out, its copies are written out in turn, each
+    // doubling the formula; SemVal often decides such a sentence sooner.
+    if (!Plain.tried && !Plain.early && IffInside(index)) {
+        Plain.early = 1;
+        TryPlain();
+        if (!MayCopy())
+            return -1;
+    }
     const Undo undo = StartCopying();
     int a = E.operands[n.first];
     int b = n.negated ? Negate(E.operands[n.first + 1]) : E.operands[n.first + 1];

@@ -171,18 +171,23 @@ TEST(FastEvalBudgets, CopiesOfOneQuantifiedPartShareOneMemo)
 // atom pairs on every board, the growth on 8 and 16 objects, where the
 // rewriting would cost many times SemVal's time; the wide junctions on 16
 // and 64 objects need far more calls and are evaluated fast after it gave
-// up; a sentence whose rewriting is short never sees SemVal. Every answer,
-// and those of the hunt's sentences, decided either way, is SemVal's.
+// up; a sentence whose rewriting is short never sees SemVal. Before a ↔
+// with a ↔ inside is written out it is tried sooner, with fewer calls: the
+// ↔ and the atom pairs are decided there, before anything is copied, and
+// the growth, which needs more calls, by the full try that still follows.
+// Every answer, and those of the hunt's sentences, decided either way, is
+// SemVal's.
 TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuick)
 {
     struct Case {
         const char* name;
         int objects;
-        int decided; // 1 SemVal, 0 the fast evaluation after SemVal gave up, -1 SemVal never tried
+        int decided; // 2 SemVal before anything was copied, 1 SemVal, 0 the fast evaluation after SemVal gave up,
+                     // -1 SemVal never tried
     };
     const Case CASES[] = {
-        {"c2_iff_tree", 8, 1},        {"c2_iff_tree", 16, 1},        {"c2_iff_tree", 64, 1},
-        {"c1_atom_pairs", 8, 1},      {"c1_atom_pairs", 16, 1},      {"c1_atom_pairs", 64, 1},
+        {"c2_iff_tree", 8, 2},        {"c2_iff_tree", 16, 2},        {"c2_iff_tree", 64, 2},
+        {"c1_atom_pairs", 8, 2},      {"c1_atom_pairs", 16, 2},      {"c1_atom_pairs", 64, 2},
         {"c1_growth", 8, 1},          {"c1_growth", 16, 1},          {"c1_growth", 64, 0},
         {"c1_wide_junctions", 16, 0}, {"c1_wide_junctions", 64, 0}, {"c3_copied_part", 64, -1},
     };
@@ -196,15 +201,35 @@ TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuic
         Evaluated e = EvaluateLine(s->line);
         ASSERT_TRUE(e.sentence) << c.name;
         EXPECT_EQ(e.fast, e.plain) << c.name << " on " << c.objects;
-        EXPECT_EQ(e.stats.plainDecided, c.decided == 1) << c.name << " on " << c.objects;
-        if (c.decided == 1) {
+        EXPECT_EQ(e.stats.plainDecided, c.decided >= 1) << c.name << " on " << c.objects;
+        if (c.decided >= 1) {
             EXPECT_LE(e.stats.plainCalls, (long)FAST_EVAL_PLAIN_CALLS) << c.name;
             // A preparation that SemVal ended stopped its rewriting there.
             EXPECT_LT(e.stats.growth, e.stats.growthBudget) << c.name;
+            EXPECT_EQ(e.stats.growth == 0, c.decided == 2) << c.name << " on " << c.objects;
         } else {
             EXPECT_EQ(e.stats.plainCalls, c.decided == 0 ? (long)FAST_EVAL_PLAIN_CALLS : 0)
                 << c.name << " on " << c.objects;
         }
+    }
+    // The checker's explanation says which try decided (c2_iff_tree, c1_growth on 8 objects).
+    struct Said {
+        const char* line;
+        const char* plan;
+    };
+    const Said SAID[] = {{BUDGET_SUITE[2].line, "plan: SemVal, tried before a ↔ with a ↔ inside was written out"},
+                         {BUDGET_SUITE[1].line, "plan: SemVal, tried as the rewriting ran long"}};
+    FillSuiteBoard(8, TestContext().world);
+    for (const Said& said : SAID) {
+        const std::string line = Cp949(said.line);
+        TokenList list;
+        const int count = Lex(TestContext(), line.c_str(), &list);
+        ASSERT_TRUE(count > 0 && BindConstants(TestContext(), list.tokens, count));
+        FormulaNode* tree = Parse(TestContext(), list.tokens, count);
+        ASSERT_NE(tree, nullptr);
+        const std::string plan = Utf8(ExplainFastSemVal(TestContext(), tree));
+        FreeTree(tree);
+        EXPECT_EQ(plan.rfind(said.plan, 0), 0u) << plan;
     }
     int decided = 0, tried = 0;
     for (int objects : {8, 16}) {
