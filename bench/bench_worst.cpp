@@ -87,14 +87,14 @@ int main(int argc, char** argv)
         }
         std::vector<double> times;
         int value = 0;
-        unsigned long long steps = FastEvalSteps;
+        unsigned long long steps = FastCountersOf(BridgeContext()).steps;
         auto start = std::chrono::steady_clock::now();
         do {
             auto one = std::chrono::steady_clock::now();
             value = FastSemVal(tree);
             times.push_back(Seconds(one));
             if (times.size() == 1)
-                steps = FastEvalSteps - steps;
+                steps = FastCountersOf(BridgeContext()).steps - steps;
         } while (value != EVALUATION_STOPPED && Seconds(start) < MEASURE_S && (int)times.size() < MOST_RUNS);
         FreeTree(tree);
         std::sort(times.begin(), times.end());

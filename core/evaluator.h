@@ -10,6 +10,7 @@
 // with this one; the tests compare the two.
 #pragma once
 
+#include "core/context.h"
 #include "core/parser.h"
 #include "core/predicates.h"
 #include "core/world.h"
@@ -40,10 +41,7 @@ extern unsigned long long SemValCalls;
 // SemValCalls passes `until`, every call returns 0 at once and sets `spent`;
 // the value of such an evaluation means nothing and is thrown away. No bound
 // (until at its largest) unless that caller sets one; it puts it back after.
-struct SemValBound {
-    unsigned long long until; // the last call that still evaluates
-    int spent;                // a call came after it
-};
+// (The record is the context's, core/context.h.)
 extern SemValBound SemValLimit;
 
 // CellBetween (가운데) is declared with the predicate table, which every

@@ -874,7 +874,7 @@ static void DecideInParallel(const std::vector<PairTask>& tasks, std::vector<Pai
         for (int w = 0; w < workers; w++) {
             pid_t child = fork();
             if (child == 0) {
-                FastEvalThreads = 1; // the workers are the processors' share
+                FastKnobsOf(BridgeContext()).threads = 1; // the workers are the processors' share
                 for (int n = next->fetch_add(1); n < (int)tasks.size(); n = next->fetch_add(1)) {
                     int i = order[(size_t)n];
                     answers[i].verdict = DecidePairNow(tasks[(size_t)i]);

@@ -53,7 +53,7 @@ Evaluated EvaluateLine(const std::string& readable)
         VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
         e.plain = SemVal(&assignment, tree);
         e.fast = FastSemVal(tree);
-        e.stats = FastEvalLastPrepare;
+        e.stats = FastLastPrepareOf(BridgeContext());
     }
     FreeTree(tree);
     return e;
@@ -104,7 +104,7 @@ TEST(FastEvalBudgets, EveryBudgetHoldsHoweverTheRewritingsNest)
     // many operands.
     EXPECT_GT(sentences, 350);
     EXPECT_GE(growthSpent, 1);
-    EXPECT_GE(2 * mostCompared, FastEvalLastPrepare.compareBudget);
+    EXPECT_GE(2 * mostCompared, FastLastPrepareOf(BridgeContext()).compareBudget);
     EXPECT_GE(widest, 12);
     EXPECT_TRUE(recorder.reports().empty());
 }
@@ -186,7 +186,7 @@ TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuic
         {"c1_wide_junctions", 16, 0}, {"c1_wide_junctions", 64, 0}, {"c3_copied_part", 64, -1},
     };
     ReportRecorder recorder;
-    FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
+    FastKnobsOf(BridgeContext()).plainCalls = FAST_EVAL_PLAIN_CALLS;
     for (const Case& c : CASES) {
         const BudgetSentence* s = std::find_if(std::begin(BUDGET_SUITE), std::end(BUDGET_SUITE),
                                                [&](const BudgetSentence& b) { return std::string(b.name) == c.name; });
@@ -221,7 +221,7 @@ TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuic
     }
     EXPECT_GT(decided, 0);
     EXPECT_GT(tried, decided); // some SemVal gave up on
-    FastEvalPlainCalls = 0;
+    FastKnobsOf(BridgeContext()).plainCalls = 0;
     EXPECT_TRUE(recorder.reports().empty());
 }
 

@@ -41,7 +41,7 @@ namespace {
 // unchecked on them. The test that checks that choice turns it on.
 class FastPathOnly : public ::testing::Environment {
 public:
-    void SetUp() override { FastEvalPlainCalls = 0; }
+    void SetUp() override { FastKnobsOf(BridgeContext()).plainCalls = 0; }
 };
 const ::testing::Environment* const FAST_PATH_ONLY = ::testing::AddGlobalTestEnvironment(new FastPathOnly);
 
@@ -252,12 +252,12 @@ TEST(FastEval, FormulasAlikeButForBoundNamesAreOneFormula)
     for (const Row& r : rows) {
         for (const char* world : worlds) {
             PlaceWorld(world);
-            const unsigned long long before = FastEvalSteps;
+            const unsigned long long before = FastCountersOf(BridgeContext()).steps;
             BothValues both = EvaluateBoth(Cp949(r.line));
             ASSERT_EQ(both.sentence, 1) << r.line;
             EXPECT_EQ(both.fast, both.plain) << r.line << " in " << world;
             if (r.alike) {
-                EXPECT_EQ(FastEvalSteps, before) << r.line << " was evaluated";
+                EXPECT_EQ(FastCountersOf(BridgeContext()).steps, before) << r.line << " was evaluated";
             }
         }
     }
@@ -315,18 +315,18 @@ Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOAR
 // is left early; nothing before it left a knob changed.
 TEST(FastEvalKnobs, AScopePutsEveryKnobBack)
 {
-    auto same = [](const FastEvalKnobValues& a, const FastEvalKnobValues& b) {
+    auto same = [](const FastEvalKnobs& a, const FastEvalKnobs& b) {
         return a.rewrites == b.rewrites && a.threads == b.threads && a.searchAlone == b.searchAlone &&
                a.attemptSteps == b.attemptSteps && a.compareAfter == b.compareAfter;
     };
-    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+    EXPECT_TRUE(same(FastKnobsOf(BridgeContext()), PRODUCT_KNOBS));
     auto setAll = [] {
-        FastEvalKnobs knobs;
-        FastEvalKnobValues{REWRITE_SEARCH, 3, 1, 1, 0}.Set();
-        return FastEvalKnobValues::Now().threads; // leaves the scope with every knob changed
+        FastKnobScope knobs;
+        knobs.knobs = FastEvalKnobs{REWRITE_SEARCH, 3, 1, 1, 0, 0};
+        return FastKnobsOf(BridgeContext()).threads; // leaves the scope with every knob changed
     };
     EXPECT_EQ(setAll(), 3);
-    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+    EXPECT_TRUE(same(FastKnobsOf(BridgeContext()), PRODUCT_KNOBS));
 }
 
 // Two runs: many short sentences of up to 5 nested quantifiers on worlds of
@@ -489,9 +489,9 @@ TEST(FastEval, TheWorstCasesAgreeWithThePlainEvaluation)
             ASSERT_NE(tree, nullptr) << s.name;
             int plain = SemVal(&assignment, tree);
             {
-                FastEvalKnobs knobs;
+                FastKnobScope knobs;
                 for (unsigned rewrites : choices) {
-                    FastEvalRewrites = rewrites;
+                    knobs->rewrites = rewrites;
                     EXPECT_EQ(FastSemVal(tree), plain)
                         << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
                 }
@@ -596,10 +596,10 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
-            FastEvalKnobs knobs;
-            FastEvalRewrites = choice.rewrites;
-            FastEvalSearchAlone = choice.searchAlone;
-            FastEvalThreads = choice.threads;
+            FastKnobScope knobs;
+            knobs->rewrites = choice.rewrites;
+            knobs->searchAlone = choice.searchAlone;
+            knobs->threads = choice.threads;
             BothValues both = EvaluateBoth(text);
             knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
@@ -667,7 +667,7 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
     for (const Choice& choice : choices) {
         Random random = {99};
         int trueOnes = 0;
-        unsigned long long searches = FastEvalSearches, shared = FastEvalSharedSearches;
+        unsigned long long searches = FastCountersOf(BridgeContext()).searches, shared = FastCountersOf(BridgeContext()).sharedSearches;
         for (int pair = 0; pair < 1500; pair++) {
             RandomWorld(&random, 2 + (int)random.Next(3));
             std::string line = RandomTiedBlock(&random);
@@ -676,10 +676,10 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
-            FastEvalKnobs knobs;
-            FastEvalSearchAlone = choice.searchAlone;
-            FastEvalThreads = choice.threads;
-            FastEvalAttemptSteps = choice.attempt;
+            FastKnobScope knobs;
+            knobs->searchAlone = choice.searchAlone;
+            knobs->threads = choice.threads;
+            knobs->attemptSteps = choice.attempt;
             BothValues both = EvaluateBoth(Cp949(line));
             knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
@@ -689,9 +689,9 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
         }
         EXPECT_GT(trueOnes, 200);
         EXPECT_LT(trueOnes, 1300);
-        EXPECT_GT(FastEvalSearches - searches, 100u);
+        EXPECT_GT(FastCountersOf(BridgeContext()).searches - searches, 100u);
         if (choice.searchAlone == 1) {
-            EXPECT_GT(FastEvalSharedSearches - shared, 100u);
+            EXPECT_GT(FastCountersOf(BridgeContext()).sharedSearches - shared, 100u);
         }
     }
     EXPECT_TRUE(recorder.reports().empty());
@@ -783,7 +783,7 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
     ReportRecorder recorder;
     Random random = {4242};
     int trueOnes = 0, compared = 0;
-    const unsigned long long searches = FastEvalSearches;
+    const unsigned long long searches = FastCountersOf(BridgeContext()).searches;
     for (int pair = 0; pair < 600; pair++) {
         const int witness = pair % 3 != 0;
         CrowdedWorld(&random, witness ? 5 + (int)random.Next(4) : 4 + (int)random.Next(3));
@@ -793,9 +793,9 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
             recorder.clear(); // longer than a line: refused with a message
             continue;
         }
-        FastEvalKnobs knobs;
+        FastKnobScope knobs;
         if (pair % 4 == 1)
-            FastEvalAttemptSteps = 1; // some blocks searched at once
+            knobs->attemptSteps = 1; // some blocks searched at once
         BothValues both = EvaluateBoth(Cp949(line));
         knobs.Restore();
         ASSERT_EQ(both.sentence, 1) << line;
@@ -806,7 +806,7 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
     EXPECT_GT(compared, 500);
     EXPECT_GT(trueOnes, compared / 5);
     EXPECT_LT(trueOnes, compared * 4 / 5);
-    EXPECT_GT(FastEvalSearches - searches, 250u);
+    EXPECT_GT(FastCountersOf(BridgeContext()).searches - searches, 250u);
     EXPECT_TRUE(recorder.reports().empty());
 }
 
@@ -826,10 +826,10 @@ TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
         int count = Lex(text.c_str(), &list);
         ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(list.tokens, count);
-        FastEvalKnobs knobs;
-        FastEvalCompareAfter = COMPARE_NEVER;
+        FastKnobScope knobs;
+        knobs->compareAfter = COMPARE_NEVER;
         const int never = FastSemVal(tree);
-        FastEvalCompareAfter = 0;
+        knobs->compareAfter = 0;
         EXPECT_EQ(FastSemVal(tree), never) << s.name;
         knobs.Restore();
         FreeTree(tree);
@@ -859,10 +859,10 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
         ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(list.tokens, count);
         int alone = FastSemVal(tree); // searched on this thread
-        FastEvalKnobs knobs;
-        FastEvalSearchAlone = 1;
+        FastKnobScope knobs;
+        knobs->searchAlone = 1;
         for (int threads : {1, 2, 5, 16}) {
-            FastEvalThreads = threads;
+            knobs->threads = threads;
             EXPECT_EQ(FastSemVal(tree), alone) << s.name << " on " << threads << " threads";
         }
         knobs.Restore();
