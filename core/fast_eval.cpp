@@ -132,7 +132,7 @@ static int PlainTakes(FastState& E, const FormulaNode* node, unsigned bound)
 // past what most sentences need (PLAIN_AFTER_GROWTH nodes copied or
 // PLAIN_AFTER_COMPARES pairs compared): such a rewriting may cost tens of
 // microseconds, and many of these sentences SemVal decides in a few. It
-// gets FastEvalPlainCalls calls, about what the rest of the rewriting may
+// gets knobs.plainCalls calls, about what the rest of the rewriting may
 // cost; when it decides within them, its value is the answer and the
 // rewriting stops at its next step; when not, what it found is thrown away
 // and the preparation goes on, having lost at most that much.
@@ -237,7 +237,7 @@ static int CompileSentence(FastState& E, const FormulaNode* root, unsigned rewri
 // searches that the copies may open, as a ↔ written out into two blocks, so
 // a small difference decides nothing).
 // What Prepare returns when SemVal, tried during the rewriting, decided the
-// sentence (its value in Plain.value).
+// sentence (its value in E.plain.value).
 constexpr int PREPARE_DECIDED = -2;
 
 // The record of a preparation that SemVal ended (see TryPlain).
@@ -339,7 +339,6 @@ static int Evaluation(FastState& E, const FormulaNode* root)
 {
     if (root == nullptr)
         return 0;
-    MakePositionTables(E);
     if (E.occupied->count <= 0 || E.occupied->count > GRID_CELLS || !WorldRead(E))
         return PlainValue(root);
     int top = Prepare(E, root);
@@ -348,8 +347,7 @@ static int Evaluation(FastState& E, const FormulaNode* root)
         return E.plain.value;
     if (top < 0)
         return PlainValue(root);
-    for (int v = 0; v < MAX_FAST_VARIABLES; v++)
-        E.value[v] = E.cells[0]; // every id is bound by a loop before it is read
+    std::fill(E.value, E.value + MAX_FAST_VARIABLES, E.cells[0]); // every id is bound by a loop before it is read
     for (int k = 0; k < E.derivedCount; k++)
         E.derivedKnown[k] = 0;
     E.start = ReadClock(E);
@@ -367,7 +365,6 @@ static std::string Explanation(FastState& E, const FormulaNode* root)
 {
     if (root == nullptr)
         return std::string();
-    MakePositionTables(E);
     if (E.occupied->count <= 0 || E.occupied->count > GRID_CELLS || !WorldRead(E))
         return "plan: SemVal, object by object (the world has no objects)\n";
     int top = Prepare(E, root);
@@ -393,23 +390,42 @@ void FastEvalStateDeleter::operator()(FastEvalState* state) const
     delete state;
 }
 
-FastState& FastStateOf(EvalContext& ctx)
+void MakeFastState(EvalContext& ctx)
 {
-    if (!ctx.fast)
-        ctx.fast.reset(new FastEvalState());
-    return ctx.fast->E;
+    ctx.fast.reset(new FastEvalState());
+    MakePositionTables(ctx.fast->E);
 }
 
-// The context's world, watch and clock, as E reads them during one evaluation.
-static FastState& EnterContext(EvalContext& ctx)
+// E's copy of one of the context's functions. An empty one is not copied
+// over an empty one: most evaluations have neither watch nor clock, and the
+// shortest take a fraction of a microsecond.
+template <typename Function>
+[[gnu::noinline, gnu::cold]] static void CopyFunction(Function* copy, const Function& original)
+{
+    *copy = original;
+}
+
+// The world, watch and clock that E reads during one evaluation: those of
+// the context, or the process's world for the bridge (see below).
+static FastState& Enter(EvalContext& ctx, const Cell* world, const OccupiedCellList* occupied,
+                        const CellIndex* binding)
 {
     FastState& E = FastStateOf(ctx);
-    E.world = ctx.world.cells;
-    E.occupied = &ctx.occupied;
-    E.binding = ctx.binding;
-    E.watch = ctx.watch;
-    E.clock = ctx.clock;
+    E.world = world;
+    E.occupied = occupied;
+    E.binding = binding;
+    if (E.watch.poll || ctx.watch.poll)
+        CopyFunction(&E.watch.poll, ctx.watch.poll);
+    if (E.watch.done || ctx.watch.done)
+        CopyFunction(&E.watch.done, ctx.watch.done);
+    if (E.clock || ctx.clock)
+        CopyFunction(&E.clock, ctx.clock);
     return E;
+}
+
+static FastState& EnterContext(EvalContext& ctx)
+{
+    return Enter(ctx, ctx.world.cells, &ctx.occupied, ctx.binding);
 }
 
 int FastSemVal(EvalContext& ctx, const FormulaNode* root)
@@ -445,23 +461,21 @@ const FastPrepareStats& FastLastPrepareOf(const EvalContext& ctx)
 // one writable object of the fast evaluator outside a context.
 // ---------------------------------------------------------------------------
 
-EvalContext& BridgeContext()
+static inline EvalContext& Bridge()
 {
     static EvalContext bridge;
     return bridge;
 }
 
+EvalContext& BridgeContext()
+{
+    return Bridge();
+}
+
 // The bridge's state, reading the process's world.
 static FastState& EnterBridge()
 {
-    EvalContext& ctx = BridgeContext();
-    FastState& E = FastStateOf(ctx);
-    E.world = RurAvezo;
-    E.occupied = &OccupiedCells;
-    E.binding = ConstantBinding;
-    E.watch = ctx.watch;
-    E.clock = ctx.clock;
-    return E;
+    return Enter(Bridge(), RurAvezo, &OccupiedCells, ConstantBinding);
 }
 
 int FastSemVal(const FormulaNode* root)
@@ -476,7 +490,7 @@ std::string ExplainFastSemVal(const FormulaNode* root)
 
 EvaluationWatch SetEvaluationWatch(const EvaluationWatch* watch)
 {
-    EvalContext& ctx = BridgeContext();
+    EvalContext& ctx = Bridge();
     EvaluationWatch previous = ctx.watch;
     ctx.watch = watch != nullptr ? *watch : EvaluationWatch{nullptr, nullptr};
     return previous;
@@ -484,7 +498,7 @@ EvaluationWatch SetEvaluationWatch(const EvaluationWatch* watch)
 
 EvaluationClock SetEvaluationClock(EvaluationClock clock)
 {
-    EvalContext& ctx = BridgeContext();
+    EvalContext& ctx = Bridge();
     EvaluationClock previous = ctx.clock;
     ctx.clock = clock;
     return previous;

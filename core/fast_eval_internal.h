@@ -240,11 +240,10 @@ struct PlainTry {
     long grown;              // nodes the rewritings that copy had made when it decided
 };
 // The masks of the three-place predicate, read from the predicate table
-// (core/predicates.h) once per state (see MakePositionTables), and what the
+// (core/predicates.h) when the state is made (see MakePositionTables), and what the
 // predicates of kinds say of each kind, from which each world's masks are
 // made (see ReadWorld). Rows by their index in PredicateTable.
 struct PredicateMasks {
-    int ready;
     uint64_t betweenOuter[GRID_CELLS][GRID_CELLS];   // [m][e]: o with 가운데(o, m, e)
     uint64_t betweenMiddle[GRID_CELLS][GRID_CELLS];  // [a][e]: o with 가운데(a, o, e)
     int8_t ofKinds[PREDICATE_COUNT];                 // the row reads the objects' kinds
@@ -275,7 +274,7 @@ struct FastState {
     const OccupiedCellList* occupied; // its objects (the domain of the quantifiers), set at each entry
     const CellIndex* binding;         // for each label the cell of the object bearing it, set at each entry
     WorldCopy lastWorld;          // the world ReadWorld last read
-    PredicateMasks tables;        // the masks of the predicates of squares, made once
+    PredicateMasks tables;        // the masks of the predicates of squares, made with the state
     std::vector<FastNode> nodes;  // the rewritten formula, its nodes by index
     std::vector<uint64_t> shapes; // by node: ShapeOf it as it was made, once asked (0 before)
     std::vector<int> sizes;       // by node: its nodes as a tree as it was made, once asked (0 before; see SizeOf)
@@ -304,14 +303,14 @@ struct FastState {
     int widestJunction;           // operands of the widest ∧ or ∨ made
     int shared;                   // they ran: a node may have several parents (see Unshare)
     CellIndex value[MAX_FAST_VARIABLES]; // while evaluating: the cell each bound id denotes
-    uint64_t domain;              // the cells of OccupiedCells
+    uint64_t domain;              // the cells of the occupied ones
     int count;                    // how many objects
-    CellIndex cells[GRID_CELLS];  // the objects, in the order of OccupiedCells
+    CellIndex cells[GRID_CELLS];  // the objects, in the order of the occupied cells
     int position[GRID_CELLS];     // a cell's place in cells, for memo keys
     ObjectKind kind[GRID_CELLS];  // the kind standing on each cell
     uint64_t unary[SYMBOL_COUNT]; // one-place predicates: the cells they hold of
     uint64_t binary[PREDICATE_COUNT][2][GRID_CELLS]; // [p][pos][other]: o with p(o, other) (pos 0), p(other, o)
-                                  // (pos 1), p a row of PredicateTable: those of squares made once, those of kinds
+                                  // (pos 1), p a row of PredicateTable: those of squares made with the state, those of kinds
                                   // for the objects of each world (see MakePositionTables)
     EvaluationWatch watch;        // the context's, copied at each entry; empty poll: nothing watches
     EvaluationClock clock;        // the context's, copied at each entry; empty: SteadyMilliseconds
@@ -442,4 +441,10 @@ struct FastEvalState {
 };
 
 // The state of ctx, made when it has none.
-fasteval::FastState& FastStateOf(EvalContext& ctx);
+void MakeFastState(EvalContext& ctx);
+inline fasteval::FastState& FastStateOf(EvalContext& ctx)
+{
+    if (__builtin_expect(!ctx.fast, 0))
+        MakeFastState(ctx);
+    return ctx.fast->E;
+}

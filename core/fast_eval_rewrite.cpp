@@ -163,8 +163,10 @@ static void SpellAtom(FastNode* n)
         n->predicate = SYM_EQUAL;
         n->negated = !n->negated;
     }
-    const PredicateRow* row = PredicateOf(n->predicate);
-    if (row == nullptr || row->converse == NO_SYMBOL)
+    if (n->predicate < FIRST_PREDICATE || n->predicate >= FIRST_PREDICATE + PREDICATE_COUNT)
+        return; // a predicate made of a formula (see Derive)
+    const PredicateRow* row = &PredicateTable[n->predicate - FIRST_PREDICATE];
+    if (row->converse == NO_SYMBOL)
         return;
     const int last = row->arity - 1;
     if (row->converse == n->predicate) {

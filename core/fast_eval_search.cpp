@@ -387,7 +387,7 @@ static int SearchThreads(FastState& E)
 
 // The truth value of the block of E.searches[index] under the objects that
 // E.value gives the variables outside it. Tried first on this thread for
-// FastEvalSearchAlone nodes (most searches end there); a longer one starts again
+// knobs.searchAlone nodes (most searches end there); a longer one starts again
 // with the candidates of the most constrained variable shared out among
 // the threads, while this thread asks the watch every SEARCH_WAIT_MS. Which
 // thread finds does not matter: the value is whether any does.

@@ -21,16 +21,14 @@ static int OfKinds(const PredicateRow& row)
     return row.attribute == ATTRIBUTE_SHAPE || row.attribute == ATTRIBUTE_SIZE;
 }
 
-// What PredicateMask and PredicateHolds (core/predicates.h) say, made once
-// per state: the masks of the two- and three-place predicates of squares,
+// What PredicateMask and PredicateHolds (core/predicates.h) say, made when
+// the state is made: the masks of the two- and three-place predicates of squares,
 // and what the predicates of kinds say of each kind (or pair of kinds),
 // read on a board that holds the kinds asked about. The predicate table
 // alone says what a predicate means; these are its answers kept at hand.
 void MakePositionTables(FastState& E)
 {
     PredicateMasks& t = E.tables;
-    if (t.ready)
-        return;
     Cell board[GRID_CELLS] = {}; // empty: the predicates of squares do not read it
     const CellIndex first[2] = {0, 1};
     for (int p = 0; p < PREDICATE_COUNT; p++) {
@@ -59,7 +57,6 @@ void MakePositionTables(FastState& E)
             t.betweenOuter[a][b] = PredicateMask(board, SYM_BETWEEN, 0, outer);
             t.betweenMiddle[a][b] = PredicateMask(board, SYM_BETWEEN, 1, middle);
         }
-    t.ready = 1;
 }
 
 // The world as the evaluation sees it: the objects, their kinds, and the
@@ -369,7 +366,7 @@ static int QuantifierTruth(FastState& E, const FastNode& node)
 
 // The truth value of a quantifier that heads a searched block. A tentative
 // block, whose inner quantifiers a memo may key, first runs its loops (the
-// faster way for chains) for FastEvalAttemptSteps steps; if they run
+// faster way for chains) for knobs.attemptSteps steps; if they run
 // longer, the search takes over. Inside such an attempt every block runs its
 // loops: there is one attempt at a time.
 template <int STOP>

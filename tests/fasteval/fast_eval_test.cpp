@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
@@ -976,6 +979,111 @@ TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
     }
     ASSERT_EQ(recorder.reports().size(), 1u);
     EXPECT_EQ(recorder.reports()[0].text, STOPPED_MESSAGE);
+}
+
+// ---------------------------------------------------------------------------
+// Two contexts side by side
+// ---------------------------------------------------------------------------
+
+// One thread's work: its context and world, its sentences and the values
+// SemVal gave them there.
+struct Side {
+    EvalContext ctx;
+    std::vector<FormulaNode*> trees;
+    std::vector<int> plain;
+    std::vector<std::string> lines;
+    int wrong = 0;
+    std::string firstWrong;
+};
+
+// Fills side with a random world of `objects` objects and the sentences of
+// `pairs` draws of `draw` that the fast evaluator evaluates itself there
+// (those it hands to SemVal, which reads the process's world, are left
+// out). The process's world is this one meanwhile: SemVal, the binding of
+// names and the occupied cells are read from it, on this thread, before
+// any thread starts.
+void PrepareSide(Side* side, Random* random, int objects, int pairs,
+                 const std::function<std::string(Random*, const Names&)>& draw)
+{
+    const Names names = RandomBoard(random, BOARDS, objects, side->ctx.world.cells);
+    memcpy(RurAvezo, side->ctx.world.cells, sizeof RurAvezo);
+    FastKnobsOf(side->ctx).plainCalls = 0; // SemVal is never tried first
+    for (int pair = 0; pair < pairs; pair++) {
+        const std::string line = draw(random, names);
+        const std::string text = Cp949(line);
+        TokenList list;
+        int count = Lex(text.c_str(), &list);
+        if (count <= 0 || !BindConstants(list.tokens, count))
+            continue;
+        FormulaNode* tree = Parse(list.tokens, count);
+        if (tree == nullptr || FreeVariables(tree) != 0) {
+            FreeTree(tree);
+            continue;
+        }
+        side->ctx.occupied = OccupiedCells;
+        memcpy(side->ctx.binding, ConstantBinding, sizeof side->ctx.binding);
+        if (ExplainFastSemVal(side->ctx, tree).rfind("plan: SemVal", 0) == 0) {
+            FreeTree(tree);
+            continue;
+        }
+        VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+        side->plain.push_back(SemVal(&assignment, tree));
+        side->trees.push_back(tree);
+        side->lines.push_back(line);
+    }
+}
+
+// Every sentence of side, `rounds` times over, once `go` is set.
+void EvaluateSide(Side* side, const std::atomic<int>* go, int rounds)
+{
+    while (!go->load())
+        std::this_thread::yield();
+    for (int round = 0; round < rounds; round++)
+        for (size_t i = 0; i < side->trees.size(); i++) {
+            const int fast = FastSemVal(side->ctx, side->trees[i]);
+            if (fast != side->plain[i] && side->wrong++ == 0)
+                side->firstWrong = side->lines[i] + " gave " + std::to_string(fast);
+        }
+}
+
+// Two contexts, each with a world of its own, evaluate on two threads at
+// once, and each gives, sentence after sentence, the value SemVal gives in
+// its own world. Whatever of the fast evaluator's state they shared (the
+// formula being evaluated, the objects, the masks, the memos, the world
+// read) the other thread would overwrite half-way through an evaluation.
+// The second shares its searches out among threads of its own from the
+// first node on. Nothing is counted in the process's context.
+TEST(FastEvalContexts, TwoContextsEvaluateSideBySideOnTwoThreads)
+{
+    ReportRecorder recorder;
+    Random random = {20270104};
+    Side sides[2];
+    PrepareSide(&sides[0], &random, 14, 500, [](Random* r, const Names& names) {
+        return RandomSentence(r, SENTENCES, names, 1 + (int)r->Next(4), 1 + (int)r->Next(6));
+    });
+    PrepareSide(&sides[1], &random, 4, 300, [](Random* r, const Names&) { return RandomTiedBlock(r); });
+    FastEvalKnobs& searching = FastKnobsOf(sides[1].ctx);
+    searching.threads = 2;
+    searching.searchAlone = 1;
+    searching.attemptSteps = 1;
+    const unsigned long long bridgeSteps = FastCountersOf(BridgeContext()).steps;
+    for (const Side& side : sides)
+        ASSERT_GT(side.trees.size(), 250u) << "too few sentences evaluated fast";
+    std::atomic<int> go(0);
+    std::thread first(EvaluateSide, &sides[0], &go, 4);
+    std::thread second(EvaluateSide, &sides[1], &go, 4);
+    go.store(1);
+    first.join();
+    second.join();
+    for (Side& side : sides) {
+        EXPECT_EQ(side.wrong, 0) << "the first: " << side.firstWrong;
+        EXPECT_GT(FastCountersOf(side.ctx).steps, 0u);
+        for (FormulaNode* tree : side.trees)
+            FreeTree(tree);
+    }
+    EXPECT_GT(FastCountersOf(sides[1].ctx).sharedSearches, 100u);
+    EXPECT_EQ(FastCountersOf(BridgeContext()).steps, bridgeSteps) << "a context counted in the process's state";
+    EXPECT_TRUE(recorder.reports().empty());
 }
 
 } // namespace
