@@ -310,8 +310,8 @@ struct FastState {
     ObjectKind kind[GRID_CELLS];  // the kind standing on each cell
     uint64_t unary[SYMBOL_COUNT]; // one-place predicates: the cells they hold of
     uint64_t binary[PREDICATE_COUNT][2][GRID_CELLS]; // [p][pos][other]: o with p(o, other) (pos 0), p(other, o)
-                                  // (pos 1), p a row of PredicateTable: those of squares made with the state, those of kinds
-                                  // for the objects of each world (see MakePositionTables)
+                                  // (pos 1), p a row of PredicateTable: those of squares made with the state,
+                                  // those of kinds for the objects of each world (see MakePositionTables)
     EvaluationWatch watch;        // the context's, copied at each entry; empty poll: nothing watches
     EvaluationClock clock;        // the context's, copied at each entry; empty: SteadyMilliseconds
     double start;                 // the clock when the evaluation began

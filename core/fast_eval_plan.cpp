@@ -205,7 +205,8 @@ static uint32_t BlockVariablesIn(FastState& E, const FastSearch& search, int nod
 
 // The atoms below node with the roles of their terms; inner: the ids bound
 // between the block and node.
-static void GatherAtoms(FastState& E, const FastSearch& search, int node, uint64_t inner, std::vector<SearchAtom>* atoms)
+static void GatherAtoms(FastState& E, const FastSearch& search, int node, uint64_t inner,
+                        std::vector<SearchAtom>* atoms)
 {
     const FastNode& n = E.nodes[node];
     if (n.op == OP_FORALL || n.op == OP_EXISTS)

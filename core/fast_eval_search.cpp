@@ -256,8 +256,8 @@ static uint64_t PartsHash(const FastState& E, SearchState* state, uint32_t assig
 // before gave it: every formula of the block then has the same value for o
 // as for that object, whatever the other variables denote, and o's subtree
 // would find nothing either. *hash is set for Remember.
-static int AlikeTried(const FastState& E, SearchState* state, uint32_t assigned, int i, CellIndex o, const TriedObjects& tried,
-                      uint64_t* hash)
+static int AlikeTried(const FastState& E, SearchState* state, uint32_t assigned, int i, CellIndex o,
+                      const TriedObjects& tried, uint64_t* hash)
 {
     const FastSearch& s = *state->search;
     *hash = PartsHash(E, state, assigned, i, o);

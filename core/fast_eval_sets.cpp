@@ -276,7 +276,8 @@ static uint64_t EvaluateQuantifier(FastState& E, const FastNode& node, uint64_t 
     const int body = E.operands[node.first];
     const int variable = node.variable;
     constexpr uint64_t stopSet = StopSet(STOP);
-    uint64_t tried = node.filter < 0 ? E.domain : E.domain & ~(Evaluate(E, node.filter, E.domain, MODE_EXACT) ^ stopSet);
+    uint64_t tried =
+        node.filter < 0 ? E.domain : E.domain & ~(Evaluate(E, node.filter, E.domain, MODE_EXACT) ^ stopSet);
     // The objects stay as they are during the evaluation: read once, so that
     // the loops can keep them in registers.
     const int count = E.count;

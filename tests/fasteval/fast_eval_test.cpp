@@ -670,7 +670,8 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
     for (const Choice& choice : choices) {
         Random random = {99};
         int trueOnes = 0;
-        unsigned long long searches = FastCountersOf(BridgeContext()).searches, shared = FastCountersOf(BridgeContext()).sharedSearches;
+        const FastEvalCounters before = FastCountersOf(BridgeContext());
+        unsigned long long searches = before.searches, shared = before.sharedSearches;
         for (int pair = 0; pair < 1500; pair++) {
             RandomWorld(&random, 2 + (int)random.Next(3));
             std::string line = RandomTiedBlock(&random);
