@@ -192,6 +192,8 @@ static int FinishAtom(FastState& E, FastNode n)
             n.freeVars |= 1ull << n.terms[i];
     if (E.knobs.rewrites & REWRITE_ABSORB)
         SpellAtom(&n);
+    if (arity == 3 && !E.tables.betweenMade)
+        MakeBetweenMasks(E);
     if (n.freeVars == 0 && n.predicate < SYMBOL_COUNT)
         return NewConstant(E, AtomMask(E, n, NO_VECTOR) != 0);
     int repeated = (arity >= 2 && n.terms[0] == n.terms[1] && n.terms[0] >= 0) ||

@@ -22,10 +22,10 @@ static int OfKinds(const PredicateRow& row)
 }
 
 // What PredicateMask and PredicateHolds (core/predicates.h) say, made when
-// the state is made: the masks of the two- and three-place predicates of squares,
-// and what the predicates of kinds say of each kind (or pair of kinds),
-// read on a board that holds the kinds asked about. The predicate table
-// alone says what a predicate means; these are its answers kept at hand.
+// the state is made: the masks of the two-place predicates of squares, and
+// what the predicates of kinds say of each kind (or pair of kinds), read on
+// a board that holds the kinds asked about. The predicate table alone says
+// what a predicate means; these are its answers kept at hand.
 void MakePositionTables(FastState& E)
 {
     PredicateMasks& t = E.tables;
@@ -51,12 +51,21 @@ void MakePositionTables(FastState& E)
             }
         }
     }
+}
+
+// The masks of 가운데, made when the first atom of it is (see FinishAtom):
+// most of the work of making a state, which most sentences never need.
+[[gnu::noinline, gnu::cold]] void MakeBetweenMasks(FastState& E)
+{
+    PredicateMasks& t = E.tables;
+    const Cell board[GRID_CELLS] = {}; // 가운데 reads the squares alone
     for (CellIndex a = 0; a < GRID_CELLS; a++)
         for (CellIndex b = 0; b < GRID_CELLS; b++) {
             const CellIndex outer[3] = {0, a, b}, middle[3] = {a, 0, b};
             t.betweenOuter[a][b] = PredicateMask(board, SYM_BETWEEN, 0, outer);
             t.betweenMiddle[a][b] = PredicateMask(board, SYM_BETWEEN, 1, middle);
         }
+    t.betweenMade = 1;
 }
 
 // The world as the evaluation sees it: the objects, their kinds, and the
