@@ -10,7 +10,7 @@
 // time, the fast one's, their ratio (fast over plain: below 1 the fast one is
 // faster), the time of the fast evaluator's preparation (rewriting and
 // planning) alone and in full, with SemVal not tried first (see
-// FastEvalPlainCalls), and whether SemVal, tried first, decided. Nothing
+// knobs.plainCalls), and whether SemVal, tried first, decided. Nothing
 // here asserts a time.
 //
 // Usage: bench_budgets [--only NAME]
@@ -110,9 +110,8 @@ std::string Millis(double seconds)
     return text;
 }
 
-std::string PrepareText()
+std::string PrepareText(const FastPrepareStats& s = FastLastPrepareOf(Bench))
 {
-    const FastPrepareStats& s = FastEvalLastPrepare;
     char text[200];
     snprintf(text, sizeof text, "steps %ld/%ld grown %ld (kept %ld)/%ld compared %ld/%ld widest %d made %ld tree %ld of %ld, work %.3g of %.3g%s",
              s.steps, s.stepBudget, s.growth, s.growthKept, s.growthBudget, s.compared, s.compareBudget, s.widest, s.nodesMade, s.treeNodes, s.originalNodes,
@@ -192,14 +191,14 @@ int main(int argc, char** argv)
             int plainValue, fastValue;
             double plain = TimeEvaluation(PlainEvaluation, tree, &plainValue, MEASURE_S);
             double fast = TimeEvaluation(FastEvaluation, tree, &fastValue, MEASURE_S);
-            const FastPrepareStats chosen = FastEvalLastPrepare;
+            const FastPrepareStats chosen = FastLastPrepareOf(Bench);
             // The preparation in full, SemVal not tried first.
-            FastEvalPlainCalls = 0;
+            FastKnobsOf(Bench).plainCalls = 0;
             int fullValue;
             TimeEvaluation(FastEvaluation, tree, &fullValue, 0.02);
-            FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
-            const double prepare = FastEvalLastPrepare.prepareMs / 1000;
-            const FastPrepareStats full = FastEvalLastPrepare;
+            FastKnobsOf(Bench).plainCalls = FAST_EVAL_PLAIN_CALLS;
+            const double prepare = FastLastPrepareOf(Bench).prepareMs / 1000;
+            const FastPrepareStats full = FastLastPrepareOf(Bench);
             FreeTree(tree);
             if (fastValue != plainValue)
                 disagreements++;
@@ -211,10 +210,8 @@ int main(int argc, char** argv)
                    fastValue == EVALUATION_STOPPED ? "stopped" : Millis(fast).c_str(), ratio,
                    Millis(prepare).c_str(), path);
             fflush(stdout);
-            if (objects == 64) {
-                FastEvalLastPrepare = full;
-                printf("    %s\n", PrepareText().c_str());
-            }
+            if (objects == 64)
+                printf("    %s\n", PrepareText(full).c_str());
         }
     }
     printf("\nplain and fast disagree on %d rows; %d rows take the fast evaluation over twice the plain one's "

@@ -2,7 +2,7 @@
 // Benchmark of the sentences of worst_suite.h on a full board of 64 objects:
 // per sentence its length in tokens, its truth value and the time of one
 // fast evaluation (the median of a few runs, or one run when it is long),
-// and the nodes of the searches and loops it went through (FastEvalSteps:
+// and the nodes of the searches and loops it went through (the context's step counter:
 // the same on every machine, whatever its load).
 // An evaluation is stopped after --cap seconds (default 60) and shown as
 // "> cap"; the summary names the slowest sentence. Nothing here asserts a
@@ -90,14 +90,14 @@ int main(int argc, char** argv)
         }
         std::vector<double> times;
         int value = 0;
-        unsigned long long steps = FastEvalSteps;
+        unsigned long long steps = FastCountersOf(Bench).steps;
         auto start = std::chrono::steady_clock::now();
         do {
             auto one = std::chrono::steady_clock::now();
             value = FastSemVal(Bench, tree);
             times.push_back(Seconds(one));
             if (times.size() == 1)
-                steps = FastEvalSteps - steps;
+                steps = FastCountersOf(Bench).steps - steps;
         } while (value != EVALUATION_STOPPED && Seconds(start) < MEASURE_S && (int)times.size() < MOST_RUNS);
         FreeTree(tree);
         std::sort(times.begin(), times.end());

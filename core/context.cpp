@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The evaluation context's making, moving and release; the fast evaluator's
-// state it owns is released here, where its type is complete.
+// The evaluation context's making, moving and ending. Its fast evaluator's
+// state is made on first use (fast_eval.cpp), which also ends it.
 #include "core/context.h"
-
-#include "core/fast_eval_internal.h"
-
-void FastEvalStateDeleter::operator()(FastEvalState* state) const
-{
-    delete state;
-}
 
 EvalContext::EvalContext()
 {

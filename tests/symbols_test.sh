@@ -16,24 +16,9 @@
 # library and exits 1 if there is any that the allow-list below does not name.
 set -u
 
-# library<TAB>symbol<TAB>why it is still there. Only the fast evaluator's
-# working state, which moves into the context's FastEvalState next.
+# library<TAB>symbol<TAB>why it is still there: an object that cannot be
+# kept in a context. None today.
 allowed=$(cat <<'LIST'
-libquillo_core.a	fasteval::E	the fast evaluator's working state: moves into FastEvalState
-libquillo_core.a	fasteval::Plain	the fast evaluator's plain try: moves into FastEvalState
-libquillo_core.a	fasteval::T	the fast evaluator's search tables: move into FastEvalState
-libquillo_core.a	fasteval::LastWorld	the fast evaluator's last world read: moves into FastEvalState
-libquillo_core.a	fasteval::SearchTruth(int)::shared	the search's shared record: moves into FastEvalState
-libquillo_core.a	FastEvalSteps	a fast evaluator's counter: moves into FastEvalState
-libquillo_core.a	FastEvalSearches	a fast evaluator's counter: moves into FastEvalState
-libquillo_core.a	FastEvalSharedSearches	a fast evaluator's counter: moves into FastEvalState
-libquillo_core.a	FastEvalLastPrepare	the fast evaluator's last preparation: moves into FastEvalState
-libquillo_core.a	FastEvalRewrites	a fast evaluator's knob: moves into FastEvalState
-libquillo_core.a	FastEvalThreads	a fast evaluator's knob: moves into FastEvalState
-libquillo_core.a	FastEvalSearchAlone	a fast evaluator's knob: moves into FastEvalState
-libquillo_core.a	FastEvalAttemptSteps	a fast evaluator's knob: moves into FastEvalState
-libquillo_core.a	FastEvalCompareAfter	a fast evaluator's knob: moves into FastEvalState
-libquillo_core.a	FastEvalPlainCalls	a fast evaluator's knob: moves into FastEvalState
 LIST
 )
 

@@ -708,7 +708,7 @@ static int TellApartOn(EvalContext& ctx, const Cell* board, const PairTask& task
 // processors' share.
 static void SetSearchThreads(EvalContext& ctx, int threads)
 {
-    (void)ctx; (void)threads; // MERGE: FastKnobsOf(ctx).threads = threads;
+    FastKnobsOf(ctx).threads = threads;
 }
 
 static int TellApartQuickly(const PairTask& task, int searchThreads, PairVerdict* verdict)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The budgets of the fast evaluator's rewritings, read from the record of
-// the last preparation (FastEvalLastPrepare): nested distributions, wide
+// the last preparation (FastLastPrepareOf): nested distributions, wide
 // junctions and ↔ written out under quantifiers may make no more nodes,
 // compare no more pairs and take no more steps than their budgets allow, a
 // formula the copies make much larger or much costlier is evaluated without
@@ -54,7 +54,7 @@ Evaluated EvaluateLine(const std::string& readable)
         VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
         e.plain = SemVal(TestContext(), &assignment, tree);
         e.fast = FastSemVal(TestContext(), tree);
-        e.stats = FastEvalLastPrepare;
+        e.stats = FastLastPrepareOf(TestContext());
     }
     FreeTree(tree);
     return e;
@@ -105,7 +105,7 @@ TEST(FastEvalBudgets, EveryBudgetHoldsHoweverTheRewritingsNest)
     // many operands.
     EXPECT_GT(sentences, 350);
     EXPECT_GE(growthSpent, 1);
-    EXPECT_GE(2 * mostCompared, FastEvalLastPrepare.compareBudget);
+    EXPECT_GE(2 * mostCompared, FastLastPrepareOf(TestContext()).compareBudget);
     EXPECT_GE(widest, 12);
     EXPECT_TRUE(recorder.reports().empty());
 }
@@ -165,7 +165,7 @@ TEST(FastEvalBudgets, CopiesOfOneQuantifiedPartShareOneMemo)
     EXPECT_TRUE(recorder.reports().empty());
 }
 
-// SemVal is tried first, with FastEvalPlainCalls calls, on a sentence whose
+// SemVal is tried first, with knobs.plainCalls calls, on a sentence whose
 // rewriting runs long (the other tests of this program turn that off), and
 // decides those of the budget suite it decides within them: the ↔ and the
 // atom pairs on every board, the growth on 8 and 16 objects, where the
@@ -192,7 +192,7 @@ TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuic
         {"c1_wide_junctions", 16, 0}, {"c1_wide_junctions", 64, 0}, {"c3_copied_part", 64, -1},
     };
     ReportRecorder recorder;
-    FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
+    FastKnobsOf(TestContext()).plainCalls = FAST_EVAL_PLAIN_CALLS;
     for (const Case& c : CASES) {
         const BudgetSentence* s = std::find_if(std::begin(BUDGET_SUITE), std::end(BUDGET_SUITE),
                                                [&](const BudgetSentence& b) { return std::string(b.name) == c.name; });
@@ -247,7 +247,7 @@ TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuic
     }
     EXPECT_GT(decided, 0);
     EXPECT_GT(tried, decided); // some SemVal gave up on
-    FastEvalPlainCalls = 0;
+    FastKnobsOf(TestContext()).plainCalls = 0;
     EXPECT_TRUE(recorder.reports().empty());
 }
 

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
@@ -42,7 +45,11 @@ namespace {
 // unchecked on them. The test that checks that choice turns it on.
 class FastPathOnly : public ::testing::Environment {
 public:
-    void SetUp() override { FastEvalPlainCalls = 0; }
+    void SetUp() override
+    {
+        test_context::EachFreshContext() = [](EvalContext& ctx) { FastKnobsOf(ctx).plainCalls = 0; };
+        FastKnobsOf(TestContext()).plainCalls = 0;
+    }
 };
 const ::testing::Environment* const FAST_PATH_ONLY = ::testing::AddGlobalTestEnvironment(new FastPathOnly);
 
@@ -253,12 +260,12 @@ TEST(FastEval, FormulasAlikeButForBoundNamesAreOneFormula)
     for (const Row& r : rows) {
         for (const char* world : worlds) {
             PlaceWorld(world);
-            const unsigned long long before = FastEvalSteps;
+            const unsigned long long before = FastCountersOf(TestContext()).steps;
             BothValues both = EvaluateBoth(Cp949(r.line));
             ASSERT_EQ(both.sentence, 1) << r.line;
             EXPECT_EQ(both.fast, both.plain) << r.line << " in " << world;
             if (r.alike) {
-                EXPECT_EQ(FastEvalSteps, before) << r.line << " was evaluated";
+                EXPECT_EQ(FastCountersOf(TestContext()).steps, before) << r.line << " was evaluated";
             }
         }
     }
@@ -316,18 +323,18 @@ Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOAR
 // is left early; nothing before it left a knob changed.
 TEST(FastEvalKnobs, AScopePutsEveryKnobBack)
 {
-    auto same = [](const FastEvalKnobValues& a, const FastEvalKnobValues& b) {
+    auto same = [](const FastEvalKnobs& a, const FastEvalKnobs& b) {
         return a.rewrites == b.rewrites && a.threads == b.threads && a.searchAlone == b.searchAlone &&
                a.attemptSteps == b.attemptSteps && a.compareAfter == b.compareAfter;
     };
-    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+    EXPECT_TRUE(same(FastKnobsOf(TestContext()), PRODUCT_KNOBS));
     auto setAll = [] {
-        FastEvalKnobs knobs;
-        FastEvalKnobValues{REWRITE_SEARCH, 3, 1, 1, 0}.Set();
-        return FastEvalKnobValues::Now().threads; // leaves the scope with every knob changed
+        FastKnobScope knobs;
+        knobs.knobs = FastEvalKnobs{REWRITE_SEARCH, 3, 1, 1, 0, 0};
+        return FastKnobsOf(TestContext()).threads; // leaves the scope with every knob changed
     };
     EXPECT_EQ(setAll(), 3);
-    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+    EXPECT_TRUE(same(FastKnobsOf(TestContext()), PRODUCT_KNOBS));
 }
 
 // Two runs: many short sentences of up to 5 nested quantifiers on worlds of
@@ -490,9 +497,9 @@ TEST(FastEval, TheWorstCasesAgreeWithThePlainEvaluation)
             ASSERT_NE(tree, nullptr) << s.name;
             int plain = SemVal(TestContext(), &assignment, tree);
             {
-                FastEvalKnobs knobs;
+                FastKnobScope knobs;
                 for (unsigned rewrites : choices) {
-                    FastEvalRewrites = rewrites;
+                    knobs->rewrites = rewrites;
                     EXPECT_EQ(FastSemVal(TestContext(), tree), plain)
                         << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
                 }
@@ -574,8 +581,8 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
 {
     struct Choice {
         unsigned rewrites;
-        unsigned long long searchAlone; // FastEvalSearchAlone
-        int threads;                    // FastEvalThreads
+        unsigned long long searchAlone; // knobs.searchAlone
+        int threads;                    // knobs.threads
     };
     const unsigned long long ALONE = PRODUCT_KNOBS.searchAlone; // the program's own
     const Choice choices[] = {
@@ -597,10 +604,10 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
-            FastEvalKnobs knobs;
-            FastEvalRewrites = choice.rewrites;
-            FastEvalSearchAlone = choice.searchAlone;
-            FastEvalThreads = choice.threads;
+            FastKnobScope knobs;
+            knobs->rewrites = choice.rewrites;
+            knobs->searchAlone = choice.searchAlone;
+            knobs->threads = choice.threads;
             BothValues both = EvaluateBoth(text);
             knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
@@ -657,9 +664,9 @@ std::string RandomTiedBlock(Random* random)
 TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
 {
     struct Choice {
-        unsigned long long searchAlone; // FastEvalSearchAlone
-        int threads;                    // FastEvalThreads
-        unsigned long long attempt;     // FastEvalAttemptSteps: 1, a block that may loop searches at once
+        unsigned long long searchAlone; // knobs.searchAlone
+        int threads;                    // knobs.threads
+        unsigned long long attempt;     // knobs.attemptSteps: 1, a block that may loop searches at once
     };
     // The program's own values where a choice leaves a knob alone.
     const unsigned long long ALONE = PRODUCT_KNOBS.searchAlone, ATTEMPT = PRODUCT_KNOBS.attemptSteps;
@@ -668,7 +675,8 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
     for (const Choice& choice : choices) {
         Random random = {99};
         int trueOnes = 0;
-        unsigned long long searches = FastEvalSearches, shared = FastEvalSharedSearches;
+        const FastEvalCounters before = FastCountersOf(TestContext());
+        unsigned long long searches = before.searches, shared = before.sharedSearches;
         for (int pair = 0; pair < 1500; pair++) {
             RandomWorld(&random, 2 + (int)random.Next(3));
             std::string line = RandomTiedBlock(&random);
@@ -677,10 +685,10 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
-            FastEvalKnobs knobs;
-            FastEvalSearchAlone = choice.searchAlone;
-            FastEvalThreads = choice.threads;
-            FastEvalAttemptSteps = choice.attempt;
+            FastKnobScope knobs;
+            knobs->searchAlone = choice.searchAlone;
+            knobs->threads = choice.threads;
+            knobs->attemptSteps = choice.attempt;
             BothValues both = EvaluateBoth(Cp949(line));
             knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
@@ -690,9 +698,9 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
         }
         EXPECT_GT(trueOnes, 200);
         EXPECT_LT(trueOnes, 1300);
-        EXPECT_GT(FastEvalSearches - searches, 100u);
+        EXPECT_GT(FastCountersOf(TestContext()).searches - searches, 100u);
         if (choice.searchAlone == 1) {
-            EXPECT_GT(FastEvalSharedSearches - shared, 100u);
+            EXPECT_GT(FastCountersOf(TestContext()).sharedSearches - shared, 100u);
         }
     }
     EXPECT_TRUE(recorder.reports().empty());
@@ -784,7 +792,7 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
     ReportRecorder recorder;
     Random random = {4242};
     int trueOnes = 0, compared = 0;
-    const unsigned long long searches = FastEvalSearches;
+    const unsigned long long searches = FastCountersOf(TestContext()).searches;
     for (int pair = 0; pair < 600; pair++) {
         const int witness = pair % 3 != 0;
         CrowdedWorld(&random, witness ? 5 + (int)random.Next(4) : 4 + (int)random.Next(3));
@@ -794,9 +802,9 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
             recorder.clear(); // longer than a line: refused with a message
             continue;
         }
-        FastEvalKnobs knobs;
+        FastKnobScope knobs;
         if (pair % 4 == 1)
-            FastEvalAttemptSteps = 1; // some blocks searched at once
+            knobs->attemptSteps = 1; // some blocks searched at once
         BothValues both = EvaluateBoth(Cp949(line));
         knobs.Restore();
         ASSERT_EQ(both.sentence, 1) << line;
@@ -807,7 +815,7 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
     EXPECT_GT(compared, 500);
     EXPECT_GT(trueOnes, compared / 5);
     EXPECT_LT(trueOnes, compared * 4 / 5);
-    EXPECT_GT(FastEvalSearches - searches, 250u);
+    EXPECT_GT(FastCountersOf(TestContext()).searches - searches, 250u);
     EXPECT_TRUE(recorder.reports().empty());
 }
 
@@ -827,10 +835,10 @@ TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
         int count = Lex(TestContext(), text.c_str(), &list);
         ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(TestContext(), list.tokens, count);
-        FastEvalKnobs knobs;
-        FastEvalCompareAfter = COMPARE_NEVER;
+        FastKnobScope knobs;
+        knobs->compareAfter = COMPARE_NEVER;
         const int never = FastSemVal(TestContext(), tree);
-        FastEvalCompareAfter = 0;
+        knobs->compareAfter = 0;
         EXPECT_EQ(FastSemVal(TestContext(), tree), never) << s.name;
         knobs.Restore();
         FreeTree(tree);
@@ -860,10 +868,10 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
         ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(TestContext(), list.tokens, count);
         int alone = FastSemVal(TestContext(), tree); // searched on this thread
-        FastEvalKnobs knobs;
-        FastEvalSearchAlone = 1;
+        FastKnobScope knobs;
+        knobs->searchAlone = 1;
         for (int threads : {1, 2, 5, 16}) {
-            FastEvalThreads = threads;
+            knobs->threads = threads;
             EXPECT_EQ(FastSemVal(TestContext(), tree), alone) << s.name << " on " << threads << " threads";
         }
         knobs.Restore();
@@ -977,6 +985,107 @@ TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
     }
     ASSERT_EQ(recorder.reports().size(), 1u);
     EXPECT_EQ(recorder.reports()[0].text, STOPPED_MESSAGE);
+}
+
+// ---------------------------------------------------------------------------
+// Two contexts side by side
+// ---------------------------------------------------------------------------
+
+// One thread's work: its context and world, its sentences and the values
+// SemVal gave them there.
+struct Side {
+    EvalContext ctx;
+    std::vector<FormulaNode*> trees;
+    std::vector<int> plain;
+    std::vector<std::string> lines;
+    int wrong = 0;
+    std::string firstWrong;
+};
+
+// Fills side with a random world of `objects` objects and the sentences of
+// `pairs` draws of `draw` that the fast evaluator evaluates itself there
+// (those it hands to SemVal are left out: they test nothing of its state),
+// with SemVal's values in that world, on this thread, before any thread
+// starts.
+void PrepareSide(Side* side, Random* random, int objects, int pairs,
+                 const std::function<std::string(Random*, const Names&)>& draw)
+{
+    const Names names = RandomBoard(random, BOARDS, objects, side->ctx.world.cells);
+    FastKnobsOf(side->ctx).plainCalls = 0; // SemVal is never tried first
+    for (int pair = 0; pair < pairs; pair++) {
+        const std::string line = draw(random, names);
+        const std::string text = Cp949(line);
+        TokenList list;
+        int count = Lex(side->ctx, text.c_str(), &list);
+        if (count <= 0 || !BindConstants(side->ctx, list.tokens, count))
+            continue;
+        FormulaNode* tree = Parse(side->ctx, list.tokens, count);
+        if (tree == nullptr || FreeVariables(tree) != 0) {
+            FreeTree(tree);
+            continue;
+        }
+        if (ExplainFastSemVal(side->ctx, tree).rfind("plan: SemVal", 0) == 0) {
+            FreeTree(tree);
+            continue;
+        }
+        VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+        side->plain.push_back(SemVal(side->ctx, &assignment, tree));
+        side->trees.push_back(tree);
+        side->lines.push_back(line);
+    }
+}
+
+// Every sentence of side, `rounds` times over, once `go` is set.
+void EvaluateSide(Side* side, const std::atomic<int>* go, int rounds)
+{
+    while (!go->load())
+        std::this_thread::yield();
+    for (int round = 0; round < rounds; round++)
+        for (size_t i = 0; i < side->trees.size(); i++) {
+            const int fast = FastSemVal(side->ctx, side->trees[i]);
+            if (fast != side->plain[i] && side->wrong++ == 0)
+                side->firstWrong = side->lines[i] + " gave " + std::to_string(fast);
+        }
+}
+
+// Two contexts, each with a world of its own, evaluate on two threads at
+// once, and each gives, sentence after sentence, the value SemVal gives in
+// its own world. Whatever of the fast evaluator's state they shared (the
+// formula being evaluated, the objects, the masks, the memos, the world
+// read) the other thread would overwrite half-way through an evaluation.
+// The second shares its searches out among threads of its own from the
+// first node on. Nothing is counted in the test's own context.
+TEST(FastEvalContexts, TwoContextsEvaluateSideBySideOnTwoThreads)
+{
+    ReportRecorder recorder;
+    Random random = {20270104};
+    Side sides[2];
+    PrepareSide(&sides[0], &random, 14, 500, [](Random* r, const Names& names) {
+        return RandomSentence(r, SENTENCES, names, 1 + (int)r->Next(4), 1 + (int)r->Next(6));
+    });
+    PrepareSide(&sides[1], &random, 4, 300, [](Random* r, const Names&) { return RandomTiedBlock(r); });
+    FastEvalKnobs& searching = FastKnobsOf(sides[1].ctx);
+    searching.threads = 2;
+    searching.searchAlone = 1;
+    searching.attemptSteps = 1;
+    const unsigned long long testSteps = FastCountersOf(TestContext()).steps;
+    for (const Side& side : sides)
+        ASSERT_GT(side.trees.size(), 250u) << "too few sentences evaluated fast";
+    std::atomic<int> go(0);
+    std::thread first(EvaluateSide, &sides[0], &go, 4);
+    std::thread second(EvaluateSide, &sides[1], &go, 4);
+    go.store(1);
+    first.join();
+    second.join();
+    for (Side& side : sides) {
+        EXPECT_EQ(side.wrong, 0) << "the first: " << side.firstWrong;
+        EXPECT_GT(FastCountersOf(side.ctx).steps, 0u);
+        for (FormulaNode* tree : side.trees)
+            FreeTree(tree);
+    }
+    EXPECT_GT(FastCountersOf(sides[1].ctx).sharedSearches, 100u);
+    EXPECT_EQ(FastCountersOf(TestContext()).steps, testSteps) << "a context counted in another's state";
+    EXPECT_TRUE(recorder.reports().empty());
 }
 
 } // namespace

@@ -107,12 +107,12 @@ const RewriteRow ROWS[] = {
 class RewriteTable : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(LoadSemFile(TestContext().world, QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1); }
-    FastEvalKnobs knobs;
+    FastKnobScope knobs;
 };
 
 TEST_F(RewriteTable, EachSentenceIsRewrittenAndPlannedAsItsRowSays)
 {
-    FastEvalRewrites = REWRITE_ALL;
+    knobs->rewrites = REWRITE_ALL;
     for (const RewriteRow& row : ROWS)
         EXPECT_EQ(Explained(row.sentence), row.explained) << row.id << ": " << row.sentence;
 }
@@ -124,7 +124,7 @@ TEST_F(RewriteTable, EachRowChangesWithoutItsRewriting)
     for (const RewriteRow& row : ROWS) {
         if (row.rewrite == 0)
             continue;
-        FastEvalRewrites = REWRITE_ALL & ~row.rewrite;
+        knobs->rewrites = REWRITE_ALL & ~row.rewrite;
         EXPECT_NE(Explained(row.sentence), row.explained) << row.id << " without its rewriting: " << row.sentence;
     }
 }

@@ -5,6 +5,7 @@
 // watch, no clock, no sink; what a test sets in it ends with the test.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -19,9 +20,25 @@ inline std::unique_ptr<EvalContext>& Slot()
     return context;
 }
 
+// What a test binary does to each fresh context before its test runs (a
+// knob that all its tests share); empty: nothing.
+inline std::function<void(EvalContext&)>& EachFreshContext()
+{
+    static std::function<void(EvalContext&)> prepare;
+    return prepare;
+}
+
+inline std::unique_ptr<EvalContext> FreshContext()
+{
+    auto context = std::make_unique<EvalContext>();
+    if (EachFreshContext())
+        EachFreshContext()(*context);
+    return context;
+}
+
 // Makes the context afresh as each test starts.
 struct FreshForEachTest : testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { Slot() = std::make_unique<EvalContext>(); }
+    void OnTestStart(const testing::TestInfo&) override { Slot() = FreshContext(); }
 };
 
 inline const bool REGISTERED = (testing::UnitTest::GetInstance()->listeners().Append(new FreshForEachTest), true);
@@ -32,6 +49,6 @@ inline EvalContext& TestContext()
 {
     std::unique_ptr<EvalContext>& context = test_context::Slot();
     if (!context)
-        context = std::make_unique<EvalContext>();
+        context = test_context::FreshContext();
     return *context;
 }
