@@ -703,15 +703,10 @@ static int TellApartOn(EvalContext& ctx, const Cell* board, const PairTask& task
     return 1;
 }
 
-// The threads that a fast evaluation in ctx may share a search out to (0:
-// one per processor); a pool's worker gives 1, the workers being the
-// processors' share.
-static void SetSearchThreads(EvalContext& ctx, int threads)
-{
-    FastKnobsOf(ctx).threads = threads;
-}
-
-static int TellApartQuickly(const PairTask& task, int searchThreads, PairVerdict* verdict)
+// ctx: the boards looked at are put in its world; it has no sink and no
+// watch. A thread deciding pairs keeps one for all of them, so that the
+// fast evaluator's state is made once.
+static int TellApartQuickly(EvalContext& ctx, const PairTask& task, PairVerdict* verdict)
 {
     std::set<int> labels;
     int depth = std::max(ReadLine(task.studentText, &labels), ReadLine(task.keyText, &labels));
@@ -721,8 +716,6 @@ static int TellApartQuickly(const PairTask& task, int searchThreads, PairVerdict
     auto objectsOn = [](const std::vector<Cell>& board) {
         return (int)std::count_if(board.begin(), board.end(), [](const Cell& c) { return c.kind != KIND_EMPTY; });
     };
-    EvalContext ctx; // the boards looked at; no sink, no watch
-    SetSearchThreads(ctx, searchThreads);
     // The empty board first: the engine's nearest world from it would be it.
     Cell empty[GRID_CELLS] = {};
     int found = labels.empty() && TellApartOn(ctx, empty, task, verdict);
@@ -759,14 +752,15 @@ static int TellApartQuickly(const PairTask& task, int searchThreads, PairVerdict
 // board, so that the board found has as few objects as the difference
 // needs, or proves that none exists. The time limit holds for the pair's
 // searches together, and an answer that came after it is not taken. Reads
-// nothing but its arguments, so that pairs are decided side by side.
-static PairVerdict DecidePairNow(const GradeRun& run, const PairTask& task, int searchThreads)
+// nothing but its arguments, so that pairs are decided side by side; ctx is
+// the deciding thread's (see TellApartQuickly).
+static PairVerdict DecidePairNow(const GradeRun& run, EvalContext& ctx, const PairTask& task)
 {
     PairVerdict verdict = {WORLD_NONE, 0, {}, ""};
     std::string student = SentenceNormalForm(task.studentText.c_str());
     if (!student.empty() && student == SentenceNormalForm(task.keyText.c_str()))
         return verdict;
-    if (TellApartQuickly(task, searchThreads, &verdict))
+    if (TellApartQuickly(ctx, task, &verdict))
         return verdict;
     // The pair's time limit, from when its first search begins: the
     // engine's own count of a search's milliseconds is not the pair's.
@@ -826,9 +820,11 @@ static void DecideInParallel(const GradeRun& run, const std::vector<PairTask>& t
     std::atomic<size_t> next(0);
     const int searchThreads = workers > 1 ? 1 : 0;
     auto work = [&]() {
+        EvalContext ctx; // this thread's, for every pair it decides
+        FastKnobsOf(ctx).threads = searchThreads;
         for (size_t n = next.fetch_add(1); n < tasks.size(); n = next.fetch_add(1)) {
             size_t i = (size_t)order[n];
-            (*verdicts)[i] = DecidePairNow(run, tasks[i], searchThreads);
+            (*verdicts)[i] = DecidePairNow(run, ctx, tasks[i]);
         }
     };
     std::vector<std::thread> pool;
@@ -880,7 +876,8 @@ static const PairVerdict& DecidePair(GradeRun& run, const std::string& keyText, 
     if (known != verdicts.byPair.end())
         return known->second;
     PairTask task = {keyText, studentText, studentBoard, keyBoard};
-    return verdicts.byPair[{keyText, studentText}] = DecidePairNow(run, task, 0);
+    EvalContext ctx;
+    return verdicts.byPair[{keyText, studentText}] = DecidePairNow(run, ctx, task);
 }
 
 // Line `key.line` of the student's file, `text` (cp949), against the key's
