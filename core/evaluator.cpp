@@ -14,7 +14,11 @@ static int InBoard(CellIndex c)
     return c >= 0 && c < GRID_CELLS;
 }
 
-CellIndex LeafValue(const EvalContext& ctx, const VariableAssignment* assignment, const FormulaNode* leaf)
+// LeafValue's body, inlined into the atoms of SemVal, which call it for
+// every argument of every atom they evaluate.
+[[gnu::always_inline]] static inline CellIndex ArgumentValue(const EvalContext& ctx,
+                                                              const VariableAssignment* assignment,
+                                                              const FormulaNode* leaf)
 {
     CellIndex value = NO_CELL;
     int symbol = leaf != nullptr ? leaf->symbol : -1;
@@ -33,6 +37,11 @@ CellIndex LeafValue(const EvalContext& ctx, const VariableAssignment* assignment
     return value;
 }
 
+CellIndex LeafValue(const EvalContext& ctx, const VariableAssignment* assignment, const FormulaNode* leaf)
+{
+    return ArgumentValue(ctx, assignment, leaf);
+}
+
 // An atomic formula: its argument leaves in order, then the predicate's row
 // of PredicateTable.
 // After a leaf report the atom is false, and the grid is never read for it.
@@ -43,7 +52,7 @@ static int AtomValue(EvalContext& ctx, const VariableAssignment* assignment, con
     const FormulaNode* leaf = node->firstChild;
     int denotes = 1; // every argument denotes an object
     for (int i = 0; i < arity && i < MAX_CHILDREN; i++) {
-        c[i] = LeafValue(ctx, assignment, leaf);
+        c[i] = ArgumentValue(ctx, assignment, leaf);
         if (c[i] == NO_CELL)
             denotes = 0;
         if (leaf != nullptr)

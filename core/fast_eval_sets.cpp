@@ -30,7 +30,7 @@ void MakePositionTables(FastState& E)
 {
     PredicateMasks& t = E.tables;
     Cell board[GRID_CELLS] = {}; // empty: the predicates of squares do not read it
-    const CellIndex first[2] = {0, 1};
+    const CellIndex first[3] = {0, 1, 2}; // a third square for a test that reads three
     for (int p = 0; p < PREDICATE_COUNT; p++) {
         const PredicateRow& row = PredicateTable[p];
         t.ofKinds[p] = (int8_t)OfKinds(row);
