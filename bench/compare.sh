@@ -61,11 +61,12 @@
 # rows where they differ between the builds, or between runs of one build,
 # are listed under the bench.
 #
-# A full comparison of the six benches, R = 3, takes about 13 minutes on an
-# idle machine (one run of each bench and build: bench_fasteval 50 s, of
-# which the plain evaluation of 5 and 6 quantifiers is most; bench_inspect
-# 35 s; bench_grade 20 s; bench_worlds 10 s; bench_worst 7 s; bench_game 7 s);
-# --quick takes about 6 minutes.
+# A full comparison of the six benches, R = 3, takes about 12 minutes (one
+# run of each bench and build, pinned to 4 processors: bench_fasteval 42 to
+# 50 s, most of it the plain evaluation of 5 and 6 quantifiers; bench_inspect
+# 31 s; bench_grade 19 s; bench_worlds 10 s; bench_worst 7 s, of which
+# f7_witness_7 is 5.6 s; bench_game 7 s); --quick about 8 minutes, most of
+# it bench_fasteval, whose only filter is --only.
 set -euo pipefail
 
 usage()
@@ -325,7 +326,7 @@ report()
     END {
         nb = split(benchList, list, " ")
         printf "Before: `%s`; after: `%s`. Each bench run %d times per build, alternately; ", beforeDir, afterDir, runs
-        printf "Google Benchmark programs with %d repetitions a run; pinned to processors %s%s.\n", reps, cpus, quick ? "; --quick" : ""
+        printf "Google Benchmark programs: repetitions a run %d; pinned to processors %s%s.\n", reps, cpus, quick ? "; --quick" : ""
         printf "Times in ms, the median of the samples; after/before above 1 is slower.\n\n"
         for (b = 1; b <= nb; b++) {
             bench = list[b]
