@@ -10,7 +10,7 @@
 // time, the fast one's, their ratio (fast over plain: below 1 the fast one is
 // faster), the time of the fast evaluator's preparation (rewriting and
 // planning) alone and in full, with SemVal not tried first (see
-// FastEvalPlainCalls), and whether SemVal, tried first, decided. Nothing
+// knobs.plainCalls), and whether SemVal, tried first, decided. Nothing
 // here asserts a time.
 //
 // Usage: bench_budgets [--only NAME]
@@ -29,14 +29,18 @@
 #include "tests/corpus/budget_suite.h"
 #include "tests/corpus/fasteval_suite.h"
 #include "tests/support/random_corpus.h"
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "tests/support/cp949.h"
+
+// The bench's own evaluation context: its board, watch and sink.
+static EvalContext Bench;
 
 namespace {
 
@@ -60,10 +64,10 @@ double Seconds(std::chrono::steady_clock::time_point from)
 FormulaNode* ParseSentence(const std::string& line)
 {
     TokenList list;
-    int count = Lex(line.c_str(), &list);
-    if (count <= 0 || !BindConstants(list.tokens, count))
+    int count = Lex(Bench, line.c_str(), &list);
+    if (count <= 0 || !BindConstants(Bench, list.tokens, count))
         return nullptr;
-    FormulaNode* tree = Parse(list.tokens, count);
+    FormulaNode* tree = Parse(Bench, list.tokens, count);
     if (tree != nullptr && FreeVariables(tree) != 0) {
         FreeTree(tree);
         return nullptr;
@@ -74,11 +78,16 @@ FormulaNode* ParseSentence(const std::string& line)
 int PlainEvaluation(const FormulaNode* tree)
 {
     VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-    return SemVal(&assignment, tree);
+    return SemVal(Bench, &assignment, tree);
 }
 
 // Seconds of one evaluation (the least of the runs in MEASURE_S, or one run
 // when it is long), and its value.
+int FastEvaluation(const FormulaNode* tree)
+{
+    return FastSemVal(Bench, tree);
+}
+
 double TimeEvaluation(int (*evaluate)(const FormulaNode*), const FormulaNode* tree, int* value, double measure)
 {
     double least = 1e300;
@@ -101,9 +110,8 @@ std::string Millis(double seconds)
     return text;
 }
 
-std::string PrepareText()
+std::string PrepareText(const FastPrepareStats& s = FastLastPrepareOf(Bench))
 {
-    const FastPrepareStats& s = FastEvalLastPrepare;
     char text[200];
     snprintf(text, sizeof text, "steps %ld/%ld grown %ld (kept %ld)/%ld compared %ld/%ld widest %d made %ld tree %ld of %ld, work %.3g of %.3g%s",
              s.steps, s.stepBudget, s.growth, s.growthKept, s.growthBudget, s.compared, s.compareBudget, s.widest, s.nodesMade, s.treeNodes, s.originalNodes,
@@ -119,7 +127,7 @@ int Hunt(unsigned long long seed, int count, int objects)
     };
     std::vector<Found> found;
     Random random = {seed};
-    FillSuiteBoard(objects);
+    FillSuiteBoard(objects, Bench.world);
     for (int i = 0; i < count; i++) {
         int quantifiers = 3 + (int)random.Next(3);
         int connectives = 4 + (int)random.Next(22);
@@ -129,7 +137,7 @@ int Hunt(unsigned long long seed, int count, int objects)
             continue;
         int plainValue, fastValue;
         double plain = TimeEvaluation(PlainEvaluation, tree, &plainValue, 0.002);
-        double fast = TimeEvaluation(FastSemVal, tree, &fastValue, 0.002);
+        double fast = TimeEvaluation(FastEvaluation, tree, &fastValue, 0.002);
         FreeTree(tree);
         if (fastValue != EVALUATION_STOPPED && fastValue != plainValue)
             printf("DISAGREE %d: %s\n", i, line.c_str());
@@ -150,8 +158,7 @@ int Hunt(unsigned long long seed, int count, int objects)
 int main(int argc, char** argv)
 {
     SetReportSink(Ignore);
-    static const EvaluationWatch WATCH = {StopAtCap, nullptr};
-    SetEvaluationWatch(&WATCH);
+    Bench.watch = EvaluationWatch{StopAtCap, nullptr};
     const char* only = nullptr;
     if (argc >= 4 && strcmp(argv[1], "--hunt") == 0)
         return Hunt(strtoull(argv[2], nullptr, 10), atoi(argv[3]), argc >= 5 ? atoi(argv[4]) : 12);
@@ -174,7 +181,7 @@ int main(int argc, char** argv)
         if (only != nullptr && strcmp(only, s.name) != 0)
             continue;
         for (int objects : {8, 16, 64}) {
-            FillSuiteBoard(objects);
+            FillSuiteBoard(objects, Bench.world);
             FormulaNode* tree = ParseSentence(Cp949(s.line));
             if (tree == nullptr) {
                 printf("%-22s not a sentence\n", s.name);
@@ -183,15 +190,15 @@ int main(int argc, char** argv)
             }
             int plainValue, fastValue;
             double plain = TimeEvaluation(PlainEvaluation, tree, &plainValue, MEASURE_S);
-            double fast = TimeEvaluation(FastSemVal, tree, &fastValue, MEASURE_S);
-            const FastPrepareStats chosen = FastEvalLastPrepare;
+            double fast = TimeEvaluation(FastEvaluation, tree, &fastValue, MEASURE_S);
+            const FastPrepareStats chosen = FastLastPrepareOf(Bench);
             // The preparation in full, SemVal not tried first.
-            FastEvalPlainCalls = 0;
+            FastKnobsOf(Bench).plainCalls = 0;
             int fullValue;
-            TimeEvaluation(FastSemVal, tree, &fullValue, 0.02);
-            FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
-            const double prepare = FastEvalLastPrepare.prepareMs / 1000;
-            const FastPrepareStats full = FastEvalLastPrepare;
+            TimeEvaluation(FastEvaluation, tree, &fullValue, 0.02);
+            FastKnobsOf(Bench).plainCalls = FAST_EVAL_PLAIN_CALLS;
+            const double prepare = FastLastPrepareOf(Bench).prepareMs / 1000;
+            const FastPrepareStats full = FastLastPrepareOf(Bench);
             FreeTree(tree);
             if (fastValue != plainValue)
                 disagreements++;
@@ -203,10 +210,8 @@ int main(int argc, char** argv)
                    fastValue == EVALUATION_STOPPED ? "stopped" : Millis(fast).c_str(), ratio,
                    Millis(prepare).c_str(), path);
             fflush(stdout);
-            if (objects == 64) {
-                FastEvalLastPrepare = full;
-                printf("    %s\n", PrepareText().c_str());
-            }
+            if (objects == 64)
+                printf("    %s\n", PrepareText(full).c_str());
         }
     }
     printf("\nplain and fast disagree on %d rows; %d rows take the fast evaluation over twice the plain one's "

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "bench/class_documents.h"
+#include "core/context.h"
 #include "document/checker.h"
+
+// The bench's own evaluation context.
+static EvalContext Bench;
 
 namespace {
 
@@ -43,7 +47,7 @@ void BM_CheckClass(benchmark::State& state)
     FILE* sink = fopen("/dev/null", "w");
     for (auto _ : state)
         for (const std::string& path : files.paths)
-            benchmark::DoNotOptimize(CheckSemFile(path.c_str(), sink, sink));
+            benchmark::DoNotOptimize(CheckSemFile(Bench, path.c_str(), sink, sink));
     fclose(sink);
     state.SetItemsProcessed(state.iterations() * DOCUMENTS);
     state.counters["lines/s"] =

@@ -20,14 +20,18 @@
 #include <string>
 
 #include "tests/corpus/fasteval_suite.h"
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/symbols.h"
 #include "core/world.h"
+
+// The bench's own evaluation context: its board, watch and sink.
+static EvalContext Bench;
 
 namespace {
 
@@ -47,21 +51,21 @@ double Seconds(std::chrono::steady_clock::time_point from)
 FormulaNode* ParseSentence(const char* line)
 {
     TokenList list;
-    int count = Lex(line, &list);
-    if (count <= 0 || !BindConstants(list.tokens, count))
+    int count = Lex(Bench, line, &list);
+    if (count <= 0 || !BindConstants(Bench, list.tokens, count))
         return nullptr;
-    return Parse(list.tokens, count);
+    return Parse(Bench, list.tokens, count);
 }
 
 int PlainEvaluation(const FormulaNode* tree)
 {
     VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-    return SemVal(&assignment, tree);
+    return SemVal(Bench, &assignment, tree);
 }
 
 int FastEvaluation(const FormulaNode* tree)
 {
-    return FastSemVal(tree);
+    return FastSemVal(Bench, tree);
 }
 
 // Seconds per evaluation of the line's tree (repeated while short), and its value.
@@ -89,7 +93,7 @@ double TimeInspection(const char* line, int* value)
     auto start = std::chrono::steady_clock::now();
     int runs = 0;
     do {
-        *value = InspectLine(line, &result) ? result.isTrue : -1;
+        *value = InspectLine(Bench, line, &result) ? result.isTrue : -1;
         runs++;
     } while (Seconds(start) < MEASURE_S);
     return Seconds(start) / runs;
@@ -149,8 +153,8 @@ std::string NltkFormula(const FormulaNode* node)
 std::string NltkSentence(const char* line)
 {
     TokenList list;
-    int count = Lex(line, &list);
-    FormulaNode* tree = Parse(list.tokens, count);
+    int count = Lex(Bench, line, &list);
+    FormulaNode* tree = Parse(Bench, list.tokens, count);
     std::string text = tree != nullptr ? NltkFormula(tree) : "";
     FreeTree(tree);
     return text;
@@ -162,10 +166,10 @@ void WriteNltkWorld(FILE* file, int objects)
 {
     fprintf(file, "world %d\n", objects);
     for (CellIndex c = 0; c < GRID_CELLS; c++)
-        if (RurAvezo[c].kind != KIND_EMPTY) {
-            fprintf(file, "object %d %d\n", c, RurAvezo[c].kind);
-            if (RurAvezo[c].label != LABEL_NONE)
-                fprintf(file, "name n%s %d\n", LabelText(RurAvezo[c].label), c);
+        if (Bench.world[c].kind != KIND_EMPTY) {
+            fprintf(file, "object %d %d\n", c, Bench.world[c].kind);
+            if (Bench.world[c].label != LABEL_NONE)
+                fprintf(file, "name n%s %d\n", LabelText(Bench.world[c].label), c);
         }
 }
 
@@ -181,7 +185,7 @@ std::map<std::string, double> RunNltk(int seconds, const char* only)
     if (file == nullptr)
         return times;
     for (int board : {FULL_BOARD, PLAIN_BOARD}) {
-        FillSuiteBoard(board);
+        FillSuiteBoard(board, Bench.world);
         WriteNltkWorld(file, board);
         for (const FastEvalSentence& s : FASTEVAL_SUITE) {
             if (only != nullptr && strcmp(only, s.name) != 0)
@@ -256,9 +260,9 @@ int main(int argc, char** argv)
             continue;
         int board = s.depth <= 4 ? FULL_BOARD : PLAIN_BOARD;
         int plainValue, fastValue, fullValue;
-        FillSuiteBoard(FULL_BOARD);
+        FillSuiteBoard(FULL_BOARD, Bench.world);
         double full = TimeInspection(s.line, &fullValue);
-        FillSuiteBoard(board);
+        FillSuiteBoard(board, Bench.world);
         double plain = TimeEvaluation(PlainEvaluation, s.line, &plainValue);
         double fast = TimeEvaluation(FastEvaluation, s.line, &fastValue);
         if (plainValue != fastValue)

@@ -21,11 +21,15 @@
 
 #include "tests/corpus/fasteval_suite.h"
 #include "tests/corpus/worst_suite.h"
+#include "core/context.h"
 #include "core/game.h"
 #include "core/inspect.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "tests/support/cp949.h"
+
+// The bench's own evaluation context: its board, watch and sink.
+static EvalContext Bench;
 
 namespace {
 
@@ -53,7 +57,7 @@ double InspectionMs(const char* line, int* truth)
     int runs = 0;
     auto start = std::chrono::steady_clock::now();
     do {
-        InspectLine(line, &result);
+        InspectLine(Bench, line, &result);
         runs++;
     } while (Milliseconds(start) < MEASURE_S * 1000);
     *truth = result.isTrue;
@@ -71,7 +75,7 @@ struct GameFigures {
 GameFigures PlayGame(const char* line, int claim)
 {
     GameFigures f;
-    EvaluationGame game;
+    EvaluationGame game(Bench);
     auto start = std::chrono::steady_clock::now();
     game.StartLine(line, claim);
     f.startMs = Milliseconds(start);
@@ -137,7 +141,7 @@ int main(int argc, char** argv)
         if ((only != nullptr && e.name != only) || e.depth > maxDepth)
             continue;
         int objects = e.depth <= 4 ? FULL_BOARD : deepBoard;
-        FillSuiteBoard(objects);
+        FillSuiteBoard(objects, Bench.world);
         int truth = 0;
         double inspect = InspectionMs(e.line.c_str(), &truth);
         for (int claim = 1; claim >= 0; claim--) {

@@ -8,10 +8,14 @@
 #include <cstdio>
 #include <string>
 
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/inspect.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
+
+// The bench's own evaluation context: its board, watch and sink.
+static EvalContext Bench;
 
 namespace {
 
@@ -42,12 +46,12 @@ const Entry SUITE[] = {
 // over it. Each board names a..e on five of its objects.
 void FillBoard(int objects)
 {
-    ClearGrid();
+    ClearGrid(Bench.world);
     int step = GRID_CELLS / objects;
     for (int i = 0; i < objects; i++) {
         CellIndex c = (i * step + (i / 8) % step) % GRID_CELLS;
-        RurAvezo[c].kind = 1 + (i * 5) % KIND_MAX;
-        RurAvezo[c].label = (int16_t)(i < 5 ? i + 1 : 0);
+        Bench.world[c].kind = 1 + (i * 5) % KIND_MAX;
+        Bench.world[c].label = (int16_t)(i < 5 ? i + 1 : 0);
     }
 }
 
@@ -58,12 +62,13 @@ void InspectEntry(benchmark::State& state, int objects, const char* line)
 {
     FillBoard(objects);
     SetReportSink(CountReport);
+    Bench.sink = CountReport;
     InspectionResult result = {0, 0, 0};
     unsigned long long calls = 0;
     for (auto _ : state) {
-        unsigned long long before = SemValCalls;
-        int inspected = InspectLine(line, &result);
-        calls = SemValCalls - before;
+        unsigned long long before = Bench.semValCalls;
+        int inspected = InspectLine(Bench, line, &result);
+        calls = Bench.semValCalls - before;
         benchmark::DoNotOptimize(inspected);
         benchmark::DoNotOptimize(result);
     }

@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "core/inspect.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/symbols.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
@@ -29,6 +30,9 @@
 #include "tests/support/cp949.h"
 #include "tests/support/random_corpus.h"
 #include "worlds/find_world.h"
+
+// The bench's own evaluation context: its board, watch and sink.
+static EvalContext Bench;
 
 namespace {
 
@@ -56,9 +60,9 @@ struct Tally {
 void Turn(const char* line, const EvaluationWatch* watch, Tally* tally)
 {
     InspectionResult now = {0, 0, 0};
-    int wanted = InspectLine(line, &now) && now.sentence ? !now.isTrue : 1;
+    int wanted = InspectLine(Bench, line, &now) && now.sentence ? !now.isTrue : 1;
     Cell given[GRID_CELLS];
-    memcpy(given, RurAvezo, sizeof given);
+    memcpy(given, Bench.world.cells, sizeof given);
     WorldGoal goal = {line, wanted};
     static WorldSearchResult result;
     auto start = std::chrono::steady_clock::now();
@@ -117,19 +121,19 @@ int main(int argc, char** argv)
         } else
             example = argv[i];
     }
-    printf("solver: %s\n", WorldSolverVersion());
+    printf("solver: %s\n", WorldSolverVersion().c_str());
     if (example != nullptr) {
         Tally tally;
-        ClearGrid();
-        if (!LoadSemFile(example) || LastSemLoadOutcome() != SEM_LOADED) {
+        ClearGrid(Bench.world);
+        if (!LoadSemFile(Bench.world, example) || LastSemLoadOutcome() != SEM_LOADED) {
             fprintf(stderr, "bench_worlds: cannot read %s\n", example);
             return 2;
         }
         Cell board[GRID_CELLS];
-        memcpy(board, RurAvezo, sizeof board);
+        memcpy(board, Bench.world.cells, sizeof board);
         for (int i = 0; i < FormulaLines.count; i++)
             if (IsSentenceLine(FormulaLines.lines[i])) {
-                memcpy(RurAvezo, board, sizeof board);
+                memcpy(Bench.world.cells, board, sizeof board);
                 Turn(FormulaLines.lines[i], nullptr, &tally);
             }
         Print("example document, each line turned", tally);
@@ -148,7 +152,7 @@ int main(int argc, char** argv)
         StopAfterMs = set.stopMs;
         EvaluationWatch watch = {PollLimit, nullptr};
         for (int i = 0; i < set.count; i++) {
-            std::vector<std::string> names = RandomBoard(&random, BOARDS, 2 + (int)random.Next(12));
+            std::vector<std::string> names = RandomBoard(&random, BOARDS, 2 + (int)random.Next(12), Bench.world.cells);
             int size = 1 + (int)random.Next(6);
             int quantifiers = set.quantifiers == 4 ? 4 : 1 + (int)random.Next(3);
             std::string line = Cp949(RandomSentence(&random, SENTENCES, names, quantifiers, size));

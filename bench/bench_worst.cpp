@@ -2,7 +2,7 @@
 // Benchmark of the sentences of worst_suite.h on a full board of 64 objects:
 // per sentence its length in tokens, its truth value and the time of one
 // fast evaluation (the median of a few runs, or one run when it is long),
-// and the nodes of the searches and loops it went through (FastEvalSteps:
+// and the nodes of the searches and loops it went through (the context's step counter:
 // the same on every machine, whatever its load).
 // An evaluation is stopped after --cap seconds (default 60) and shown as
 // "> cap"; the summary names the slowest sentence. Nothing here asserts a
@@ -19,13 +19,17 @@
 
 #include "tests/corpus/fasteval_suite.h"
 #include "tests/corpus/worst_suite.h"
+#include "core/context.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "tests/support/cp949.h"
+
+// The bench's own evaluation context: its board, watch and sink.
+static EvalContext Bench;
 
 namespace {
 
@@ -63,9 +67,8 @@ int main(int argc, char** argv)
         }
     }
     SetReportSink(Ignore);
-    static const EvaluationWatch WATCH = {StopAtCap, nullptr};
-    SetEvaluationWatch(&WATCH);
-    FillSuiteBoard(FULL_BOARD);
+    Bench.watch = EvaluationWatch{StopAtCap, nullptr};
+    FillSuiteBoard(FULL_BOARD, Bench.world);
     printf("One fast evaluation on %d objects (median of up to %d runs), stopped after %.0f s.\n\n", FULL_BOARD,
            MOST_RUNS, CapMs / 1000.0);
     printf("%-22s %6s %5s %12s %12s\n", "sentence", "tokens", "true", "ms", "steps");
@@ -77,8 +80,8 @@ int main(int argc, char** argv)
             continue;
         std::string line = Cp949(s.line);
         TokenList list;
-        int count = Lex(line.c_str(), &list);
-        FormulaNode* tree = count > 0 && BindConstants(list.tokens, count) ? Parse(list.tokens, count) : nullptr;
+        int count = Lex(Bench, line.c_str(), &list);
+        FormulaNode* tree = count > 0 && BindConstants(Bench, list.tokens, count) ? Parse(Bench, list.tokens, count) : nullptr;
         if (tree == nullptr || FreeVariables(tree) != 0) {
             printf("%-22s not a sentence\n", s.name);
             bad++;
@@ -87,14 +90,14 @@ int main(int argc, char** argv)
         }
         std::vector<double> times;
         int value = 0;
-        unsigned long long steps = FastEvalSteps;
+        unsigned long long steps = FastCountersOf(Bench).steps;
         auto start = std::chrono::steady_clock::now();
         do {
             auto one = std::chrono::steady_clock::now();
-            value = FastSemVal(tree);
+            value = FastSemVal(Bench, tree);
             times.push_back(Seconds(one));
             if (times.size() == 1)
-                steps = FastEvalSteps - steps;
+                steps = FastCountersOf(Bench).steps - steps;
         } while (value != EVALUATION_STOPPED && Seconds(start) < MEASURE_S && (int)times.size() < MOST_RUNS);
         FreeTree(tree);
         std::sort(times.begin(), times.end());

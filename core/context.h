@@ -64,7 +64,7 @@ struct EvalContext {
     // from it at the start of every inspection.
     World world = {};
     OccupiedCellList occupied = {};
-    CellIndex binding[LABEL_MAX + 1] = {};
+    CellIndex binding[LABEL_MAX + 1] = {}; // every entry NO_CELL until the first BindConstants
 
     EvaluationWatch watch = {nullptr, nullptr}; // none: nothing watches, nothing stops
     EvaluationClock clock;                      // empty: the steady clock

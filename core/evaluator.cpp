@@ -3,34 +3,31 @@
 // the symbol; atoms read the kinds and positions of the cells their terms
 // denote, connectives short-circuit as their truth tables allow, quantifiers
 // try every occupied cell in ascending order. Unreachable cases are reported
-// through MyError, never ignored.
+// through the context, never ignored.
 #include "core/evaluator.h"
 
 #include "core/report.h"
 #include "core/symbols.h"
-
-unsigned long long SemValCalls = 0;
-SemValBound SemValLimit = {~0ull, 0};
 
 static int InBoard(CellIndex c)
 {
     return c >= 0 && c < GRID_CELLS;
 }
 
-CellIndex LeafValue(const VariableAssignment* assignment, const FormulaNode* leaf)
+CellIndex LeafValue(const EvalContext& ctx, const VariableAssignment* assignment, const FormulaNode* leaf)
 {
     CellIndex value = NO_CELL;
     int symbol = leaf != nullptr ? leaf->symbol : -1;
     if (symbol >= SYM_X && symbol <= SYM_W) {
         value = assignment->slot[symbol];
     } else if (symbol >= SYM_A && symbol <= SYM_C9) {
-        value = ConstantBinding[ConstantLabel(symbol)];
+        value = ctx.binding[ConstantLabel(symbol)];
     } else {
-        MyError(1, "Must have a variable or a constant at a leaf.");
+        Report(ctx, 1, "Must have a variable or a constant at a leaf.");
         return NO_CELL;
     }
     if (!InBoard(value)) {
-        MyError(1, "Use of unassigned var or con.");
+        Report(ctx, 1, "Use of unassigned var or con.");
         return NO_CELL;
     }
     return value;
@@ -39,14 +36,14 @@ CellIndex LeafValue(const VariableAssignment* assignment, const FormulaNode* lea
 // An atomic formula: its argument leaves in order, then the predicate's row
 // of PredicateTable.
 // After a leaf report the atom is false, and the grid is never read for it.
-static int AtomValue(const VariableAssignment* assignment, const FormulaNode* node)
+static int AtomValue(EvalContext& ctx, const VariableAssignment* assignment, const FormulaNode* node)
 {
     CellIndex c[MAX_CHILDREN] = {NO_CELL, NO_CELL, NO_CELL};
     int arity = SymbolTable[node->symbol].arity;
     const FormulaNode* leaf = node->firstChild;
     int denotes = 1; // every argument denotes an object
     for (int i = 0; i < arity && i < MAX_CHILDREN; i++) {
-        c[i] = LeafValue(assignment, leaf);
+        c[i] = LeafValue(ctx, assignment, leaf);
         if (c[i] == NO_CELL)
             denotes = 0;
         if (leaf != nullptr)
@@ -55,40 +52,40 @@ static int AtomValue(const VariableAssignment* assignment, const FormulaNode* no
     if (!denotes)
         return 0;
     if (PredicateOf(node->symbol) != nullptr)
-        return PredicateHolds(RurAvezo, node->symbol, c);
-    MyError(1, "Parse error at the end of SemVal().");
+        return PredicateHolds(ctx.world.cells, node->symbol, c);
+    Report(ctx, 1, "Parse error at the end of SemVal().");
     return 0;
 }
 
-static int ConnectiveValue(VariableAssignment* assignment, const FormulaNode* node)
+static int ConnectiveValue(EvalContext& ctx, VariableAssignment* assignment, const FormulaNode* node)
 {
     const FormulaNode* left = node->firstChild;
     switch (node->symbol) {
     case SYM_NOT: {
-        return 1 - SemVal(assignment, left);
+        return 1 - SemVal(ctx, assignment, left);
     }
     case SYM_AND: {
-        return SemVal(assignment, left) == 0 ? 0 : SemVal(assignment, left->nextSibling);
+        return SemVal(ctx, assignment, left) == 0 ? 0 : SemVal(ctx, assignment, left->nextSibling);
     }
     case SYM_OR: {
-        return SemVal(assignment, left) == 1 ? 1 : SemVal(assignment, left->nextSibling);
+        return SemVal(ctx, assignment, left) == 1 ? 1 : SemVal(ctx, assignment, left->nextSibling);
     }
     case SYM_IMPLIES: {
-        return SemVal(assignment, left) == 0 ? 1 : SemVal(assignment, left->nextSibling);
+        return SemVal(ctx, assignment, left) == 0 ? 1 : SemVal(ctx, assignment, left->nextSibling);
     }
     case SYM_IFF: {
-        int a = SemVal(assignment, left);
-        int b = SemVal(assignment, left->nextSibling);
+        int a = SemVal(ctx, assignment, left);
+        int b = SemVal(ctx, assignment, left->nextSibling);
         return a == b;
     }
     }
-    MyError(1, "Parse error at the end of SemVal().");
+    Report(ctx, 1, "Parse error at the end of SemVal().");
     return 0;
 }
 
 // ∀ stops at the first object for which the body is false, ∃ at the first for
 // which it is true; the bound variable gets back its value on the way out.
-static int QuantifierValue(VariableAssignment* assignment, const FormulaNode* node)
+static int QuantifierValue(EvalContext& ctx, VariableAssignment* assignment, const FormulaNode* node)
 {
     const FormulaNode* bound = node->firstChild;
     const FormulaNode* body = bound->firstChild;
@@ -104,15 +101,15 @@ static int QuantifierValue(VariableAssignment* assignment, const FormulaNode* no
         break;
     }
     default: {
-        MyError(1, "Parse error at the end of SemVal().");
+        Report(ctx, 1, "Parse error at the end of SemVal().");
         return 0;
     }
     }
     CellIndex remembered = assignment->slot[variable];
     int result = 1 - stopAt; // the list exhausted: ∀ true, ∃ false
-    for (int i = 0; i < OccupiedCells.count; i++) {
-        assignment->slot[variable] = OccupiedCells.cells[i];
-        if (SemVal(assignment, body) == stopAt) {
+    for (int i = 0; i < ctx.occupied.count; i++) {
+        assignment->slot[variable] = ctx.occupied.cells[i];
+        if (SemVal(ctx, assignment, body) == stopAt) {
             result = stopAt;
             break;
         }
@@ -121,25 +118,25 @@ static int QuantifierValue(VariableAssignment* assignment, const FormulaNode* no
     return result;
 }
 
-int SemVal(VariableAssignment* assignment, const FormulaNode* node)
+int SemVal(EvalContext& ctx, VariableAssignment* assignment, const FormulaNode* node)
 {
-    if (++SemValCalls > SemValLimit.until) {
-        SemValLimit.spent = 1; // every loop above ends within its own objects
+    if (++ctx.semValCalls > ctx.semValLimit.until) {
+        ctx.semValLimit.spent = 1; // every loop above ends within its own objects
         return 0;
     }
     switch (SymbolTable[node->symbol].symbolClass) {
     case SC_PREDICATE: {
-        return AtomValue(assignment, node);
+        return AtomValue(ctx, assignment, node);
     }
     case SC_CONNECTIVE: {
-        return ConnectiveValue(assignment, node);
+        return ConnectiveValue(ctx, assignment, node);
     }
     case SC_QUANTIFIER: {
-        return QuantifierValue(assignment, node);
+        return QuantifierValue(ctx, assignment, node);
     }
     default: {
-        MyError(1, "Wrong root symbol \"%s\" of fmla.", SymbolTable[node->symbol].text);
-        MyError(1, "Parse error at the end of SemVal().");
+        Report(ctx, 1, "Wrong root symbol \"%s\" of fmla.", SymbolTable[node->symbol].text);
+        Report(ctx, 1, "Parse error at the end of SemVal().");
         return 0;
     }
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The evaluator: whether a sentence is true in the current RurAvezo, by a
+// The evaluator: whether a sentence is true in the context's world, by a
 // direct recursive reading of its tree. Terms denote CellIndex values; the
-// quantifiers range over OccupiedCells. It reads the world, ConstantBinding
-// and OccupiedCells (rebuilt by BindConstants) and never changes them.
+// quantifiers range over the context's occupied cells. It reads the world,
+// the binding and the occupied cells (rebuilt by BindConstants) and never
+// changes them; it counts its calls in the context and reports through it.
 //
 // This is the plain reference evaluation: exhaustive, nothing bounds it, and
 // k nested quantifiers cost up to n^k evaluations of the innermost body.
@@ -10,6 +11,7 @@
 // with this one; the tests compare the two.
 #pragma once
 
+#include "core/context.h"
 #include "core/parser.h"
 #include "core/predicates.h"
 #include "core/world.h"
@@ -23,28 +25,17 @@ struct VariableAssignment {
     CellIndex slot[VARIABLE_COUNT];
 };
 
-// 1 when the formula at node is true under the assignment in the current
+// 1 when the formula at node is true under the assignment in the context's
 // world, else 0. The assignment holds on return what it held on entry. A node
 // that no rule handles is reported (fatal) and counts as 0.
-int SemVal(VariableAssignment* assignment, const FormulaNode* node);
+int SemVal(EvalContext& ctx, VariableAssignment* assignment, const FormulaNode* node);
 
 // The CellIndex that an argument leaf denotes, or NO_CELL after a fatal report
 // (a leaf that is no term, or a term that denotes no object).
-CellIndex LeafValue(const VariableAssignment* assignment, const FormulaNode* leaf);
+CellIndex LeafValue(const EvalContext& ctx, const VariableAssignment* assignment, const FormulaNode* leaf);
 
-// Calls of SemVal since the start of the run (every node evaluated counts).
-extern unsigned long long SemValCalls;
-
-// A bound on the calls of SemVal, for a caller that tries the plain
-// evaluation first and turns to another way when it runs long. Once
-// SemValCalls passes `until`, every call returns 0 at once and sets `spent`;
-// the value of such an evaluation means nothing and is thrown away. No bound
-// (until at its largest) unless that caller sets one; it puts it back after.
-struct SemValBound {
-    unsigned long long until; // the last call that still evaluates
-    int spent;                // a call came after it
-};
-extern SemValBound SemValLimit;
+// The calls of SemVal and their bound are the context's (semValCalls,
+// semValLimit; see SemValBound in context.h).
 
 // CellBetween (가운데) is declared with the predicate table, which every
 // evaluator shares.

@@ -58,61 +58,28 @@
 // plain SemVal (evaluator.cpp), the reference that the tests compare with.
 //
 // The stages are files of their own (see fast_eval_internal.h); this one
-// holds the entry points: the watch, the clock, the preparation of a
+// holds the entry points: taking the context's world, watch and clock, the
+// preparation of a
 // sentence (rewriting, the plain try, planning), FastSemVal and
 // ExplainFastSemVal (whose printer is fast_eval_explain.cpp).
 #include "core/fast_eval_internal.h"
 
-unsigned long long FastEvalSteps = 0;
-unsigned FastEvalRewrites = REWRITE_ALL;
-int FastEvalThreads = 0;
-unsigned long long FastEvalSearchAlone = fasteval::SEARCH_ALONE_DEFAULT;
-unsigned long long FastEvalAttemptSteps = fasteval::ATTEMPT_STEPS_DEFAULT;
-unsigned long long FastEvalCompareAfter = fasteval::COMPARE_AFTER_DEFAULT;
-unsigned long long FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
-unsigned long long FastEvalSearches = 0;
-unsigned long long FastEvalSharedSearches = 0;
-FastPrepareStats FastEvalLastPrepare;
-
-namespace fasteval {
-FastState E;
-PlainTry Plain;
-} // namespace fasteval
-
 using namespace fasteval;
 
-// ---------------------------------------------------------------------------
-// Entry points
-// ---------------------------------------------------------------------------
-
-EvaluationWatch SetEvaluationWatch(const EvaluationWatch* watch)
-{
-    EvaluationWatch previous = E.watch;
-    E.watch = watch != nullptr ? *watch : EvaluationWatch{nullptr, nullptr};
-    return previous;
-}
-
-EvaluationClock SetEvaluationClock(EvaluationClock clock)
-{
-    EvaluationClock previous = E.clock;
-    E.clock = clock;
-    return previous;
-}
-
 // SemVal itself, with every variable unassigned.
-static int PlainValue(const FormulaNode* root)
+static int PlainValue(EvalContext& ctx, const FormulaNode* root)
 {
     VariableAssignment assignment;
     for (int v = 0; v < VARIABLE_COUNT; v++)
         assignment.slot[v] = NO_CELL;
-    return SemVal(&assignment, root);
+    return SemVal(ctx, &assignment, root);
 }
 
 // Whether SemVal evaluates the formula at node without a report: its
 // connectives and quantifiers well formed, each atom's terms variables that
 // `bound` holds (bit i: SymbolTable index i) or names of objects, as Compile
 // asks of the sentences it takes.
-static int PlainTakes(const FormulaNode* node, unsigned bound)
+static int PlainTakes(FastState& E, const FormulaNode* node, unsigned bound)
 {
     if (node == nullptr || node->symbol < 0 || node->symbol >= SYMBOL_COUNT)
         return 0;
@@ -128,7 +95,7 @@ static int PlainTakes(const FormulaNode* node, unsigned bound)
                 if (!(bound & (1u << leaf->symbol)))
                     return 0;
             } else if (leaf->symbol >= SYM_A && leaf->symbol <= SYM_C9) {
-                CellIndex c = ConstantBinding[ConstantLabel(leaf->symbol)];
+                CellIndex c = E.binding[ConstantLabel(leaf->symbol)];
                 if (c < 0 || c >= GRID_CELLS || E.kind[c] < 1 || E.kind[c] > KIND_MAX)
                     return 0;
             } else {
@@ -141,20 +108,20 @@ static int PlainTakes(const FormulaNode* node, unsigned bound)
         if (first == nullptr)
             return 0;
         if (node->symbol == SYM_NOT)
-            return first->nextSibling == nullptr && PlainTakes(first, bound);
+            return first->nextSibling == nullptr && PlainTakes(E, first, bound);
         const FormulaNode* second = first->nextSibling;
         if (second == nullptr || second->nextSibling != nullptr)
             return 0;
         if (node->symbol != SYM_AND && node->symbol != SYM_OR && node->symbol != SYM_IMPLIES &&
             node->symbol != SYM_IFF)
             return 0;
-        return PlainTakes(first, bound) && PlainTakes(second, bound);
+        return PlainTakes(E, first, bound) && PlainTakes(E, second, bound);
     }
     case SC_QUANTIFIER: {
         if (first == nullptr || first->nextSibling != nullptr || first->symbol < SYM_X ||
             first->symbol > SYM_W || first->firstChild == nullptr || first->firstChild->nextSibling != nullptr)
             return 0;
-        return PlainTakes(first->firstChild, bound | 1u << first->symbol);
+        return PlainTakes(E, first->firstChild, bound | 1u << first->symbol);
     }
     default: {
         return 0;
@@ -166,32 +133,47 @@ static int PlainTakes(const FormulaNode* node, unsigned bound)
 // past what most sentences need (PLAIN_AFTER_GROWTH nodes copied or
 // PLAIN_AFTER_COMPARES pairs compared): such a rewriting may cost tens of
 // microseconds, and many of these sentences SemVal decides in a few. It
-// gets FastEvalPlainCalls calls, about what the rest of the rewriting may
+// gets knobs.plainCalls calls, about what the rest of the rewriting may
 // cost; when it decides within them, its value is the answer and the
 // rewriting stops at its next step; when not, what it found is thrown away
 // and the preparation goes on, having lost at most that much.
-[[gnu::noinline, gnu::cold]] void fasteval::TryPlain()
+// Asked for by SpreadIff (E.plain.early 1), before a ↔ with a ↔ inside is
+// written out, it is tried sooner with PLAIN_EARLY_PER_OBJECT calls per
+// object: enough for a sentence that a pass or two over the objects
+// decides, and less than the rewriting's first microseconds, which such a
+// ↔ makes long. When that try gives up, the full one may still follow.
+[[gnu::noinline, gnu::cold]] void fasteval::TryPlain(FastState& E)
 {
-    if (Plain.tried || Plain.root == nullptr || FastEvalPlainCalls == 0)
+    if (E.plain.tried || E.plain.root == nullptr || E.knobs.plainCalls == 0)
         return;
-    Plain.tried = 1;
-    if (!PlainTakes(Plain.root, 0))
-        return;
-    const SemValBound outer = SemValLimit;
-    const unsigned long long before = SemValCalls;
-    SemValLimit.until = std::min(outer.until, before + FastEvalPlainCalls);
-    SemValLimit.spent = 0;
-    const int value = PlainValue(Plain.root);
-    const int spent = SemValLimit.spent;
-    SemValLimit = outer;
-    if (spent) { // the calls that end the loops at once are not counted
-        Plain.calls = (long)FastEvalPlainCalls;
+    unsigned long long calls = E.knobs.plainCalls;
+    if (E.plain.early == 1) { // asked for by SpreadIff: a shorter try, which the full one may follow
+        E.plain.early = 2;
+        calls = std::min(calls, (unsigned long long)PLAIN_EARLY_PER_OBJECT * (unsigned long long)E.count);
+    } else {
+        E.plain.early = 0;
+    }
+    E.plain.tried = calls == E.knobs.plainCalls;
+    if (!PlainTakes(E, E.plain.root, 0)) {
+        E.plain.tried = 1;
         return;
     }
-    Plain.calls = (long)(SemValCalls - before);
-    Plain.decided = 1;
-    Plain.value = value;
-    Plain.grown = GROWTH_MOST - E.growth;
+    EvalContext& ctx = *E.ctx;
+    const SemValBound outer = ctx.semValLimit;
+    const unsigned long long before = ctx.semValCalls;
+    ctx.semValLimit.until = std::min(outer.until, before + calls);
+    ctx.semValLimit.spent = 0;
+    const int value = PlainValue(ctx, E.plain.root);
+    const int spent = ctx.semValLimit.spent;
+    ctx.semValLimit = outer;
+    if (spent) { // the calls that end the loops at once are not counted
+        E.plain.calls = (long)calls;
+        return;
+    }
+    E.plain.calls = (long)(ctx.semValCalls - before);
+    E.plain.decided = 1;
+    E.plain.value = value;
+    E.plain.grown = GROWTH_MOST - E.growth;
     E.fuel = 0; // every rewriting under way stops at its next step, and no other one starts
     E.growth = 0;
     E.growthSpent = 1;
@@ -205,7 +187,7 @@ static int PlainTakes(const FormulaNode* node, unsigned bound)
 // short by the memos and the searches, but a formula that the bound finds
 // larger is seldom cheaper. `known` holds the bounds of the nodes already
 // met (a negative value: not yet).
-static double WorkBound(int index, std::vector<double>* known)
+static double WorkBound(FastState& E, int index, std::vector<double>* known)
 {
     double& bound = (*known)[(size_t)index];
     if (bound >= 0)
@@ -216,7 +198,7 @@ static double WorkBound(int index, std::vector<double>* known)
     for (int i = 0; i < exponent; i++)
         work *= E.count;
     for (int i = 0; i < n.count; i++)
-        work += WorkBound(E.operands[n.first + i], known);
+        work += WorkBound(E, E.operands[n.first + i], known);
     return (*known)[(size_t)index] = work;
 }
 
@@ -233,7 +215,7 @@ static long SentenceNodes(const FormulaNode* node)
 // The sentence compiled with the rewritings of `rewrites`: its top node, or
 // -1 for a sentence that SemVal handles. Each compilation has budgets of
 // its own; the nodes of one made before stay as they are.
-static int CompileSentence(const FormulaNode* root, unsigned rewrites)
+static int CompileSentence(FastState& E, const FormulaNode* root, unsigned rewrites)
 {
     for (int v = 0; v < VARIABLE_COUNT; v++)
         E.scope[v] = -1;
@@ -246,12 +228,12 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
     E.growthSpent = 0;
     E.growthKept = 0;
     E.shared = 0;
-    const unsigned chosen = FastEvalRewrites;
-    FastEvalRewrites = rewrites;
-    int top = Compile(root, 1);
-    FastEvalRewrites = chosen;
-    FastPrepareStats& stats = FastEvalLastPrepare;
-    stats.growth = std::max(stats.growth, Plain.decided ? Plain.grown : GROWTH_MOST - E.growth);
+    const unsigned chosen = E.knobs.rewrites;
+    E.knobs.rewrites = rewrites;
+    int top = Compile(E, root, 1);
+    E.knobs.rewrites = chosen;
+    FastPrepareStats& stats = E.lastPrepare;
+    stats.growth = std::max(stats.growth, E.plain.decided ? E.plain.grown : GROWTH_MOST - E.growth);
     stats.growthKept = std::max(stats.growthKept, E.growthKept);
     stats.compared = std::max(stats.compared, E.compared);
     stats.steps = std::max(stats.steps, (long)(PUSH_FUEL - E.fuel));
@@ -271,25 +253,25 @@ static int CompileSentence(const FormulaNode* root, unsigned rewrites)
 // searches that the copies may open, as a ↔ written out into two blocks, so
 // a small difference decides nothing).
 // What Prepare returns when SemVal, tried during the rewriting, decided the
-// sentence (its value in Plain.value).
+// sentence (its value in E.plain.value).
 constexpr int PREPARE_DECIDED = -2;
 
 // The record of a preparation that SemVal ended (see TryPlain).
-[[gnu::noinline, gnu::cold]] static int PlainDecided(std::chrono::steady_clock::time_point began)
+[[gnu::noinline, gnu::cold]] static int PlainDecided(FastState& E, std::chrono::steady_clock::time_point began)
 {
-    FastPrepareStats& stats = FastEvalLastPrepare;
+    FastPrepareStats& stats = E.lastPrepare;
     stats.plainDecided = 1;
-    stats.plainCalls = Plain.calls;
+    stats.plainCalls = E.plain.calls;
     stats.widest = E.widestJunction;
     stats.nodesMade = (long)E.nodes.size();
     stats.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     return PREPARE_DECIDED;
 }
 
-static int Prepare(const FormulaNode* root)
+static int Prepare(FastState& E, const FormulaNode* root)
 {
     const auto began = std::chrono::steady_clock::now();
-    FastPrepareStats& stats = FastEvalLastPrepare;
+    FastPrepareStats& stats = E.lastPrepare;
     stats = FastPrepareStats{};
     stats.growthBudget = GROWTH_MOST;
     stats.compareBudget = COMPARE_MOST;
@@ -307,36 +289,37 @@ static int Prepare(const FormulaNode* root)
     E.wordsUsed = 0;
     E.scratch.clear();
     E.derivedCount = 0;
-    Plain.root = root;
-    Plain.tried = 0;
-    Plain.decided = 0;
-    Plain.calls = 0;
+    E.plain.root = root;
+    E.plain.tried = 0;
+    E.plain.early = 0;
+    E.plain.decided = 0;
+    E.plain.calls = 0;
     const unsigned copying = REWRITE_ONE_POINT | REWRITE_DISTRIBUTE;
-    int top = CompileSentence(root, FastEvalRewrites);
-    if (Plain.decided)
-        return PlainDecided(began);
+    int top = CompileSentence(E, root, E.knobs.rewrites);
+    if (E.plain.decided)
+        return PlainDecided(E, began);
     if (top < 0)
         return -1;
     const int rewritten = E.shared;
-    stats.treeNodes = SizeOf(top);
+    stats.treeNodes = SizeOf(E, top);
     stats.originalNodes = stats.treeNodes;
-    if (rewritten && (FastEvalRewrites & copying)) {
+    if (rewritten && (E.knobs.rewrites & copying)) {
         // The formula without the copies is compiled only when the one
         // with them may be costly: most sentences decide in microseconds.
         std::vector<double> known(E.nodes.size(), -1.0);
-        stats.rewrittenWork = WorkBound(top, &known);
+        stats.rewrittenWork = WorkBound(E, top, &known);
         const long written = SentenceNodes(root);
         int original = -1;
         if (stats.treeNodes > SENTENCE_GROWTH_FACTOR * written + SENTENCE_GROWTH_SLACK ||
             stats.rewrittenWork > WORK_CHECKED_FROM) {
-            original = CompileSentence(root, FastEvalRewrites & ~copying);
-            if (Plain.decided)
-                return PlainDecided(began);
+            original = CompileSentence(E, root, E.knobs.rewrites & ~copying);
+            if (E.plain.decided)
+                return PlainDecided(E, began);
             if (original < 0)
                 return -1;
-            stats.originalNodes = SizeOf(original);
+            stats.originalNodes = SizeOf(E, original);
             known.resize(E.nodes.size(), -1.0);
-            stats.originalWork = WorkBound(original, &known);
+            stats.originalWork = WorkBound(E, original, &known);
             stats.treeBudget = SENTENCE_GROWTH_FACTOR * stats.originalNodes + SENTENCE_GROWTH_SLACK;
             stats.workBudget = stats.originalWork * WORK_MARGIN;
         } else {
@@ -346,72 +329,144 @@ static int Prepare(const FormulaNode* root)
         if (stats.treeNodes > stats.treeBudget || stats.rewrittenWork > stats.workBudget)
             top = -1;
         else
-            top = Unshare(top); // -1 when the tree passes TREE_MOST nodes
+            top = Unshare(E, top); // -1 when the tree passes TREE_MOST nodes
         if (top < 0 && original < 0)
-            original = CompileSentence(root, FastEvalRewrites & ~copying);
-        if (Plain.decided)
-            return PlainDecided(began);
+            original = CompileSentence(E, root, E.knobs.rewrites & ~copying);
+        if (E.plain.decided)
+            return PlainDecided(E, began);
         if (top < 0) {
             if (original < 0)
                 return -1;
             top = original;
             stats.original = 1;
-            stats.treeNodes = stats.originalNodes = SizeOf(original);
+            stats.treeNodes = stats.originalNodes = SizeOf(E, original);
         }
     }
-    Plan(top, NO_VECTOR, 0);
+    Plan(E, top, NO_VECTOR, 0);
     stats.widest = E.widestJunction;
     stats.nodesMade = (long)E.nodes.size();
-    stats.plainCalls = Plain.calls;
+    stats.plainCalls = E.plain.calls;
     stats.prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     return top;
 }
 
-int FastSemVal(const FormulaNode* root)
+// The evaluation of the sentence at root with the world, the watch and the
+// clock that the caller set in E.
+static int Evaluation(FastState& E, const FormulaNode* root)
 {
     if (root == nullptr)
         return 0;
-    MakePositionTables();
-    if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
-        return PlainValue(root);
-    int top = Prepare(root);
-    Plain.root = nullptr;
+    if (E.occupied->count <= 0 || E.occupied->count > GRID_CELLS || !WorldRead(E))
+        return PlainValue(*E.ctx, root);
+    int top = Prepare(E, root);
+    E.plain.root = nullptr;
     if (top == PREPARE_DECIDED)
-        return Plain.value;
+        return E.plain.value;
     if (top < 0)
-        return PlainValue(root);
-    for (int v = 0; v < MAX_FAST_VARIABLES; v++)
-        E.value[v] = E.cells[0]; // every id is bound by a loop before it is read
+        return PlainValue(*E.ctx, root);
+    std::fill(E.value, E.value + MAX_FAST_VARIABLES, E.cells[0]); // every id is bound by a loop before it is read
     for (int k = 0; k < E.derivedCount; k++)
         E.derivedKnown[k] = 0;
-    E.start = ReadClock();
+    E.start = ReadClock(E);
     E.polled = 0;
     E.stopped = 0;
     E.abortAt = 0;
     E.aborted = 0;
-    int value = Truth(top);
+    int value = Truth(E, top);
     if (E.polled && E.watch.done != nullptr)
         E.watch.done();
     return E.stopped ? EVALUATION_STOPPED : value;
 }
 
-std::string ExplainFastSemVal(const FormulaNode* root)
+static std::string Explanation(FastState& E, const FormulaNode* root)
 {
     if (root == nullptr)
         return std::string();
-    MakePositionTables();
-    if (OccupiedCells.count <= 0 || OccupiedCells.count > GRID_CELLS || !WorldRead())
+    if (E.occupied->count <= 0 || E.occupied->count > GRID_CELLS || !WorldRead(E))
         return "plan: SemVal, object by object (the world has no objects)\n";
-    int top = Prepare(root);
-    Plain.root = nullptr;
+    int top = Prepare(E, root);
+    E.plain.root = nullptr;
+    if (top == PREPARE_DECIDED && E.plain.early == 2)
+        return std::string("plan: SemVal, tried before a ") + SymbolTable[SYM_IFF].text + " with a " +
+               SymbolTable[SYM_IFF].text + " inside was written out, decided it within " +
+               std::to_string(E.lastPrepare.plainCalls) + " calls\n";
     if (top == PREPARE_DECIDED)
         return "plan: SemVal, tried as the rewriting ran long, decided it within " +
-               std::to_string(FastEvalLastPrepare.plainCalls) + " calls\n";
+               std::to_string(E.lastPrepare.plainCalls) + " calls\n";
     if (top < 0)
         return "plan: SemVal, object by object (the rewriting does not take this sentence)\n";
     std::string text;
-    WriteExplanation(top, &text);
-    if (FastEvalLastPrepare.original)
+    WriteExplanation(E, top, &text);
+    if (E.lastPrepare.original)
         text += "plan: the rewritings that copy passed their budget: the form without them is evaluated\n";
     return text;
+}
+
+// ---------------------------------------------------------------------------
+// The context's state
+// ---------------------------------------------------------------------------
+
+void FastEvalStateDeleter::operator()(FastEvalState* state) const
+{
+    delete state;
+}
+
+void MakeFastState(EvalContext& ctx)
+{
+    ctx.fast.reset(new FastEvalState());
+    MakePositionTables(ctx.fast->E);
+}
+
+// E's copy of one of the context's functions. An empty one is not copied
+// over an empty one: most evaluations have neither watch nor clock, and the
+// shortest take a fraction of a microsecond.
+template <typename Function>
+[[gnu::noinline, gnu::cold]] static void CopyFunction(Function* copy, const Function& original)
+{
+    *copy = original;
+}
+
+// The world, watch and clock that E reads during one evaluation: those of
+// the context, whose SemVal it calls when it tries the plain evaluation.
+static FastState& EnterContext(EvalContext& ctx)
+{
+    FastState& E = FastStateOf(ctx);
+    E.ctx = &ctx;
+    E.world = ctx.world.cells;
+    E.occupied = &ctx.occupied;
+    E.binding = ctx.binding;
+    if (E.watch.poll || ctx.watch.poll)
+        CopyFunction(&E.watch.poll, ctx.watch.poll);
+    if (E.watch.done || ctx.watch.done)
+        CopyFunction(&E.watch.done, ctx.watch.done);
+    if (E.clock || ctx.clock)
+        CopyFunction(&E.clock, ctx.clock);
+    return E;
+}
+
+int FastSemVal(EvalContext& ctx, const FormulaNode* root)
+{
+    return Evaluation(EnterContext(ctx), root);
+}
+
+std::string ExplainFastSemVal(EvalContext& ctx, const FormulaNode* root)
+{
+    return Explanation(EnterContext(ctx), root);
+}
+
+FastEvalKnobs& FastKnobsOf(EvalContext& ctx)
+{
+    return FastStateOf(ctx).knobs;
+}
+
+const FastEvalCounters& FastCountersOf(const EvalContext& ctx)
+{
+    static constexpr FastEvalCounters NONE = {};
+    return ctx.fast ? ctx.fast->E.counters : NONE;
+}
+
+const FastPrepareStats& FastLastPrepareOf(const EvalContext& ctx)
+{
+    static constexpr FastPrepareStats NONE = {};
+    return ctx.fast ? ctx.fast->E.lastPrepare : NONE;
 }

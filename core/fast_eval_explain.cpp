@@ -11,7 +11,7 @@ namespace fasteval {
 
 // The name a variable id is printed by: the letter it was written as, with
 // a number when an earlier id had the same letter (x, x1, x2...).
-static std::string VariableName(int id)
+static std::string VariableName(FastState& E, int id)
 {
     const int symbol = E.variableSymbol[id];
     int before = 0;
@@ -24,29 +24,29 @@ static std::string VariableName(int id)
 }
 
 // A term: its variable's name, or the first name the cell bears.
-static std::string TermText(int term)
+static std::string TermText(FastState& E, int term)
 {
     if (term >= 0)
-        return VariableName(term);
+        return VariableName(E, term);
     const CellIndex cell = TermCell(term);
     for (int symbol = SYM_A; symbol <= SYM_C9; symbol++)
-        if (ConstantBinding[ConstantLabel(symbol)] == cell)
+        if (E.binding[ConstantLabel(symbol)] == cell)
             return SymbolTable[symbol].text;
     return "#" + std::to_string(cell); // a cell no name is bound to: not made by Compile
 }
 
-static void WriteFormula(int index, std::string* text);
+static void WriteFormula(FastState& E, int index, std::string* text);
 
 // An operand: parenthesised by WriteFormula itself when it is a junction.
-static void WriteAtom(const FastNode& n, std::string* text)
+static void WriteAtom(FastState& E, const FastNode& n, std::string* text)
 {
     if (n.predicate == SYM_EQUAL || n.predicate == SYM_NOT_EQUAL) {
         const int different = (n.predicate == SYM_NOT_EQUAL) != (n.negated != 0);
-        *text += TermText(n.terms[0]);
+        *text += TermText(E, n.terms[0]);
         *text += " ";
         *text += SymbolTable[different ? SYM_NOT_EQUAL : SYM_EQUAL].text;
         *text += " ";
-        *text += TermText(n.terms[1]);
+        *text += TermText(E, n.terms[1]);
         return;
     }
     if (n.negated)
@@ -59,7 +59,7 @@ static void WriteAtom(const FastNode& n, std::string* text)
     for (int i = 0; i < Arity(n.predicate); i++) {
         if (i > 0)
             *text += ", ";
-        *text += TermText(n.terms[i]);
+        *text += TermText(E, n.terms[i]);
     }
     *text += ")";
 }
@@ -67,13 +67,13 @@ static void WriteAtom(const FastNode& n, std::string* text)
 // The formula at index in the language's notation: ∧ and ∨ of any number of
 // operands in one pair of parentheses, a negated ↔ as ∼(A ↔ B), the
 // constants as 참 and 거짓.
-static void WriteFormula(int index, std::string* text)
+static void WriteFormula(FastState& E, int index, std::string* text)
 {
     const FastNode& n = E.nodes[index];
     const int* operand = E.operands.data() + n.first;
     switch (n.op) {
     case OP_ATOM: {
-        WriteAtom(n, text);
+        WriteAtom(E, n, text);
         break;
     }
     case OP_AND:
@@ -89,7 +89,7 @@ static void WriteFormula(int index, std::string* text)
                 *text += SymbolTable[joint].text;
                 *text += " ";
             }
-            WriteFormula(operand[i], text);
+            WriteFormula(E, operand[i], text);
         }
         *text += ")";
         break;
@@ -97,10 +97,10 @@ static void WriteFormula(int index, std::string* text)
     case OP_FORALL:
     case OP_EXISTS: {
         *text += SymbolTable[n.op == OP_FORALL ? SYM_FORALL : SYM_EXISTS].text;
-        *text += VariableName(n.variable);
+        *text += VariableName(E, n.variable);
         *text += " ";
         if (n.filter < 0) {
-            WriteFormula(operand[0], text);
+            WriteFormula(E, operand[0], text);
             break;
         }
         // The planning took the filter out of the body: shown back in it,
@@ -118,7 +118,7 @@ static void WriteFormula(int index, std::string* text)
                     *text += SymbolTable[joint].text;
                     *text += " ";
                 }
-                WriteFormula(parts[i], text);
+                WriteFormula(E, parts[i], text);
             }
         }
         *text += ")";
@@ -135,40 +135,40 @@ static void WriteFormula(int index, std::string* text)
     }
 }
 
-static std::string QuantifierHead(const FastNode& n)
+static std::string QuantifierHead(FastState& E, const FastNode& n)
 {
-    return std::string(SymbolTable[n.op == OP_FORALL ? SYM_FORALL : SYM_EXISTS].text) + VariableName(n.variable);
+    return std::string(SymbolTable[n.op == OP_FORALL ? SYM_FORALL : SYM_EXISTS].text) + VariableName(E, n.variable);
 }
 
 // One plan line per quantifier under index, depth levels in; inBlock: the
 // variables of the searched blocks around it, whose quantifiers the block's
 // line has named.
-static void WritePlan(int index, int depth, uint64_t inBlock, std::string* text)
+static void WritePlan(FastState& E, int index, int depth, uint64_t inBlock, std::string* text)
 {
     const FastNode& n = E.nodes[index];
     const int* operand = E.operands.data() + n.first;
     if (n.op != OP_FORALL && n.op != OP_EXISTS) {
         if (n.op != OP_ATOM)
             for (int i = 0; i < n.count; i++)
-                WritePlan(operand[i], depth, inBlock, text);
+                WritePlan(E, operand[i], depth, inBlock, text);
         return;
     }
     if (inBlock >> n.variable & 1) {
-        WritePlan(operand[0], depth, inBlock, text);
+        WritePlan(E, operand[0], depth, inBlock, text);
         return;
     }
-    std::string line = "plan: " + std::string(2 * (size_t)depth, ' ') + QuantifierHead(n) + ": ";
+    std::string line = "plan: " + std::string(2 * (size_t)depth, ' ') + QuantifierHead(E, n) + ": ";
     if (n.vector == NO_VECTOR)
         line += "one value";
     else
-        line += "a set over " + VariableName(n.vector);
+        line += "a set over " + VariableName(E, n.vector);
     if (n.search != NO_SEARCH) {
         const FastSearch& s = E.searches[n.search];
         line += "; searched block";
         for (int i = 0; i < s.variableCount; i++) {
             line += " ";
             line += SymbolTable[s.exists ? SYM_EXISTS : SYM_FORALL].text;
-            line += VariableName(s.variables[i]);
+            line += VariableName(E, s.variables[i]);
             inBlock |= 1ull << s.variables[i];
         }
         line += " (" + std::to_string(s.constraints.size()) + " constraints, " + std::to_string(s.checks.size()) +
@@ -179,12 +179,12 @@ static void WritePlan(int index, int depth, uint64_t inBlock, std::string* text)
             line += "; its loops first, the search if they run long";
         line += ")";
     } else if (E.nodes[operand[0]].vector == n.variable) {
-        line += "; its body as a set over " + VariableName(n.variable);
+        line += "; its body as a set over " + VariableName(E, n.variable);
     } else {
-        line += "; " + VariableName(n.variable) + " object by object";
+        line += "; " + VariableName(E, n.variable) + " object by object";
         if (n.filter >= 0) {
             line += ", only where ";
-            WriteFormula(n.filter, &line);
+            WriteFormula(E, n.filter, &line);
             line += n.op == OP_FORALL ? " fails" : " holds";
         }
     }
@@ -194,19 +194,19 @@ static void WritePlan(int index, int depth, uint64_t inBlock, std::string* text)
         if (memo.keyCount == 0)
             line += " once";
         for (int k = 0; k < memo.keyCount; k++)
-            line += (k == 0 ? " for each " : ", ") + VariableName(memo.keys[k]);
+            line += (k == 0 ? " for each " : ", ") + VariableName(E, memo.keys[k]);
     }
     *text += line + "\n";
-    WritePlan(operand[0], depth + 1, inBlock, text);
+    WritePlan(E, operand[0], depth + 1, inBlock, text);
 }
 
-void WriteExplanation(int top, std::string* text)
+void WriteExplanation(FastState& E, int top, std::string* text)
 {
     *text += "rewritten: ";
-    WriteFormula(top, text);
+    WriteFormula(E, top, text);
     *text += "\n";
     const size_t before = text->size();
-    WritePlan(top, 0, 0, text);
+    WritePlan(E, top, 0, 0, text);
     if (text->size() == before)
         *text += "plan: no quantifier: one value\n";
 }

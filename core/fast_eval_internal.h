@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the stages of the fast evaluator share, and nothing else includes:
 // the rewritten formula's nodes, the memos and the searched blocks, the
-// evaluator's state record (E) and that of the plain try (Plain), the
-// limits, and the helpers that more than one stage calls. The stages are
+// evaluator's state record (FastState, with its plain try, knobs and
+// counters: every stage takes it as E), the limits, and the helpers that
+// more than one stage calls. The stages are
 // fast_eval_rewrite.cpp (building and rewriting), fast_eval_plan.cpp
 // (vector variables, memos, searched blocks), fast_eval_sets.cpp (the
 // world's masks and the evaluation over object sets) and
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
+#include "core/predicates.h"
 #include "core/symbols.h"
 #include "core/world.h"
 
@@ -37,7 +39,7 @@ namespace fasteval {
 // the benchmark (bench/) whose figures show the trade. None of them changes
 // an answer: each decides only how much work a rewriting, a memo or a search
 // may take before the evaluator goes a slower but sure way. The knobs that
-// tests move (FastEval..., fast_eval.h) start from the *_DEFAULT rows.
+// tests move (FastEvalKnobs, fast_eval.h) start from the *_DEFAULT rows.
 //
 //   name = value;               holds
 //                               trades (larger: ... / smaller: ...)       bench
@@ -71,7 +73,10 @@ constexpr double WORK_CHECKED_FROM = 1e6;   // a work bound below which the copi
 constexpr long PLAIN_AFTER_GROWTH = 64;     // nodes copied, and
 constexpr long PLAIN_AFTER_COMPARES = 256;  // pairs compared, past which SemVal is tried first (see TryPlain)
                                             // fewer plain tries / long rewritings of sentences SemVal decides fast bench_budgets
-// FastEvalPlainCalls starts from FAST_EVAL_PLAIN_CALLS (fast_eval.h, 4096): the calls SemVal is given when tried
+constexpr long PLAIN_EARLY_PER_OBJECT = 48; // calls per object SemVal is given when tried before a ↔ with a ↔ inside is
+                                            // written out (see SpreadIff), at most knobs.plainCalls
+                                            // more sentences SemVal decides early / time lost when it does not bench_budgets
+// knobs.plainCalls starts from FAST_EVAL_PLAIN_CALLS (fast_eval.h, 4096): the calls SemVal is given when tried
 //                                          // more sentences SemVal decides / time lost when it does not     bench_budgets
 
 // -- Memos (fast_eval_plan.cpp, fast_eval_sets.cpp) --
@@ -96,17 +101,17 @@ constexpr int DERIVED_MOST = 64;            // formulas of one free variable tha
 constexpr int INSTANCE_TERMS = 2;           // instances of one check added to the constraints
 constexpr int INSTANCES_MOST = 8;           // instances added to one block
                                             // earlier pruning before the checks are asked / more constraints to test bench_worst
-constexpr unsigned long long ATTEMPT_STEPS_DEFAULT = 1u << 17; // FastEvalAttemptSteps: steps a tentative block runs its loops
+constexpr unsigned long long ATTEMPT_STEPS_DEFAULT = FAST_EVAL_ATTEMPT_STEPS; // knobs.attemptSteps: steps a tentative block runs its loops
                                             // chains the loops finish / time lost before the search takes over bench_worst
-constexpr unsigned long long SEARCH_ALONE_DEFAULT = 1u << 14;  // FastEvalSearchAlone: nodes tried on one thread first
+constexpr unsigned long long SEARCH_ALONE_DEFAULT = FAST_EVAL_SEARCH_ALONE; // knobs.searchAlone: nodes tried on one thread first
                                             // no thread start for small searches / later sharing of long ones bench_worst
-constexpr unsigned long long COMPARE_AFTER_DEFAULT = 256; // FastEvalCompareAfter: nodes before objects are told apart
+constexpr unsigned long long COMPARE_AFTER_DEFAULT = FAST_EVAL_COMPARE_AFTER; // knobs.compareAfter: nodes before objects are told apart
                                             // cheaper small searches / alike objects tried again in long ones bench_worst
 constexpr int COMPARE_LEFT = 2;             // variables left below one worth comparing objects for
                                             // comparing where it saves little / alike objects tried again     bench_worst
 constexpr unsigned COMPARE_TRIAL = 2048;    // objects compared at one depth before it judges the gain
                                             // a surer judgement / time spent comparing where it does not pay bench_worst
-constexpr int SEARCH_MOST_THREADS = 64;     // threads a search is shared out among, at most (FastEvalThreads 0: one per core)
+constexpr int SEARCH_MOST_THREADS = 64;     // threads a search is shared out among, at most (knobs.threads 0: one per core)
                                             // use of large machines / threads started                        bench_worst
 constexpr int SEARCH_WAIT_MS = 2;           // between two polls while the threads search
                                             // fewer wake-ups / a later 취소                                   -
@@ -227,8 +232,58 @@ enum CareMode : int {
 };
 
 
-// The evaluator's state, rebuilt for each sentence.
+// The plain evaluation tried first on a sentence whose rewriting runs long
+// (see TryPlain), rebuilt for each sentence.
+struct PlainTry {
+    const FormulaNode* root; // the sentence being prepared
+    int tried;               // SemVal was tried on it with knobs.plainCalls (once a sentence at most)
+    int early;               // the last try is the shorter one before a ↔ with a ↔ inside is written out:
+                             // 1 asked for (see SpreadIff), 2 made (see TryPlain)
+    int decided;             // and decided it within knobs.plainCalls calls: the rewriting stops
+    int value;               // what it found
+    long calls;              // the calls it took, or was given when it did not decide
+    long grown;              // nodes the rewritings that copy had made when it decided
+};
+
+// The masks of the three-place predicate, read from the predicate table
+// (core/predicates.h) when the first atom of it is made (see
+// MakeBetweenMasks), and what the predicates of kinds say of each kind,
+// from which each world's masks are made (see ReadWorld). Rows by their
+// index in PredicateTable.
+struct PredicateMasks {
+    int betweenMade;                                 // the two below are made (see MakeBetweenMasks)
+    uint64_t betweenOuter[GRID_CELLS][GRID_CELLS];   // [m][e]: o with 가운데(o, m, e)
+    uint64_t betweenMiddle[GRID_CELLS][GRID_CELLS];  // [a][e]: o with 가운데(a, o, e)
+    int8_t ofKinds[PREDICATE_COUNT];                 // the row reads the objects' kinds
+    int8_t kindHolds[PREDICATE_COUNT][KIND_MAX + 1][KIND_MAX + 1]; // [p][a][b]: p holds of an object of kind a
+                                                     // (one place), or of one of kind a and one of kind b (two)
+};
+
+// The world as ReadWorld last read it, so that a sentence inspected in the
+// world of the one before does not read it again.
+struct WorldCopy {
+    int valid;                    // the copies below are those ReadWorld read
+    int readable;                 // what ReadWorld returned for them
+    Cell cells[GRID_CELLS];
+    OccupiedCellList occupied;
+};
+
+// The evaluator's state: its knobs and counters, the world it reads, the
+// masks, and what it builds for each sentence. One per context (see
+// FastEvalState); nothing of it is shared with another context. A search
+// shared out among threads gives each thread a record of its own and lets
+// them only read this one while they search (fast_eval_search.cpp).
 struct FastState {
+    FastEvalKnobs knobs;          // what the tests and the grading may set (fast_eval.h)
+    FastEvalCounters counters;    // what it counts, over the state's life
+    FastPrepareStats lastPrepare; // what the last preparation of a sentence did
+    PlainTry plain;               // the plain try of the sentence being prepared
+    const Cell* world;                // the board, set at each entry
+    const OccupiedCellList* occupied; // its objects (the domain of the quantifiers), set at each entry
+    const CellIndex* binding;         // for each label the cell of the object bearing it, set at each entry
+    EvalContext* ctx;                 // the entry's context, for the calls of SemVal
+    WorldCopy lastWorld;          // the world ReadWorld last read
+    PredicateMasks tables;        // the masks of the predicates of squares, made with the state
     std::vector<FastNode> nodes;  // the rewritten formula, its nodes by index
     std::vector<uint64_t> shapes; // by node: ShapeOf it as it was made, once asked (0 before)
     std::vector<int> sizes;       // by node: its nodes as a tree as it was made, once asked (0 before; see SizeOf)
@@ -257,71 +312,61 @@ struct FastState {
     int widestJunction;           // operands of the widest ∧ or ∨ made
     int shared;                   // they ran: a node may have several parents (see Unshare)
     CellIndex value[MAX_FAST_VARIABLES]; // while evaluating: the cell each bound id denotes
-    uint64_t domain;              // the cells of OccupiedCells
+    uint64_t domain;              // the cells of the occupied cells
     int count;                    // how many objects
-    CellIndex cells[GRID_CELLS];  // the objects, in the order of OccupiedCells
+    CellIndex cells[GRID_CELLS];  // the objects, in the order of the occupied cells
     int position[GRID_CELLS];     // a cell's place in cells, for memo keys
     ObjectKind kind[GRID_CELLS];  // the kind standing on each cell
     uint64_t unary[SYMBOL_COUNT]; // one-place predicates: the cells they hold of
-    uint64_t sizeBelow[3];        // cells whose size rank is below r (larger objects)
-    uint64_t sizeAbove[3];        // cells whose size rank is above r (smaller objects)
-    EvaluationWatch watch;        // installed by SetEvaluationWatch
-    EvaluationClock clock;        // installed by SetEvaluationClock; null: SteadyMilliseconds
+    uint64_t binary[PREDICATE_COUNT][2][GRID_CELLS]; // [p][pos][other]: o with p(o, other) (pos 0), p(other, o)
+                                  // (pos 1), p a row of PredicateTable: those of squares made with the state,
+                                  // those of kinds for the objects of each world (see MakePositionTables)
+    EvaluationWatch watch;        // the context's, copied at each entry; empty poll: nothing watches
+    EvaluationClock clock;        // the context's, copied at each entry; empty: SteadyMilliseconds
     double start;                 // the clock when the evaluation began
     int polled;                   // the watch has been asked during this evaluation
     int stopped;                  // the watch said stop: every loop unwinds
-    unsigned long long abortAt;   // while a tentative block runs its loops: FastEvalSteps where it gives up, else 0
+    unsigned long long abortAt;   // while a tentative block runs its loops: counters.steps where it gives up, else 0
     int aborted;                  // it gave up: `stopped` is its doing, not the watch's
     int derivedCount;             // one-place predicates made of formulas (see Derive)
     int derivedRoot[DERIVED_MOST];  // the formula, planned as a set over its variable
     int derivedKnown[DERIVED_MOST]; // its set is in derived[k]
     uint64_t derived[DERIVED_MOST]; // the cells where it holds
 };
-extern FastState E;
 
-// The plain evaluation tried first on a sentence whose rewriting runs long
-// (see TryPlain), rebuilt for each sentence.
-struct PlainTry {
-    const FormulaNode* root; // the sentence being prepared
-    int tried;               // SemVal was tried on it (once a sentence at most)
-    int decided;             // and decided it within FastEvalPlainCalls calls: the rewriting stops
-    int value;               // what it found
-    long calls;              // the calls it took, or was given when it did not decide
-    long grown;              // nodes the rewritings that copy had made when it decided
-};
-extern PlainTry Plain;
 
 
 // ---------------------------------------------------------------------------
 // What one stage calls of another (each is described where it is defined)
 // ---------------------------------------------------------------------------
 
-[[gnu::noinline, gnu::cold]] void TryPlain(); // fast_eval.cpp
+[[gnu::noinline, gnu::cold]] void TryPlain(FastState& E); // fast_eval.cpp
 // The rewritten formula under top and its plan, as ExplainFastSemVal gives them (fast_eval_explain.cpp).
-void WriteExplanation(int top, std::string* text);
-void MakePositionTables();
-int WorldRead();
-uint64_t AtomMaskIn(const FastNode& node, int vector, const CellIndex* value);
-int NewNode(const FastNode& node);
+void WriteExplanation(FastState& E, int top, std::string* text);
+void MakePositionTables(FastState& E);
+[[gnu::noinline, gnu::cold]] void MakeBetweenMasks(FastState& E);
+int WorldRead(FastState& E);
+uint64_t AtomMaskIn(const FastState& E, const FastNode& node, int vector, const CellIndex* value);
+int NewNode(FastState& E, const FastNode& node);
 FastNode BlankNode(FastOp op);
-int NewConstant(int value);
-int NewJunction(FastOp op, const int* parts, int count, int negated);
+int NewConstant(FastState& E, int value);
+int NewJunction(FastState& E, FastOp op, const int* parts, int count, int negated);
 int CountBits(uint64_t v);
-int Mentions(int node, int variable);
-int SubstituteOnce(int index, int variable, int term);
-int SizeOf(int index);
-int TreeSize(int index, int most);
-int Compile(const FormulaNode* node, int positive);
-int Unshare(int index);
-void CollectSearchAtoms(const FastSearch* search);
-void Plan(int index, int vector, uint64_t bound);
+int Mentions(FastState& E, int node, int variable);
+int SubstituteOnce(FastState& E, int index, int variable, int term);
+int SizeOf(FastState& E, int index);
+int TreeSize(FastState& E, int index, int most);
+int Compile(FastState& E, const FormulaNode* node, int positive);
+int Unshare(FastState& E, int index);
+void CollectSearchAtoms(FastState& E, const FastSearch* search);
+void Plan(FastState& E, int index, int vector, uint64_t bound);
 double SteadyMilliseconds();
-void Poll();
-[[gnu::noinline]] void ClearMemo(FastMemo* memo);
-size_t MemoEntry(const FastMemo& memo);
-uint64_t EvaluateSet(int index, uint64_t care, CareMode mode);
-[[gnu::noinline]] int SearchTruth(int index);
-int Truth(int index);
+void Poll(FastState& E);
+[[gnu::noinline]] void ClearMemo(FastState& E, FastMemo* memo);
+size_t MemoEntry(FastState& E, const FastMemo& memo);
+uint64_t EvaluateSet(FastState& E, int index, uint64_t care, CareMode mode);
+[[gnu::noinline]] int SearchTruth(FastState& E, int index);
+int Truth(FastState& E, int index);
 
 // The places of a predicate: a one-place predicate made of a formula (see
 // Derive) is numbered after the language's own.
@@ -331,9 +376,9 @@ static inline int Arity(int predicate)
 }
 
 // The same with the objects that the evaluation's variables denote.
-static inline uint64_t AtomMask(const FastNode& node, int vector)
+static inline uint64_t AtomMask(FastState& E, const FastNode& node, int vector)
 {
-    return AtomMaskIn(node, vector, E.value);
+    return AtomMaskIn(E, node, vector, E.value);
 }
 
 // 1 when a and b are atoms of one predicate over the same terms (either
@@ -348,48 +393,48 @@ static inline uint64_t AtomMask(const FastNode& node, int vector)
     return 1;
 }
 
-static inline double ReadClock()
+static inline double ReadClock(FastState& E)
 {
-    return E.clock != nullptr ? E.clock() : SteadyMilliseconds();
+    return E.clock ? E.clock() : SteadyMilliseconds();
 }
 
 // Counts a step; asks the watch every POLL_EVERY steps. 1 once it said stop.
-static inline int Tick()
+static inline int Tick(FastState& E)
 {
-    if ((++FastEvalSteps & (ABORT_EVERY - 1)) == 0 && !E.stopped) {
-        if ((FastEvalSteps & (POLL_EVERY - 1)) == 0 && E.watch.poll != nullptr)
-            Poll();
-        if (E.abortAt != 0 && FastEvalSteps >= E.abortAt && !E.stopped)
+    if ((++E.counters.steps & (ABORT_EVERY - 1)) == 0 && !E.stopped) {
+        if ((E.counters.steps & (POLL_EVERY - 1)) == 0 && E.watch.poll != nullptr)
+            Poll(E);
+        if (E.abortAt != 0 && E.counters.steps >= E.abortAt && !E.stopped)
             E.stopped = E.aborted = 1; // unwinds as a stop does; BlockTruth takes it back
     }
     return E.stopped;
 }
 
 // The memo of a node that has one, its words cleared on the first ask.
-static inline const FastMemo& MemoOf(const FastNode& node)
+static inline const FastMemo& MemoOf(FastState& E, const FastNode& node)
 {
     FastMemo& memo = E.memos[node.memo];
     if (__builtin_expect(!memo.cleared, 0))
-        ClearMemo(&memo);
+        ClearMemo(E, &memo);
     return memo;
 }
 
 // The value of any node: a set over its vector variable, or its one truth
 // value as all ones or 0.
-static inline uint64_t Evaluate(int index, uint64_t care, CareMode mode)
+static inline uint64_t Evaluate(FastState& E, int index, uint64_t care, CareMode mode)
 {
     const FastNode& node = E.nodes[index];
     if (node.vector == NO_VECTOR)
-        return Truth(index) ? ~0ull : 0;
+        return Truth(E, index) ? ~0ull : 0;
     if (care == 0)
         return 0;
     if (node.memo == NO_MEMO)
-        return EvaluateSet(index, care, mode);
-    const FastMemo& memo = MemoOf(node);
-    uint64_t* entry = &E.words[memo.base + 2 * MemoEntry(memo)];
+        return EvaluateSet(E, index, care, mode);
+    const FastMemo& memo = MemoOf(E, node);
+    uint64_t* entry = &E.words[memo.base + 2 * MemoEntry(E, memo)];
     uint64_t wanted = care & ~entry[0];
     if (wanted != 0) {
-        uint64_t found = EvaluateSet(index, wanted, MODE_EXACT);
+        uint64_t found = EvaluateSet(E, index, wanted, MODE_EXACT);
         if (E.stopped)
             return 0;
         entry[1] = (entry[1] & entry[0]) | (found & wanted);
@@ -399,3 +444,17 @@ static inline uint64_t Evaluate(int index, uint64_t care, CareMode mode)
 }
 
 } // namespace fasteval
+
+// A context's fast evaluator (core/context.h): made on its first use there.
+struct FastEvalState {
+    fasteval::FastState E;
+};
+
+// The state of ctx, made when it has none.
+void MakeFastState(EvalContext& ctx);
+inline fasteval::FastState& FastStateOf(EvalContext& ctx)
+{
+    if (__builtin_expect(!ctx.fast, 0))
+        MakeFastState(ctx);
+    return ctx.fast->E;
+}

@@ -17,7 +17,7 @@ namespace fasteval {
 // do not mention v become its filter, evaluated once as a set over the bound
 // variable w: ∀w (F(w) ∨ R(v, w)) needs R only where F fails, ∃w (F(w) ∧
 // R(v, w)) only where F holds.
-static void AddFilter(int index, int vector)
+static void AddFilter(FastState& E, int index, int vector)
 {
     const FastNode q = E.nodes[index];
     int body = E.operands[q.first];
@@ -27,18 +27,18 @@ static void AddFilter(int index, int vector)
     const size_t base = E.scratch.size();
     for (int i = 0; i < b.count; i++) {
         int part = E.operands[b.first + i];
-        if (!Mentions(part, vector) && E.nodes[part].depth == 0)
+        if (!Mentions(E, part, vector) && E.nodes[part].depth == 0)
             E.scratch.push_back(part);
     }
     int filtered = (int)(E.scratch.size() - base);
     if (filtered > 0) {
         for (int i = 0; i < b.count; i++) {
             int part = E.operands[b.first + i];
-            if (Mentions(part, vector) || E.nodes[part].depth != 0)
+            if (Mentions(E, part, vector) || E.nodes[part].depth != 0)
                 E.scratch.push_back(part);
         }
-        int filter = NewJunction(b.op, &E.scratch[base], filtered, 0);
-        int rest = NewJunction(b.op, &E.scratch[base + filtered], b.count - filtered, 0);
+        int filter = NewJunction(E, b.op, &E.scratch[base], filtered, 0);
+        int rest = NewJunction(E, b.op, &E.scratch[base + filtered], b.count - filtered, 0);
         E.nodes[index].filter = filter;
         E.operands[q.first] = rest;
     }
@@ -47,7 +47,7 @@ static void AddFilter(int index, int vector)
 
 // Orders the operands of a ∧ or ∨ by the quantifiers nested in them, the
 // cheap ones first (they may decide before the costly ones are asked).
-static void OrderOperands(const FastNode& node)
+static void OrderOperands(FastState& E, const FastNode& node)
 {
     int* operand = E.operands.data() + node.first; // no element to refer to when a node has no operands
     for (int i = 1; i < node.count; i++)
@@ -56,7 +56,7 @@ static void OrderOperands(const FastNode& node)
 }
 
 // The node that the node at index is a copy of (see Unshare), or index.
-static int OriginOf(int index)
+static int OriginOf(FastState& E, int index)
 {
     return (size_t)index < E.origin.size() && E.origin[(size_t)index] >= 0 ? E.origin[(size_t)index] : index;
 }
@@ -67,7 +67,7 @@ static int OriginOf(int index)
 // the formula at index as a tree. -1 when the tree would pass TREE_MOST
 // nodes (the sentence is then compiled again without the rewritings that
 // share).
-int Unshare(int index)
+int Unshare(FastState& E, int index)
 {
     const FastNode n = E.nodes[index]; // a copy: the node list grows below
     if (n.op == OP_TRUE || n.op == OP_FALSE)
@@ -81,8 +81,8 @@ int Unshare(int index)
             int operand = E.operands[n.first + i];
             E.operands.push_back(operand);
         }
-        const int origin = OriginOf(index);
-        index = NewNode(copy);
+        const int origin = OriginOf(E, index);
+        index = NewNode(E, copy);
         E.origin.resize(E.nodes.size(), -1);
         E.copied.resize(E.nodes.size(), 0);
         E.origin[(size_t)index] = origin;
@@ -91,7 +91,7 @@ int Unshare(int index)
     E.nodes[index].planned = 1;
     const int first = E.nodes[index].first;
     for (int i = 0; i < n.count; i++) {
-        int operand = Unshare(E.operands[first + i]);
+        int operand = Unshare(E, E.operands[first + i]);
         if (operand < 0)
             return -1;
         E.operands[first + i] = operand;
@@ -111,11 +111,11 @@ int Unshare(int index)
 // sentence before it starts (see SearchTruth). The search can then prune
 // with it as with any constraint. -1 when no more can be made; *k is set to
 // the predicate's number.
-static int Derive(int index, int* k)
+static int Derive(FastState& E, int index, int* k)
 {
     if (E.derivedCount >= DERIVED_MOST)
         return -1;
-    const int copy = Unshare(index);
+    const int copy = Unshare(E, index);
     if (copy < 0)
         return -1;
     *k = E.derivedCount++;
@@ -126,10 +126,10 @@ static int Derive(int index, int* k)
     atom.predicate = SYMBOL_COUNT + *k;
     atom.terms[0] = variable;
     atom.freeVars = 1ull << variable;
-    return NewNode(atom);
+    return NewNode(E, atom);
 }
 
-static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
+static int GatherBlock(FastState& E, int index, FastOp q, FastOp join, FastSearch* search)
 {
     const FastNode n = E.nodes[index]; // a copy: Derive adds nodes
     if (n.op == q) {
@@ -141,11 +141,11 @@ static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
         if (search->variableCount > 0)
             search->widest = std::max(search->widest, CountBits(n.freeVars));
         search->variables[search->variableCount++] = n.variable;
-        return GatherBlock(E.operands[n.first], q, join, search);
+        return GatherBlock(E, E.operands[n.first], q, join, search);
     }
     if (n.op == join) {
         for (int i = 0; i < n.count; i++)
-            if (!GatherBlock(E.operands[n.first + i], q, join, search))
+            if (!GatherBlock(E, E.operands[n.first + i], q, join, search))
                 return 0;
         return 1;
     }
@@ -154,7 +154,7 @@ static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
         return 1;
     }
     int k = 0;
-    const int atom = CountBits(n.freeVars) == 1 ? Derive(index, &k) : -1;
+    const int atom = CountBits(n.freeVars) == 1 ? Derive(E, index, &k) : -1;
     if (atom >= 0) {
         search->constraints.push_back(atom);
         search->derived.push_back(k);
@@ -167,7 +167,7 @@ static int GatherBlock(int index, FastOp q, FastOp join, FastSearch* search)
 // Whether the quantifier at index heads a block of SEARCH_FEWEST quantifiers
 // or more of its kind with one inside that has SEARCH_TENTATIVE free
 // variables: the cheap test before GatherBlock, which most sentences fail.
-static int WideBlock(int index)
+static int WideBlock(FastState& E, int index)
 {
     const FastNode& top = E.nodes[index];
     // The innermost of the block has SEARCH_TENTATIVE free variables: bound
@@ -194,25 +194,26 @@ static int WideBlock(int index)
 }
 
 // The block's variables that a node mentions: bit i for variables[i].
-static uint32_t BlockVariablesIn(const FastSearch& search, int node)
+static uint32_t BlockVariablesIn(FastState& E, const FastSearch& search, int node)
 {
     uint32_t uses = 0;
     for (int i = 0; i < search.variableCount; i++)
-        if (Mentions(node, search.variables[i]))
+        if (Mentions(E, node, search.variables[i]))
             uses |= 1u << i;
     return uses;
 }
 
 // The atoms below node with the roles of their terms; inner: the ids bound
 // between the block and node.
-static void GatherAtoms(const FastSearch& search, int node, uint64_t inner, std::vector<SearchAtom>* atoms)
+static void GatherAtoms(FastState& E, const FastSearch& search, int node, uint64_t inner,
+                        std::vector<SearchAtom>* atoms)
 {
     const FastNode& n = E.nodes[node];
     if (n.op == OP_FORALL || n.op == OP_EXISTS)
         inner |= 1ull << n.variable;
     if (n.op != OP_ATOM) {
         for (int i = 0; i < n.count; i++)
-            GatherAtoms(search, E.operands[n.first + i], inner, atoms);
+            GatherAtoms(E, search, E.operands[n.first + i], inner, atoms);
         return;
     }
     SearchAtom atom;
@@ -239,13 +240,13 @@ static void GatherAtoms(const FastSearch& search, int node, uint64_t inner, std:
 // Fills search.atoms and search.atomFirst: for each variable of the block
 // the atoms in which it stands for itself (not for a variable of a check
 // that binds its id again).
-void CollectSearchAtoms(const FastSearch* search)
+void CollectSearchAtoms(FastState& E, const FastSearch* search)
 {
     std::vector<SearchAtom> all;
     for (int c : search->constraints)
-        GatherAtoms(*search, c, 0, &all);
+        GatherAtoms(E, *search, c, 0, &all);
     for (int c : search->checks)
-        GatherAtoms(*search, c, 0, &all);
+        GatherAtoms(E, *search, c, 0, &all);
     search->atoms.clear();
     search->atomFirst.assign(1, 0);
     for (int i = 0; i < search->variableCount; i++) {
@@ -262,13 +263,13 @@ void CollectSearchAtoms(const FastSearch* search)
 // have the value `holds` (and their negations the other): in a ∀ block,
 // A ∨ φ is A ∨ φ[A := false], since only where A fails does φ matter; in a ∃
 // block A ∧ φ is A ∧ φ[A := true].
-static int Assume(int index, const std::vector<int>& literals, int holds)
+static int Assume(FastState& E, int index, const std::vector<int>& literals, int holds)
 {
     const FastNode n = E.nodes[index]; // a copy: the node list grows below
     if (n.op == OP_ATOM) {
         for (int l : literals)
             if (SameAtom(E.nodes[l], n))
-                return NewConstant((holds != 0) != (E.nodes[l].negated != n.negated));
+                return NewConstant(E, (holds != 0) != (E.nodes[l].negated != n.negated));
         return index;
     }
     if (n.op != OP_AND && n.op != OP_OR && n.op != OP_IFF)
@@ -277,17 +278,17 @@ static int Assume(int index, const std::vector<int>& literals, int holds)
     int changed = 0;
     for (int i = 0; i < n.count; i++) {
         const int part = E.operands[n.first + i];
-        parts.push_back(Assume(part, literals, holds));
+        parts.push_back(Assume(E, part, literals, holds));
         changed |= parts.back() != part;
     }
-    return changed ? NewJunction(n.op, parts.data(), n.count, n.negated) : index;
+    return changed ? NewJunction(E, n.op, parts.data(), n.count, n.negated) : index;
 }
 
 // The body of a check's quantifier over variable, at index, without
 // quantifiers: as it stands, or with its operands that have quantifiers and
 // no other free variable made into predicates (Derive), which the search
 // then evaluates first; -1 when some other operand has quantifiers.
-static int QuantifierFree(int index, int variable, FastSearch* search)
+static int QuantifierFree(FastState& E, int index, int variable, FastSearch* search)
 {
     const FastNode n = E.nodes[index]; // a copy: Derive adds nodes
     if (n.depth == 0)
@@ -295,7 +296,7 @@ static int QuantifierFree(int index, int variable, FastSearch* search)
     const uint64_t only = 1ull << variable;
     if (n.op != OP_AND && n.op != OP_OR) {
         int k = 0;
-        const int atom = n.freeVars == only && n.op != OP_IFF ? Derive(index, &k) : -1;
+        const int atom = n.freeVars == only && n.op != OP_IFF ? Derive(E, index, &k) : -1;
         if (atom >= 0)
             search->derived.push_back(k);
         return atom;
@@ -305,14 +306,14 @@ static int QuantifierFree(int index, int variable, FastSearch* search)
         const int part = E.operands[n.first + i];
         const FastNode p = E.nodes[part];
         int k = 0;
-        const int atom = p.depth == 0 ? part : p.freeVars == only ? Derive(part, &k) : -1;
+        const int atom = p.depth == 0 ? part : p.freeVars == only ? Derive(E, part, &k) : -1;
         if (atom < 0)
             return -1;
         if (p.depth > 0)
             search->derived.push_back(k);
         parts.push_back(atom);
     }
-    return NewJunction(n.op, parts.data(), n.count, 0);
+    return NewJunction(E, n.op, parts.data(), n.count, 0);
 }
 
 // A check of a ∀ block that is ∃y Q holds whenever Q holds of one object, in
@@ -326,7 +327,7 @@ static int QuantifierFree(int index, int variable, FastSearch* search)
 // mention fewer of the block's variables than the check. The search then
 // prunes with them before it asks the check. The number of constraints
 // added.
-static int AddInstances(FastSearch* search, const std::vector<int>& literals)
+static int AddInstances(FastState& E, FastSearch* search, const std::vector<int>& literals)
 {
     const FastOp dual = search->exists ? OP_FORALL : OP_EXISTS;
     const size_t checks = search->checks.size();
@@ -334,28 +335,28 @@ static int AddInstances(FastSearch* search, const std::vector<int>& literals)
     int added = 0;
     for (size_t k = 0; k < checks && added < INSTANCES_MOST; k++) {
         const FastNode c = E.nodes[search->checks[k]];
-        if (c.op != dual || TreeSize(E.operands[c.first], IFF_MOST) > IFF_MOST)
+        if (c.op != dual || TreeSize(E, E.operands[c.first], IFF_MOST) > IFF_MOST)
             continue;
-        int body = QuantifierFree(E.operands[c.first], c.variable, search);
+        int body = QuantifierFree(E, E.operands[c.first], c.variable, search);
         if (body < 0)
             body = E.operands[c.first];
-        const int mentioned = __builtin_popcount(BlockVariablesIn(*search, search->checks[k]));
+        const int mentioned = __builtin_popcount(BlockVariablesIn(E, *search, search->checks[k]));
         for (int i = 0, terms = 0; i < search->variableCount && terms < INSTANCE_TERMS && added < INSTANCES_MOST; i++) {
             const int t = search->variables[i];
             if ((c.freeVars >> t) & 1)
                 continue;
             terms++;
-            const int raw = SubstituteOnce(body, c.variable, t);
-            const int instance = Assume(raw, literals, search->exists);
+            const int raw = SubstituteOnce(E, body, c.variable, t);
+            const int instance = Assume(E, raw, literals, search->exists);
             // One that the atoms given leave as it was is of a variable in
             // another role than the check's: it prunes little and costs.
             if (instance == raw && !literals.empty())
                 continue;
             if (E.nodes[instance].depth == 0) {
                 search->constraints.push_back(instance);
-                search->uses.push_back(BlockVariablesIn(*search, instance));
+                search->uses.push_back(BlockVariablesIn(E, *search, instance));
                 added++;
-            } else if (__builtin_popcount(BlockVariablesIn(*search, instance)) < mentioned) {
+            } else if (__builtin_popcount(BlockVariablesIn(E, *search, instance)) < mentioned) {
                 earlier.push_back(instance);
             }
         }
@@ -376,9 +377,9 @@ static int AddInstances(FastSearch* search, const std::vector<int>& literals)
 // remembers what it found and is the faster one: a block whose widest inner
 // quantifier has SEARCH_TENTATIVE free variables is searched only when its
 // loops run long (tentative, see BlockTruth).
-static int MakeSearch(int index)
+static int MakeSearch(FastState& E, int index)
 {
-    if (!(FastEvalRewrites & REWRITE_SEARCH) || !WideBlock(index))
+    if (!(E.knobs.rewrites & REWRITE_SEARCH) || !WideBlock(E, index))
         return 0;
     const FastNode& n = E.nodes[index];
     FastSearch search;
@@ -388,13 +389,13 @@ static int MakeSearch(int index)
     search.relaxed = NO_SEARCH;
     search.tentative = 0;
     search.atomsReady = 0;
-    if (!GatherBlock(index, n.op, search.exists ? OP_AND : OP_OR, &search) || search.variableCount < SEARCH_FEWEST ||
+    if (!GatherBlock(E, index, n.op, search.exists ? OP_AND : OP_OR, &search) || search.variableCount < SEARCH_FEWEST ||
         search.widest < SEARCH_TENTATIVE)
         return 0;
     search.tentative = search.widest < SEARCH_WIDEST;
     uint32_t constrained = 0;
     for (int c : search.constraints) {
-        uint32_t uses = BlockVariablesIn(search, c);
+        uint32_t uses = BlockVariablesIn(E, search, c);
         search.uses.push_back(uses);
         constrained |= uses;
     }
@@ -414,14 +415,14 @@ static int MakeSearch(int index)
     for (size_t k = 0; k < search.constraints.size() && compound; k++)
         if (E.nodes[search.constraints[k]].op == OP_ATOM)
             literals.push_back(search.constraints[k]);
-    const int instances = AddInstances(&search, literals);
+    const int instances = AddInstances(E, &search, literals);
     for (size_t k = 0; k < search.constraints.size() && !literals.empty(); k++)
         if (E.nodes[search.constraints[k]].op != OP_ATOM) {
-            search.constraints[k] = Assume(search.constraints[k], literals, search.exists);
-            search.uses[k] = BlockVariablesIn(search, search.constraints[k]);
+            search.constraints[k] = Assume(E, search.constraints[k], literals, search.exists);
+            search.uses[k] = BlockVariablesIn(E, search, search.constraints[k]);
         }
     for (int k : search.derived)
-        Plan(E.derivedRoot[k], __builtin_ctzll(E.nodes[E.derivedRoot[k]].freeVars),
+        Plan(E, E.derivedRoot[k], __builtin_ctzll(E.nodes[E.derivedRoot[k]].freeVars),
              E.nodes[E.derivedRoot[k]].freeVars);
     // Where the candidates tie (at the start, where all have every object),
     // the variable in the most constraints that few objects meet comes
@@ -436,7 +437,7 @@ static int MakeSearch(int index)
                 search.narrowing[i] += (search.uses[k] >> i) & 1;
     }
     for (int c : search.checks)
-        search.checkUses.push_back(BlockVariablesIn(search, c));
+        search.checkUses.push_back(BlockVariablesIn(E, search, c));
     E.nodes[index].search = (int)E.searches.size();
     if (instances > 0) {
         FastSearch relaxed = search;
@@ -458,19 +459,19 @@ static int MakeSearch(int index)
 // remember: those whose free variables are fewer than the variables bound
 // around them, so that the same question comes again. bound: the ids bound
 // by the enclosing quantifiers. The formula is a tree (see Unshare).
-void Plan(int index, int vector, uint64_t bound)
+void Plan(FastState& E, int index, int vector, uint64_t bound)
 {
-    if (vector != NO_VECTOR && !Mentions(index, vector))
+    if (vector != NO_VECTOR && !Mentions(E, index, vector))
         vector = NO_VECTOR;
     FastOp op = E.nodes[index].op;
     if (vector != NO_VECTOR && (op == OP_FORALL || op == OP_EXISTS))
-        AddFilter(index, vector); // may add nodes: no reference into E.nodes before this
+        AddFilter(E, index, vector); // may add nodes: no reference into E.nodes before this
     FastNode& node = E.nodes[index];
     node.vector = vector;
     if (op == OP_ATOM || op == OP_TRUE || op == OP_FALSE)
         return;
     if (op == OP_AND || op == OP_OR)
-        OrderOperands(node);
+        OrderOperands(E, node);
     uint64_t vectorBit = vector != NO_VECTOR ? 1ull << vector : 0;
     uint64_t key = node.freeVars & ~vectorBit;
     int keyCount = CountBits(key);
@@ -479,7 +480,7 @@ void Plan(int index, int vector, uint64_t bound)
     // each copy is asked with the same values of the key. (Copies that no
     // memo would serve on their own get none: its upkeep in the loops cost
     // more than the copies asked alike saved.)
-    const int origin = OriginOf(index);
+    const int origin = OriginOf(E, index);
     const int twin = (size_t)origin < E.copied.size() && E.copied[(size_t)origin];
     int twinMemo = NO_MEMO;
     for (size_t t = 0; twin && t < E.twinMemos.size() && twinMemo == NO_MEMO; t++)
@@ -487,7 +488,7 @@ void Plan(int index, int vector, uint64_t bound)
             twinMemo = E.twinMemos[t].memo;
     if (twinMemo != NO_MEMO) {
         node.memo = twinMemo;
-        FastEvalLastPrepare.sharedMemos++;
+        E.lastPrepare.sharedMemos++;
     } else if (node.depth > 0 && keyCount < CountBits(bound & ~vectorBit) && keyCount <= MAX_MEMO_KEYS) {
         size_t entries = 1;
         for (int i = 0; i < keyCount; i++)
@@ -512,7 +513,7 @@ void Plan(int index, int vector, uint64_t bound)
         }
     }
     int first = node.first, count = node.count, variable = node.variable, filter = node.filter;
-    if (vector == NO_VECTOR && (op == OP_FORALL || op == OP_EXISTS) && MakeSearch(index)) {
+    if (vector == NO_VECTOR && (op == OP_FORALL || op == OP_EXISTS) && MakeSearch(E, index)) {
         // The search reads the constraints as they stand; its checks are
         // evaluated as formulas of one truth value each.
         // A check is asked when one of its variables is left, for all the
@@ -527,18 +528,18 @@ void Plan(int index, int vector, uint64_t bound)
         std::vector<int> sets(checks.size() * SEARCH_MOST, -1);
         for (size_t k = 0; k < checks.size(); k++) {
             if (uses[k] == 0) {
-                Plan(checks[k], NO_VECTOR, inner);
+                Plan(E, checks[k], NO_VECTOR, inner);
                 continue;
             }
             for (int i = 0; i < SEARCH_MOST; i++) {
                 if (!((uses[k] >> i) & 1))
                     continue;
-                int copy = Unshare(checks[k]);
+                int copy = Unshare(E, checks[k]);
                 if (copy < 0) { // too large to copy: the block is evaluated quantifier by quantifier
                     E.nodes[index].search = NO_SEARCH;
                     break;
                 }
-                Plan(copy, E.searches[at].variables[i], inner);
+                Plan(E, copy, E.searches[at].variables[i], inner);
                 sets[k * SEARCH_MOST + i] = copy;
             }
             if (E.nodes[index].search == NO_SEARCH)
@@ -553,13 +554,13 @@ void Plan(int index, int vector, uint64_t bound)
     }
     if (op == OP_FORALL || op == OP_EXISTS) {
         uint64_t inner = bound | (1ull << variable);
-        Plan(E.operands[first], vector != NO_VECTOR ? vector : variable, inner);
+        Plan(E, E.operands[first], vector != NO_VECTOR ? vector : variable, inner);
         if (filter >= 0)
-            Plan(filter, variable, inner);
+            Plan(E, filter, variable, inner);
         return;
     }
     for (int i = 0; i < count; i++)
-        Plan(E.operands[first + i], vector, bound);
+        Plan(E, E.operands[first + i], vector, bound);
 }
 
 } // namespace fasteval

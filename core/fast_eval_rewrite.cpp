@@ -15,9 +15,9 @@ namespace fasteval {
 // bound variables and the order of operands leave unchanged: formulas that
 // SameFormula finds alike or opposite have the same, so that different
 // shapes are told apart at once.
-static uint64_t Shape(int index);
+static uint64_t Shape(FastState& E, int index);
 
-static uint64_t ShapeOf(const FastNode& node)
+static uint64_t ShapeOf(FastState& E, const FastNode& node)
 {
     constexpr uint64_t MIX = 0x9E3779B97F4A7C15ull;
     switch (node.op) {
@@ -31,7 +31,7 @@ static uint64_t ShapeOf(const FastNode& node)
     default: {
         uint64_t sum = 0; // the same in any order
         for (int i = 0; i < node.count; i++)
-            sum += Shape(E.operands[node.first + i]);
+            sum += Shape(E, E.operands[node.first + i]);
         const uint64_t kind = node.op == OP_IFF ? 3 : node.op == OP_AND || node.op == OP_OR ? 5 : 11;
         uint64_t h = (sum ^ (kind << 56) ^ (uint64_t)node.count) * MIX;
         return h ^ (h >> 31);
@@ -40,11 +40,11 @@ static uint64_t ShapeOf(const FastNode& node)
 }
 
 
-int NewNode(const FastNode& node)
+int NewNode(FastState& E, const FastNode& node)
 {
     E.growth -= E.copying != 0; // a node made by a rewriting that copies is charged as it is made
     if (E.copying != 0 && GROWTH_MOST - E.growth == PLAIN_AFTER_GROWTH)
-        TryPlain();
+        TryPlain(E);
     E.shapes.push_back(0); // not known yet: see Shape
     E.sizes.push_back(0);
     E.nodes.push_back(node);
@@ -52,11 +52,11 @@ int NewNode(const FastNode& node)
 }
 
 // ShapeOf the formula at index, worked out when first asked (never 0).
-static uint64_t Shape(int index)
+static uint64_t Shape(FastState& E, int index)
 {
     uint64_t& shape = E.shapes[(size_t)index];
     if (shape == 0)
-        shape = ShapeOf(E.nodes[index]) | 1;
+        shape = ShapeOf(E, E.nodes[index]) | 1;
     return shape;
 }
 
@@ -64,13 +64,13 @@ static uint64_t Shape(int index)
 // atoms as of formulas, costs one unit of E.compareFuel, and none is made
 // once the fuel is spent (the two are then taken as different, which is
 // never wrong, only less thorough).
-static inline int Compares()
+static inline int Compares(FastState& E)
 {
     if (E.compareFuel <= 0)
         return 0;
     E.compareFuel--;
     if (COMPARE_MOST - E.compareFuel == PLAIN_AFTER_COMPARES)
-        TryPlain();
+        TryPlain(E);
     return 1;
 }
 
@@ -84,7 +84,7 @@ struct Undo {
     size_t nodes, operands;
 };
 
-static Undo StartCopying()
+static Undo StartCopying(FastState& E)
 {
     E.copying++;
     return Undo{E.nodes.size(), E.operands.size()};
@@ -92,7 +92,7 @@ static Undo StartCopying()
 
 // A rewriting that copies is taken; when it is the outermost one under
 // way, what it made since `undo` stays in the formula.
-static void EndCopying(const Undo& undo)
+static void EndCopying(FastState& E, const Undo& undo)
 {
     E.copying--;
     if (E.copying == 0)
@@ -100,12 +100,12 @@ static void EndCopying(const Undo& undo)
 }
 
 // Whether a rewriting that copies may start.
-static inline int MayCopy()
+static inline int MayCopy(FastState& E)
 {
     return E.growth > 0 && !E.growthSpent;
 }
 
-static void UndoCopying(const Undo& undo)
+static void UndoCopying(FastState& E, const Undo& undo)
 {
     if (E.growth <= 0)
         E.growthSpent = 1;
@@ -136,70 +136,71 @@ FastNode BlankNode(FastOp op)
     return n;
 }
 
-int NewConstant(int value)
+int NewConstant(FastState& E, int value)
 {
-    return NewNode(BlankNode(value ? OP_TRUE : OP_FALSE));
+    return NewNode(E, BlankNode(value ? OP_TRUE : OP_FALSE));
 }
 
-static int IsConstant(int node)
+static int IsConstant(FastState& E, int node)
 {
     return E.nodes[node].op == OP_TRUE || E.nodes[node].op == OP_FALSE;
 }
 
+// Of each pair of predicates that say the same of their arguments reversed
+// (the predicate table's converse column), the one that atoms are spelled
+// with.
+constexpr int SPELLED_CONVERSE[] = {SYM_SMALLER, SYM_LEFT, SYM_FRONT};
+
 // The atom in one spelling of each meaning, so that an atom and its
 // negation look alike but for the flag: ≠ is ＝ negated, 더크다(a, b) is
-// 더작다(b, a), 오른쪽(a, b) is 왼쪽(b, a), 뒤(a, b) is 앞(b, a), the two
-// sides of ＝ and the two ends of 가운데 in ascending order.
+// 더작다(b, a), 오른쪽(a, b) is 왼쪽(b, a), 뒤(a, b) is 앞(b, a) (each its
+// row's converse, the arguments reversed), and the two ends of a predicate
+// that is its own converse (the two sides of ＝, the two ends of 가운데) in
+// ascending order.
 static void SpellAtom(FastNode* n)
 {
-    switch (n->predicate) {
-    case SYM_NOT_EQUAL: {
+    if (n->predicate == SYM_NOT_EQUAL) {
         n->predicate = SYM_EQUAL;
         n->negated = !n->negated;
-        break;
     }
-    case SYM_LARGER: {
-        n->predicate = SYM_SMALLER;
-        std::swap(n->terms[0], n->terms[1]);
-        break;
+    if (n->predicate < FIRST_PREDICATE || n->predicate >= FIRST_PREDICATE + PREDICATE_COUNT)
+        return; // a predicate made of a formula (see Derive)
+    const PredicateRow* row = &PredicateTable[n->predicate - FIRST_PREDICATE];
+    if (row->converse == NO_SYMBOL)
+        return;
+    const int last = row->arity - 1;
+    if (row->converse == n->predicate) {
+        if (n->terms[0] > n->terms[last])
+            std::swap(n->terms[0], n->terms[last]);
+    } else if (std::find(std::begin(SPELLED_CONVERSE), std::end(SPELLED_CONVERSE), row->converse) !=
+               std::end(SPELLED_CONVERSE)) {
+        n->predicate = row->converse;
+        std::swap(n->terms[0], n->terms[last]);
     }
-    case SYM_RIGHT: {
-        n->predicate = SYM_LEFT;
-        std::swap(n->terms[0], n->terms[1]);
-        break;
-    }
-    case SYM_BACK: {
-        n->predicate = SYM_FRONT;
-        std::swap(n->terms[0], n->terms[1]);
-        break;
-    }
-    }
-    if (n->predicate == SYM_EQUAL && n->terms[0] > n->terms[1])
-        std::swap(n->terms[0], n->terms[1]);
-    if (n->predicate == SYM_BETWEEN && n->terms[0] > n->terms[2])
-        std::swap(n->terms[0], n->terms[2]);
 }
 
 // The node of an atom whose predicate, negation and terms are set: its free
 // variables from its terms. An atom of names only is decided now; so is one
 // that repeats a variable: x ＝ x always holds, ≠, the strict orders and
 // 가운데 never.
-static int FinishAtom(FastNode n)
+static int FinishAtom(FastState& E, FastNode n)
 {
     int arity = Arity(n.predicate);
     n.freeVars = 0;
     for (int i = 0; i < arity; i++)
         if (n.terms[i] >= 0)
             n.freeVars |= 1ull << n.terms[i];
-    if (FastEvalRewrites & REWRITE_ABSORB)
+    if (E.knobs.rewrites & REWRITE_ABSORB)
         SpellAtom(&n);
+    if (arity == 3 && !E.tables.betweenMade)
+        MakeBetweenMasks(E);
     if (n.freeVars == 0 && n.predicate < SYMBOL_COUNT)
-        return NewConstant(AtomMask(n, NO_VECTOR) != 0);
+        return NewConstant(E, AtomMask(E, n, NO_VECTOR) != 0);
     int repeated = (arity >= 2 && n.terms[0] == n.terms[1] && n.terms[0] >= 0) ||
                    (arity == 3 && n.terms[2] >= 0 && (n.terms[2] == n.terms[0] || n.terms[2] == n.terms[1]));
     if (repeated)
-        return NewConstant((n.predicate == SYM_EQUAL) != (n.negated != 0));
-    return NewNode(n);
+        return NewConstant(E, (n.predicate == SYM_EQUAL) != (n.negated != 0));
+    return NewNode(E, n);
 }
 
 
@@ -254,14 +255,14 @@ static FastOp Dual(FastOp op)
 // bound variables and the order of the operands of ∧, ∨ and ↔. 0 says
 // nothing: the matching of operands is greedy, and E.compareFuel bounds the
 // work for one sentence.
-static int SameFormula(int a, int b, int opposite, Renaming* r)
+static int SameFormula(FastState& E, int a, int b, int opposite, Renaming* r)
 {
     if (a == b && !opposite && r->count == 0)
         return 1;
     const FastNode& x = E.nodes[a];
     const FastNode& y = E.nodes[b];
     if (y.op != (opposite ? Dual(x.op) : x.op) || x.depth != y.depth || x.count != y.count ||
-        Shape(a) != Shape(b) || !Compares())
+        Shape(E, a) != Shape(E, b) || !Compares(E))
         return 0;
     E.compared++;
     const int* xs = E.operands.data() + x.first;
@@ -277,15 +278,15 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
     case OP_IFF: {
         if ((x.negated != y.negated) != (opposite != 0))
             return 0;
-        return (SameFormula(xs[0], ys[0], 0, r) && SameFormula(xs[1], ys[1], 0, r)) ||
-               (SameFormula(xs[0], ys[1], 0, r) && SameFormula(xs[1], ys[0], 0, r));
+        return (SameFormula(E, xs[0], ys[0], 0, r) && SameFormula(E, xs[1], ys[1], 0, r)) ||
+               (SameFormula(E, xs[0], ys[1], 0, r) && SameFormula(E, xs[1], ys[0], 0, r));
     }
     case OP_FORALL:
     case OP_EXISTS: {
         r->a[r->count] = x.variable;
         r->b[r->count] = y.variable;
         r->count++;
-        int same = SameFormula(xs[0], ys[0], opposite, r);
+        int same = SameFormula(E, xs[0], ys[0], opposite, r);
         r->count--;
         return same;
     }
@@ -295,10 +296,10 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
             return 0;
         for (int i = 0; i < x.count; i++) {
             int found = -1;
-            if (SameFormula(xs[i], ys[i], opposite, r) && !((used >> i) & 1))
+            if (SameFormula(E, xs[i], ys[i], opposite, r) && !((used >> i) & 1))
                 found = i;
             for (int k = 0; k < y.count && found < 0; k++)
-                if (k != i && !((used >> k) & 1) && SameFormula(xs[i], ys[k], opposite, r))
+                if (k != i && !((used >> k) & 1) && SameFormula(E, xs[i], ys[k], opposite, r))
                     found = k;
             if (found < 0)
                 return 0;
@@ -313,26 +314,26 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
 // say the same, 2 when the one is the negation of the other, 0 when neither
 // is seen. Atoms are told apart at once; a pair of compound formulas only
 // once their shapes agree.
-[[gnu::noinline]] static int SameOrOppositeFormula(int a, int b)
+[[gnu::noinline]] static int SameOrOppositeFormula(FastState& E, int a, int b)
 {
     const FastNode& x = E.nodes[a];
     const FastNode& y = E.nodes[b];
     Renaming r;
     r.count = 0;
-    if (y.op == x.op && SameFormula(a, b, 0, &r))
+    if (y.op == x.op && SameFormula(E, a, b, 0, &r))
         return 1;
-    if (y.op == Dual(x.op) && SameFormula(a, b, 1, &r))
+    if (y.op == Dual(x.op) && SameFormula(E, a, b, 1, &r))
         return 2;
     return 0;
 }
 
-[[gnu::always_inline]] static inline int SameOrOpposite(int a, int b)
+[[gnu::always_inline]] static inline int SameOrOpposite(FastState& E, int a, int b)
 {
     if (a == b)
         return 1;
     const FastNode& x = E.nodes[a];
     const FastNode& y = E.nodes[b];
-    if (!Compares())
+    if (!Compares(E))
         return 0;
     E.compared++;
     if (x.op == OP_ATOM || y.op == OP_ATOM) {
@@ -342,7 +343,7 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
     }
     if (x.freeVars != y.freeVars || x.depth != y.depth || x.count != y.count)
         return 0;
-    return SameOrOppositeFormula(a, b);
+    return SameOrOppositeFormula(E, a, b);
 }
 
 // A node with the given operands (op is OP_AND, OP_OR or OP_IFF); parts may
@@ -352,20 +353,20 @@ static int SameFormula(int a, int b, int opposite, Renaming* r)
 // out, and one met with its negation decides it too (A ∧ ∼A fails, A ∨ ∼A
 // holds), as A ↔ A and A ↔ ∼A are decided; a ∧ or ∨ of one operand is that
 // operand, of none the constant.
-int NewJunction(FastOp op, const int* parts, int count, int negated)
+int NewJunction(FastState& E, FastOp op, const int* parts, int count, int negated)
 {
     FastNode n = BlankNode(op);
     n.negated = negated;
     if (op == OP_IFF) {
-        if (IsConstant(parts[0]) && IsConstant(parts[1]))
-            return NewConstant((E.nodes[parts[0]].op == E.nodes[parts[1]].op) != (negated != 0));
+        if (IsConstant(E, parts[0]) && IsConstant(E, parts[1]))
+            return NewConstant(E, (E.nodes[parts[0]].op == E.nodes[parts[1]].op) != (negated != 0));
         // A ↔ A holds and A ↔ ∼A fails.
         if (parts[0] == parts[1])
-            return NewConstant(!negated);
-        if (FastEvalRewrites & REWRITE_ABSORB) {
-            int same = SameOrOpposite(parts[0], parts[1]);
+            return NewConstant(E, !negated);
+        if (E.knobs.rewrites & REWRITE_ABSORB) {
+            int same = SameOrOpposite(E, parts[0], parts[1]);
             if (same != 0)
-                return NewConstant((same == 1) != (negated != 0));
+                return NewConstant(E, (same == 1) != (negated != 0));
         }
         n.first = (int)E.operands.size();
         for (int i = 0; i < count; i++) {
@@ -374,17 +375,17 @@ int NewJunction(FastOp op, const int* parts, int count, int negated)
             n.depth = std::max(n.depth, E.nodes[parts[i]].depth);
         }
         n.count = count;
-        return NewNode(n);
+        return NewNode(E, n);
     }
     const FastOp neutral = op == OP_AND ? OP_TRUE : OP_FALSE;
-    const int absorb = (FastEvalRewrites & REWRITE_ABSORB) != 0;
+    const int absorb = (E.knobs.rewrites & REWRITE_ABSORB) != 0;
     E.flat.clear();
     for (int i = 0; i < count; i++) {
         const FastNode& part = E.nodes[parts[i]];
         if (part.op == neutral)
             continue;
         if (part.op == OP_TRUE || part.op == OP_FALSE)
-            return NewConstant(part.op == OP_TRUE);
+            return NewConstant(E, part.op == OP_TRUE);
         if (part.op == op)
             for (int k = 0; k < part.count; k++)
                 E.flat.push_back(E.operands[part.first + k]);
@@ -397,33 +398,33 @@ int NewJunction(FastOp op, const int* parts, int count, int negated)
         const FastNode& p = E.nodes[part];
         int same = 0;
         if (absorb && p.op == OP_ATOM) { // atoms against atoms
-            for (size_t k = 0; k < kept && same == 0 && Compares(); k++) {
+            for (size_t k = 0; k < kept && same == 0 && Compares(E); k++) {
                 E.compared++;
                 const FastNode& o = E.nodes[E.flat[k]];
                 if (o.op == OP_ATOM && o.predicate == p.predicate && SameAtom(o, p))
                     same = o.negated == p.negated ? 1 : 2;
             }
         } else if (absorb && p.depth > 0) { // formulas with quantifiers, costly to evaluate twice, against their like
-            for (size_t k = 0; k < kept && same == 0 && Compares(); k++) {
+            for (size_t k = 0; k < kept && same == 0 && Compares(E); k++) {
                 E.compared++;
                 const int other = E.flat[k];
                 const FastNode& o = E.nodes[other];
                 if (other == part)
                     same = 1;
                 else if (o.depth == p.depth && o.freeVars == p.freeVars && o.count == p.count)
-                    same = SameOrOppositeFormula(other, part);
+                    same = SameOrOppositeFormula(E, other, part);
             }
         } else {
-            for (size_t k = 0; k < kept && same == 0 && Compares(); k++, E.compared++)
+            for (size_t k = 0; k < kept && same == 0 && Compares(E); k++, E.compared++)
                 same = E.flat[k] == part;
         }
         if (same == 2)
-            return NewConstant(neutral != OP_TRUE);
+            return NewConstant(E, neutral != OP_TRUE);
         if (same == 0)
             E.flat[kept++] = part;
     }
     if (kept == 0)
-        return NewConstant(neutral == OP_TRUE);
+        return NewConstant(E, neutral == OP_TRUE);
     if (kept == 1)
         return E.flat[0];
     n.first = (int)E.operands.size();
@@ -435,10 +436,10 @@ int NewJunction(FastOp op, const int* parts, int count, int negated)
     }
     n.count = (int)kept;
     E.widestJunction = std::max(E.widestJunction, n.count);
-    return NewNode(n);
+    return NewNode(E, n);
 }
 
-static int NewQuantifier(FastOp op, int variable, int body)
+static int NewQuantifier(FastState& E, FastOp op, int variable, int body)
 {
     FastNode n = BlankNode(op);
     n.variable = variable;
@@ -447,7 +448,7 @@ static int NewQuantifier(FastOp op, int variable, int body)
     E.operands.push_back(body);
     n.freeVars = E.nodes[body].freeVars & ~(1ull << variable);
     n.depth = E.nodes[body].depth + 1;
-    return NewNode(n);
+    return NewNode(E, n);
 }
 
 int CountBits(uint64_t v)
@@ -458,16 +459,16 @@ int CountBits(uint64_t v)
     return n;
 }
 
-int Mentions(int node, int variable)
+int Mentions(FastState& E, int node, int variable)
 {
     return (int)((E.nodes[node].freeVars >> variable) & 1);
 }
 
-static int PushQuantifier(FastOp op, int variable, int body, int* moved);
+static int PushQuantifier(FastState& E, FastOp op, int variable, int body, int* moved);
 
 // Whether the node is an identity between variable and another term:
 // 1 variable ＝ term, 0 variable ≠ term, -1 neither; *term is then set.
-static int IdentityWith(int node, int variable, int* term)
+static int IdentityWith(FastState& E, int node, int variable, int* term)
 {
     const FastNode& n = E.nodes[node];
     if (n.op != OP_ATOM || (n.predicate != SYM_EQUAL && n.predicate != SYM_NOT_EQUAL))
@@ -486,9 +487,9 @@ static int IdentityWith(int node, int variable, int* term)
 // decides atoms or lets quantifiers move. Every quantifier has a variable of
 // its own, so term is never captured. E.substituted maps the nodes already
 // done (see SubstituteOnce).
-static int Substitute(int index, int variable, int term)
+static int Substitute(FastState& E, int index, int variable, int term)
 {
-    if (!Mentions(index, variable))
+    if (!Mentions(E, index, variable))
         return index;
     if ((size_t)index < E.substituted.size() && E.substituted[(size_t)index] >= 0)
         return E.substituted[(size_t)index];
@@ -501,18 +502,18 @@ static int Substitute(int index, int variable, int term)
         for (int i = 0; i < 3; i++)
             if (atom.terms[i] == variable)
                 atom.terms[i] = term;
-        result = FinishAtom(atom);
+        result = FinishAtom(E, atom);
     } else if (n.op == OP_FORALL || n.op == OP_EXISTS) {
         int m = 0;
-        int body = Substitute(E.operands[n.first], variable, term);
-        result = PushQuantifier(n.op, n.variable, body, &m);
+        int body = Substitute(E, E.operands[n.first], variable, term);
+        result = PushQuantifier(E, n.op, n.variable, body, &m);
     } else {
         const size_t base = E.scratch.size(); // each call below leaves E.scratch as it found it
         for (int i = 0; i < n.count; i++) {
-            int part = Substitute(E.operands[n.first + i], variable, term);
+            int part = Substitute(E, E.operands[n.first + i], variable, term);
             E.scratch.push_back(part);
         }
-        result = NewJunction(n.op, &E.scratch[base], n.count, n.negated);
+        result = NewJunction(E, n.op, &E.scratch[base], n.count, n.negated);
         E.scratch.resize(base);
     }
     if (E.substituted.size() <= (size_t)index)
@@ -524,9 +525,9 @@ static int Substitute(int index, int variable, int term)
 
 // Substitute for one rewriting step: what it did is forgotten afterwards, as
 // the next step substitutes another variable.
-int SubstituteOnce(int index, int variable, int term)
+int SubstituteOnce(FastState& E, int index, int variable, int term)
 {
-    int result = Substitute(index, variable, term);
+    int result = Substitute(E, index, variable, term);
     for (int node : E.substitutedNodes)
         E.substituted[(size_t)node] = -1;
     E.substitutedNodes.clear();
@@ -536,7 +537,7 @@ int SubstituteOnce(int index, int variable, int term)
 // The negation of the formula at index, negations pushed to the atoms. A
 // quantifier keeps its variable: the copy stands beside the original, never
 // inside it.
-static int Negate(int index)
+static int Negate(FastState& E, int index)
 {
     const FastNode n = E.nodes[index]; // a copy: the node list grows below
     switch (n.op) {
@@ -544,25 +545,25 @@ static int Negate(int index)
         FastNode atom = n;
         atom.negated = !n.negated;
         atom.planned = 0;
-        return NewNode(atom);
+        return NewNode(E, atom);
     }
     case OP_TRUE:
     case OP_FALSE: {
-        return NewConstant(n.op == OP_FALSE);
+        return NewConstant(E, n.op == OP_FALSE);
     }
     case OP_IFF: {
         const int parts[2] = {E.operands[n.first], E.operands[n.first + 1]};
-        return NewJunction(OP_IFF, parts, 2, !n.negated);
+        return NewJunction(E, OP_IFF, parts, 2, !n.negated);
     }
     case OP_FORALL:
     case OP_EXISTS: {
-        return NewQuantifier(n.op == OP_FORALL ? OP_EXISTS : OP_FORALL, n.variable, Negate(E.operands[n.first]));
+        return NewQuantifier(E, n.op == OP_FORALL ? OP_EXISTS : OP_FORALL, n.variable, Negate(E, E.operands[n.first]));
     }
     default: {
         std::vector<int> parts;
         for (int i = 0; i < n.count; i++)
-            parts.push_back(Negate(E.operands[n.first + i]));
-        return NewJunction(n.op == OP_AND ? OP_OR : OP_AND, parts.data(), n.count, 0);
+            parts.push_back(Negate(E, E.operands[n.first + i]));
+        return NewJunction(E, n.op == OP_AND ? OP_OR : OP_AND, parts.data(), n.count, 0);
     }
     }
 }
@@ -570,27 +571,39 @@ static int Negate(int index)
 // The nodes of the formula at index as it was made, read as a tree (up to
 // SIZE_MOST), worked out once for each node: while the sentence is compiled
 // no node changes once made.
-int SizeOf(int index)
+int SizeOf(FastState& E, int index)
 {
     int& size = E.sizes[(size_t)index];
     if (size == 0) {
         const FastNode& n = E.nodes[index];
         long sum = 1;
         for (int i = 0; i < n.count; i++)
-            sum += SizeOf(E.operands[n.first + i]);
+            sum += SizeOf(E, E.operands[n.first + i]);
         size = (int)std::min(sum, (long)SIZE_MOST);
     }
     return size;
 }
 
 // Nodes in the formula at index read as a tree, counted up to `most`.
-int TreeSize(int index, int most)
+int TreeSize(FastState& E, int index, int most)
 {
     const FastNode& n = E.nodes[index];
     int size = 1;
     for (int i = 0; i < n.count && size <= most; i++)
-        size += TreeSize(E.operands[n.first + i], most - size);
+        size += TreeSize(E, E.operands[n.first + i], most - size);
     return size;
+}
+
+// Whether a ↔ lies below the node (the node itself aside).
+static int IffInside(const FastState& E, int index)
+{
+    const FastNode& n = E.nodes[index];
+    for (int i = 0; i < n.count; i++) {
+        const int part = E.operands[n.first + i];
+        if (E.nodes[part].op == OP_IFF || IffInside(E, part))
+            return 1;
+    }
+    return 0;
 }
 
 // A ↔ B as the junction that the quantifier `op` spreads over: (∼A ∨ B) ∧
@@ -601,34 +614,42 @@ int TreeSize(int index, int most)
 // `quantified` allows: ∀…(A ↔ B) is then ∀…(∼A ∨ B) ∧ ∀…(A ∨ ∼B), two
 // searches for a counterexample, each over the atoms of one side with the
 // other side checked where its variables have objects (see MakeSearch).
-static int SpreadIff(FastOp op, int index, int quantified)
+static int SpreadIff(FastState& E, FastOp op, int index, int quantified)
 {
     const FastNode n = E.nodes[index];
-    if (n.op != OP_IFF || !(FastEvalRewrites & REWRITE_DISTRIBUTE) || !MayCopy() ||
-        (n.depth > 0 && (!quantified || !(FastEvalRewrites & REWRITE_SEARCH) ||
+    if (n.op != OP_IFF || !(E.knobs.rewrites & REWRITE_DISTRIBUTE) || !MayCopy(E) ||
+        (n.depth > 0 && (!quantified || !(E.knobs.rewrites & REWRITE_SEARCH) ||
                          __builtin_popcountll(n.freeVars) < SEARCH_WIDEST)) ||
-        SizeOf(index) > IFF_MOST)
+        SizeOf(E, index) > IFF_MOST)
         return -1;
-    const Undo undo = StartCopying();
+    // A ↔ inside: written out, its copies are written out in turn, each
+    // doubling the formula; SemVal often decides such a sentence sooner.
+    if (!E.plain.tried && !E.plain.early && IffInside(E, index)) {
+        E.plain.early = 1;
+        TryPlain(E);
+        if (!MayCopy(E))
+            return -1;
+    }
+    const Undo undo = StartCopying(E);
     int a = E.operands[n.first];
-    int b = n.negated ? Negate(E.operands[n.first + 1]) : E.operands[n.first + 1];
-    int notA = Negate(a), notB = Negate(b);
+    int b = n.negated ? Negate(E, E.operands[n.first + 1]) : E.operands[n.first + 1];
+    int notA = Negate(E, a), notB = Negate(E, b);
     const FastOp inner = op == OP_FORALL ? OP_OR : OP_AND;
     const int first[2] = {op == OP_FORALL ? notA : a, b};
     const int second[2] = {a, op == OP_FORALL ? notB : notA};
-    int both[2] = {NewJunction(inner, first, 2, 0), 0};
+    int both[2] = {NewJunction(E, inner, first, 2, 0), 0};
     if (op == OP_EXISTS) {
         const int neither[2] = {notA, notB};
-        both[1] = NewJunction(inner, neither, 2, 0);
+        both[1] = NewJunction(E, inner, neither, 2, 0);
     } else {
-        both[1] = NewJunction(inner, second, 2, 0);
+        both[1] = NewJunction(E, inner, second, 2, 0);
     }
-    int result = NewJunction(op == OP_FORALL ? OP_AND : OP_OR, both, 2, 0);
+    int result = NewJunction(E, op == OP_FORALL ? OP_AND : OP_OR, both, 2, 0);
     if (E.growth <= 0) {
-        UndoCopying(undo);
+        UndoCopying(E, undo);
         return -1;
     }
-    EndCopying(undo);
+    EndCopying(E, undo);
     E.shared = 1;
     return result;
 }
@@ -637,15 +658,15 @@ static int SpreadIff(FastOp op, int index, int quantified)
 // leaves the quantifier's scope or the body is decided: it is a constant,
 // does not mention variable, or is a `split` junction with an operand that
 // does not mention it.
-static int SomethingLeaves(int node, int variable, FastOp split)
+static int SomethingLeaves(FastState& E, int node, int variable, FastOp split)
 {
     const FastNode& n = E.nodes[node];
-    if (IsConstant(node) || !Mentions(node, variable))
+    if (IsConstant(E, node) || !Mentions(E, node, variable))
         return 1;
     if (n.op != split)
         return 0;
     for (int i = 0; i < n.count; i++)
-        if (!Mentions(E.operands[n.first + i], variable))
+        if (!Mentions(E, E.operands[n.first + i], variable))
             return 1;
     return 0;
 }
@@ -655,20 +676,20 @@ static int SomethingLeaves(int node, int variable, FastOp split)
 // `parts` (all of which mention y) with which that lets some part of some
 // R ∨ Ci leave y's scope; -1 when none does. C has at most DISTRIBUTE_MOST
 // operands, so that R is not copied without bound.
-static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
+static int Distribute(FastState& E, FastOp op, int variable, const std::vector<int>& parts)
 {
-    if (!MayCopy())
+    if (!MayCopy(E))
         return -1;
     const FastOp spread = op == OP_FORALL ? OP_AND : OP_OR;
     const FastOp split = op == OP_FORALL ? OP_OR : OP_AND;
     long before = 0; // the formula as a tree, for GROWTH_FACTOR
     for (int part : parts)
-        before += SizeOf(part);
+        before += SizeOf(E, part);
     for (size_t d = 0; d < parts.size(); d++) {
         const FastNode c = E.nodes[parts[d]];
         if (c.op != spread || c.count > DISTRIBUTE_MOST)
             continue;
-        const Undo undo = StartCopying();
+        const Undo undo = StartCopying(E);
         std::vector<int> clauses, clause;
         int leaves = 0;
         for (int i = 0; i < c.count; i++) {
@@ -677,12 +698,12 @@ static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
                 if (k != d)
                     clause.push_back(parts[k]);
             clause.push_back(E.operands[c.first + i]);
-            clauses.push_back(NewJunction(split, clause.data(), (int)clause.size(), 0));
+            clauses.push_back(NewJunction(E, split, clause.data(), (int)clause.size(), 0));
             // Something leaves the scope, or the conjunct is a quantifier of
             // the same kind over many variables, with which the clause makes
             // one block that a search may take.
             const FastNode& conjunct = E.nodes[E.operands[c.first + i]];
-            leaves |= SomethingLeaves(clauses.back(), variable, split) ||
+            leaves |= SomethingLeaves(E, clauses.back(), variable, split) ||
                       (conjunct.op == op && CountBits(conjunct.freeVars) >= SEARCH_TENTATIVE);
         }
         // Over GROWTH_FACTOR already before the quantifier goes into the
@@ -690,25 +711,25 @@ static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
         const long most = GROWTH_FACTOR * (before + 1);
         long spreadSize = 1;
         for (int clause : clauses)
-            spreadSize += SizeOf(clause);
+            spreadSize += SizeOf(E, clause);
         if (!leaves || spreadSize > most) {
-            UndoCopying(undo);
+            UndoCopying(E, undo);
             continue;
         }
         int result = -1;
         for (size_t i = 0; i < clauses.size() && E.growth > 0; i++) {
             int m = 0;
-            clauses[i] = PushQuantifier(op, variable, clauses[i], &m);
+            clauses[i] = PushQuantifier(E, op, variable, clauses[i], &m);
             if (i + 1 == clauses.size())
-                result = NewJunction(spread, clauses.data(), (int)clauses.size(), 0);
+                result = NewJunction(E, spread, clauses.data(), (int)clauses.size(), 0);
         }
         // Over the budget, or a tree more than GROWTH_FACTOR times the size
         // of what it replaces: not taken.
-        if (result < 0 || E.growth <= 0 || SizeOf(result) > most) {
-            UndoCopying(undo);
+        if (result < 0 || E.growth <= 0 || SizeOf(E, result) > most) {
+            UndoCopying(E, undo);
             return -1;
         }
-        EndCopying(undo);
+        EndCopying(E, undo);
         E.shared = 1;
         return result;
     }
@@ -728,55 +749,55 @@ static int Distribute(FastOp op, int variable, const std::vector<int>& parts)
 //  - ∨ is distributed over a ∧ under ∀ (∧ over ∨ under ∃) where that lets a
 //    part leave the scope (see Distribute).
 // Uses E.scratch above its present size as a stack, and leaves it as found.
-static int PushQuantifier(FastOp op, int variable, int body, int* moved)
+static int PushQuantifier(FastState& E, FastOp op, int variable, int body, int* moved)
 {
-    if (!Mentions(body, variable)) { // ∀x φ and ∃x φ are φ when x is not in φ
+    if (!Mentions(E, body, variable)) { // ∀x φ and ∃x φ are φ when x is not in φ
         *moved = 1;
         return body;
     }
     if (E.fuel <= 0 || (E.copying && E.growth <= 0)) // out of steps, or inside a copy out of growth
-        return NewQuantifier(op, variable, body);
+        return NewQuantifier(E, op, variable, body);
     E.fuel--;
     const FastOp spread = op == OP_FORALL ? OP_AND : OP_OR; // ∀ over ∧, ∃ over ∨
     const FastOp split = op == OP_FORALL ? OP_OR : OP_AND;  // operands without x leave
     const FastNode b = E.nodes[body]; // a copy: the node list grows below
     int term = 0;
-    if (FastEvalRewrites & REWRITE_IDENTITY) {
-        int sense = IdentityWith(body, variable, &term);
+    if (E.knobs.rewrites & REWRITE_IDENTITY) {
+        int sense = IdentityWith(E, body, variable, &term);
         if (sense >= 0) {
             *moved = 1;
             if (op == OP_FORALL)
-                return NewConstant(sense == 1 && E.count == 1);
-            return NewConstant(sense == 1 || E.count >= 2);
+                return NewConstant(E, sense == 1 && E.count == 1);
+            return NewConstant(E, sense == 1 || E.count >= 2);
         }
     }
-    if (b.op == split && (FastEvalRewrites & REWRITE_ONE_POINT) && MayCopy()) {
+    if (b.op == split && (E.knobs.rewrites & REWRITE_ONE_POINT) && MayCopy(E)) {
         const int point = op == OP_FORALL ? 0 : 1; // the identity that φ needs only at y = t
         for (int i = 0; i < b.count; i++)
-            if (IdentityWith(E.operands[b.first + i], variable, &term) == point) {
+            if (IdentityWith(E, E.operands[b.first + i], variable, &term) == point) {
                 const size_t base = E.scratch.size();
                 for (int k = 0; k < b.count; k++)
                     if (k != i)
                         E.scratch.push_back(E.operands[b.first + k]);
-                const Undo undo = StartCopying();
-                int joined = NewJunction(split, &E.scratch[base], b.count - 1, 0);
+                const Undo undo = StartCopying(E);
+                int joined = NewJunction(E, split, &E.scratch[base], b.count - 1, 0);
                 E.scratch.resize(base);
-                int result = SubstituteOnce(joined, variable, term);
+                int result = SubstituteOnce(E, joined, variable, term);
                 if (E.growth <= 0) { // over the budget: not taken
-                    UndoCopying(undo);
+                    UndoCopying(E, undo);
                     break;
                 }
-                EndCopying(undo);
+                EndCopying(E, undo);
                 *moved = 1;
                 E.shared = 1;
                 return result;
             }
     }
     if (b.op == OP_IFF) {
-        int spreadForm = SpreadIff(op, body, 1);
+        int spreadForm = SpreadIff(E, op, body, 1);
         if (spreadForm >= 0) {
             int m = 0;
-            int result = PushQuantifier(op, variable, spreadForm, &m);
+            int result = PushQuantifier(E, op, variable, spreadForm, &m);
             *moved |= m;
             return result;
         }
@@ -786,69 +807,69 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
     if (b.op == spread) {
         for (int i = 0; i < b.count; i++) {
             int m = 0;
-            int part = PushQuantifier(op, variable, E.operands[b.first + i], &m);
+            int part = PushQuantifier(E, op, variable, E.operands[b.first + i], &m);
             E.scratch.push_back(part);
         }
         *moved = 1;
-        result = NewJunction(spread, &E.scratch[base], b.count, 0);
+        result = NewJunction(E, spread, &E.scratch[base], b.count, 0);
     } else if (b.op == split) {
         // The operands without x first, then those with x.
         int outside = 0;
         for (int i = 0; i < b.count; i++)
-            if (!Mentions(E.operands[b.first + i], variable)) {
+            if (!Mentions(E, E.operands[b.first + i], variable)) {
                 E.scratch.push_back(E.operands[b.first + i]);
                 outside++;
             }
         for (int i = 0; i < b.count; i++)
-            if (Mentions(E.operands[b.first + i], variable))
+            if (Mentions(E, E.operands[b.first + i], variable))
                 E.scratch.push_back(E.operands[b.first + i]);
         int inside = b.count - outside;
         int distributed = -1, spreadable = 0;
-        for (int i = 0; i < inside && (FastEvalRewrites & REWRITE_DISTRIBUTE); i++) {
+        for (int i = 0; i < inside && (E.knobs.rewrites & REWRITE_DISTRIBUTE); i++) {
             const FastNode& part = E.nodes[E.scratch[base + outside + i]];
             spreadable |= part.op == spread || (part.op == OP_IFF && part.depth == 0);
         }
         if (inside >= 2 && spreadable) {
             std::vector<int> parts(E.scratch.begin() + (long)(base + outside), E.scratch.end());
             for (int& part : parts) {
-                int spreadForm = SpreadIff(op, part, 0);
+                int spreadForm = SpreadIff(E, op, part, 0);
                 if (spreadForm >= 0 && E.nodes[spreadForm].op == spread)
                     part = spreadForm;
             }
-            distributed = Distribute(op, variable, parts);
+            distributed = Distribute(E, op, variable, parts);
         }
         if (distributed >= 0) {
             E.scratch.resize(base + outside);
             E.scratch.push_back(distributed);
             *moved = 1;
-            result = NewJunction(split, &E.scratch[base], outside + 1, 0);
+            result = NewJunction(E, split, &E.scratch[base], outside + 1, 0);
         } else if (outside == 0) {
-            result = NewQuantifier(op, variable, body);
+            result = NewQuantifier(E, op, variable, body);
         } else {
             int m = 0, rest;
             if (inside == 1) {
-                rest = PushQuantifier(op, variable, E.scratch[base + outside], &m);
+                rest = PushQuantifier(E, op, variable, E.scratch[base + outside], &m);
             } else {
-                int joined = NewJunction(split, &E.scratch[base + outside], inside, 0);
-                rest = NewQuantifier(op, variable, joined);
+                int joined = NewJunction(E, split, &E.scratch[base + outside], inside, 0);
+                rest = NewQuantifier(E, op, variable, joined);
             }
             E.scratch.resize(base + outside);
             E.scratch.push_back(rest);
             *moved = 1;
-            result = NewJunction(split, &E.scratch[base], outside + 1, 0);
+            result = NewJunction(E, split, &E.scratch[base], outside + 1, 0);
         }
     } else if (b.op == op) { // ∀x∀y φ is ∀y∀x φ: try x inside, then place y again
         int m = 0;
-        int inner = PushQuantifier(op, variable, E.operands[b.first], &m);
+        int inner = PushQuantifier(E, op, variable, E.operands[b.first], &m);
         if (!m) {
-            result = NewQuantifier(op, variable, body);
+            result = NewQuantifier(E, op, variable, body);
         } else {
             *moved = 1;
             int again = 0;
-            result = PushQuantifier(op, b.variable, inner, &again);
+            result = PushQuantifier(E, op, b.variable, inner, &again);
         }
     } else {
-        result = NewQuantifier(op, variable, body);
+        result = NewQuantifier(E, op, variable, body);
     }
     E.scratch.resize(base);
     return result;
@@ -857,9 +878,9 @@ static int PushQuantifier(FastOp op, int variable, int body, int* moved)
 // The rewritten form of the formula at node, or of its negation when
 // positive is 0; -1 for a shape the parser never builds, a free variable or
 // a name that denotes no object (SemVal then handles the whole sentence).
-int Compile(const FormulaNode* node, int positive)
+int Compile(FastState& E, const FormulaNode* node, int positive)
 {
-    if (node == nullptr || node->symbol < 0 || node->symbol >= SYMBOL_COUNT || Plain.decided)
+    if (node == nullptr || node->symbol < 0 || node->symbol >= SYMBOL_COUNT || E.plain.decided)
         return -1;
     const Symbol& symbol = SymbolTable[node->symbol];
     const FormulaNode* first = node->firstChild;
@@ -879,7 +900,7 @@ int Compile(const FormulaNode* node, int positive)
                 n.terms[i] = id;
                 n.freeVars |= 1ull << id;
             } else if (leaf->symbol >= SYM_A && leaf->symbol <= SYM_C9) {
-                CellIndex c = ConstantBinding[ConstantLabel(leaf->symbol)];
+                CellIndex c = E.binding[ConstantLabel(leaf->symbol)];
                 if (c < 0 || c >= GRID_CELLS || E.kind[c] < 1 || E.kind[c] > KIND_MAX)
                     return -1;
                 n.terms[i] = ConstantTerm(c);
@@ -889,13 +910,13 @@ int Compile(const FormulaNode* node, int positive)
         }
         if (leaf != nullptr || symbol.arity < 1 || symbol.arity > 3)
             return -1;
-        return FinishAtom(n);
+        return FinishAtom(E, n);
     }
     case SC_CONNECTIVE: {
         if (first == nullptr)
             return -1;
         if (node->symbol == SYM_NOT)
-            return first->nextSibling == nullptr ? Compile(first, !positive) : -1;
+            return first->nextSibling == nullptr ? Compile(E, first, !positive) : -1;
         const FormulaNode* second = first->nextSibling;
         if (second == nullptr || second->nextSibling != nullptr)
             return -1;
@@ -928,14 +949,14 @@ int Compile(const FormulaNode* node, int positive)
             return -1;
         }
         }
-        int a = Compile(first, leftPositive);
+        int a = Compile(E, first, leftPositive);
         if (a < 0)
             return -1;
-        int b = Compile(second, rightPositive);
+        int b = Compile(E, second, rightPositive);
         if (b < 0)
             return -1;
         const int parts[2] = {a, b};
-        return NewJunction(op, parts, 2, negated);
+        return NewJunction(E, op, parts, 2, negated);
     }
     case SC_QUANTIFIER: {
         if (first == nullptr || first->nextSibling != nullptr || first->symbol < SYM_X ||
@@ -947,12 +968,12 @@ int Compile(const FormulaNode* node, int positive)
         E.variableSymbol[id] = first->symbol;
         int outer = E.scope[first->symbol];
         E.scope[first->symbol] = id;
-        int body = Compile(first->firstChild, positive);
+        int body = Compile(E, first->firstChild, positive);
         E.scope[first->symbol] = outer;
         if (body < 0)
             return -1;
         int moved = 0;
-        return PushQuantifier(op, id, body, &moved);
+        return PushQuantifier(E, op, id, body, &moved);
     }
     default: {
         return -1;

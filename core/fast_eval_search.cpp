@@ -47,29 +47,29 @@ static void StartState(SearchState* state, const FastSearch* s, const CellIndex*
 
 // The objects o for which the formula without quantifiers holds when
 // variable `vector` denotes o and the others what value says.
-static uint64_t FreeMask(int index, int vector, const CellIndex* value)
+static uint64_t FreeMask(const FastState& E, int index, int vector, const CellIndex* value)
 {
     const FastNode& n = E.nodes[index];
     const int* operand = E.operands.data() + n.first;
     switch (n.op) {
     case OP_ATOM: {
-        return AtomMaskIn(n, vector, value);
+        return AtomMaskIn(E, n, vector, value);
     }
     case OP_AND: {
         uint64_t m = ~0ull;
         for (int i = 0; i < n.count && m != 0; i++)
-            m &= FreeMask(operand[i], vector, value);
+            m &= FreeMask(E, operand[i], vector, value);
         return m;
     }
     case OP_OR: {
         uint64_t m = 0;
         for (int i = 0; i < n.count && m != ~0ull; i++)
-            m |= FreeMask(operand[i], vector, value);
+            m |= FreeMask(E, operand[i], vector, value);
         return m;
     }
     case OP_IFF: {
-        uint64_t a = FreeMask(operand[0], vector, value);
-        uint64_t b = FreeMask(operand[1], vector, value);
+        uint64_t a = FreeMask(E, operand[0], vector, value);
+        uint64_t b = FreeMask(E, operand[1], vector, value);
         return n.negated ? a ^ b : ~(a ^ b);
     }
     case OP_TRUE: {
@@ -85,14 +85,14 @@ static uint64_t FreeMask(int index, int vector, const CellIndex* value)
 // the variables in `assigned`: the AND of the sets that each constraint
 // whose other variables are all assigned allows (holding under ∃, failing
 // under ∀).
-static uint64_t Candidates(const SearchState& state, uint32_t assigned, int i)
+static uint64_t Candidates(const FastState& E, const SearchState& state, uint32_t assigned, int i)
 {
     const FastSearch& s = *state.search;
     uint64_t set = E.domain;
     const uint32_t wanted = 1u << i;
     for (size_t k = 0; k < s.constraints.size() && set != 0; k++)
         if ((s.uses[k] & ~assigned) == wanted) {
-            uint64_t m = FreeMask(s.constraints[k], s.variables[i], state.value);
+            uint64_t m = FreeMask(E, s.constraints[k], s.variables[i], state.value);
             set &= s.exists ? m : ~m;
         }
     return set;
@@ -113,7 +113,7 @@ static int NarrowsNothing(const FastSearch& s, uint32_t assigned, int i)
 // see below), and its candidates; -1 when none is left.
 // In a search with checks, the variables that narrow nothing come last: a
 // check is then asked for all the objects of such a variable at once.
-static int MostConstrained(const SearchState& state, uint32_t assigned, uint64_t* candidates)
+static int MostConstrained(const FastState& E, const SearchState& state, uint32_t assigned, uint64_t* candidates)
 {
     const FastSearch& s = *state.search;
     uint32_t later = 0;
@@ -132,7 +132,7 @@ static int MostConstrained(const SearchState& state, uint32_t assigned, uint64_t
     for (int i = 0; i < state.search->variableCount && fewest > 0; i++) {
         if (((assigned | later) >> i) & 1)
             continue;
-        uint64_t set = Candidates(state, assigned, i);
+        uint64_t set = Candidates(E, state, assigned, i);
         int count = __builtin_popcountll(set);
         int better;
         if (best < 0 || 8 * count < 7 * fewest)
@@ -152,11 +152,11 @@ static int MostConstrained(const SearchState& state, uint32_t assigned, uint64_t
 
 // Whether every check of no variable of the block holds (∃) or fails (∀)
 // under the outer objects.
-static int OuterChecksPass(const SearchState& state)
+static int OuterChecksPass(FastState& E, const SearchState& state)
 {
     const FastSearch& s = *state.search;
     for (size_t k = 0; k < s.checks.size(); k++)
-        if (s.checkUses[k] == 0 && (Truth(s.checks[k]) != s.exists || E.stopped))
+        if (s.checkUses[k] == 0 && (Truth(E, s.checks[k]) != s.exists || E.stopped))
             return 0;
     return 1;
 }
@@ -166,7 +166,7 @@ static int OuterChecksPass(const SearchState& state)
 // E.value holding the objects of the block chosen so far. A check is an
 // ordinary formula, evaluated on this thread: a search with checks is never
 // shared out.
-static uint64_t CheckedCandidates(const SearchState& state, uint32_t assigned, int i, uint64_t set)
+static uint64_t CheckedCandidates(FastState& E, const SearchState& state, uint32_t assigned, int i, uint64_t set)
 {
     const FastSearch& s = *state.search;
     for (size_t k = 0; k < s.checks.size() && set != 0; k++) {
@@ -177,7 +177,7 @@ static uint64_t CheckedCandidates(const SearchState& state, uint32_t assigned, i
         for (int j = 0; j < s.variableCount; j++)
             if ((assigned >> j) & 1)
                 E.value[s.variables[j]] = state.value[s.variables[j]];
-        uint64_t m = Evaluate(s.checkSets[k * SEARCH_MOST + i], set, MODE_EXACT);
+        uint64_t m = Evaluate(E, s.checkSets[k * SEARCH_MOST + i], set, MODE_EXACT);
         if (E.stopped)
             return 0;
         set &= s.exists ? m : ~m;
@@ -206,7 +206,7 @@ static inline int OpenTerm(const SearchAtom& atom, int t, uint32_t assigned, int
            (atom.role[t] == ROLE_BLOCK && atom.block[t] != i && !((assigned >> atom.block[t]) & 1));
 }
 
-static int Comparable(const FastSearch& s, uint32_t assigned, int i)
+static int Comparable(const FastState& E, const FastSearch& s, uint32_t assigned, int i)
 {
     for (int k = s.atomFirst[i]; k < s.atomFirst[i + 1]; k++) {
         const SearchAtom& atom = s.atoms[k];
@@ -226,7 +226,7 @@ static int Comparable(const FastSearch& s, uint32_t assigned, int i)
 // What the k-th atom of variable i says when i denotes object o: the set of
 // objects of its one open term for which it holds, or all or none when it
 // has none. Only objects count: the cells without one are left out.
-static uint64_t AtomPart(SearchState* state, uint32_t assigned, int i, int k, CellIndex o)
+static uint64_t AtomPart(const FastState& E, SearchState* state, uint32_t assigned, int i, int k, CellIndex o)
 {
     const FastSearch& s = *state->search;
     const SearchAtom& atom = s.atoms[k];
@@ -238,17 +238,17 @@ static uint64_t AtomPart(SearchState* state, uint32_t assigned, int i, int k, Ce
     const int variable = s.variables[i];
     const CellIndex kept = state->value[variable];
     state->value[variable] = o;
-    uint64_t mask = AtomMaskIn(node, open, state->value);
+    uint64_t mask = AtomMaskIn(E, node, open, state->value);
     state->value[variable] = kept;
     return open == NO_VECTOR ? mask : mask & E.domain;
 }
 
-static uint64_t PartsHash(SearchState* state, uint32_t assigned, int i, CellIndex o)
+static uint64_t PartsHash(const FastState& E, SearchState* state, uint32_t assigned, int i, CellIndex o)
 {
     const FastSearch& s = *state->search;
     uint64_t hash = 0;
     for (int k = s.atomFirst[i]; k < s.atomFirst[i + 1]; k++)
-        hash = (hash ^ AtomPart(state, assigned, i, k, o)) * 0x9E3779B97F4A7C15ull;
+        hash = (hash ^ AtomPart(E, state, assigned, i, k, o)) * 0x9E3779B97F4A7C15ull;
     return hash ^ (hash >> 29);
 }
 
@@ -256,17 +256,17 @@ static uint64_t PartsHash(SearchState* state, uint32_t assigned, int i, CellInde
 // before gave it: every formula of the block then has the same value for o
 // as for that object, whatever the other variables denote, and o's subtree
 // would find nothing either. *hash is set for Remember.
-static int AlikeTried(SearchState* state, uint32_t assigned, int i, CellIndex o, const TriedObjects& tried,
-                      uint64_t* hash)
+static int AlikeTried(const FastState& E, SearchState* state, uint32_t assigned, int i, CellIndex o,
+                      const TriedObjects& tried, uint64_t* hash)
 {
     const FastSearch& s = *state->search;
-    *hash = PartsHash(state, assigned, i, o);
+    *hash = PartsHash(E, state, assigned, i, o);
     for (int t = 0; t < tried.count; t++) {
         if (tried.hash[t] != *hash)
             continue;
         int same = 1;
         for (int k = s.atomFirst[i]; k < s.atomFirst[i + 1] && same; k++)
-            same = AtomPart(state, assigned, i, k, o) == AtomPart(state, assigned, i, k, tried.object[t]);
+            same = AtomPart(E, state, assigned, i, k, o) == AtomPart(E, state, assigned, i, k, tried.object[t]);
         if (same)
             return 1;
     }
@@ -284,9 +284,9 @@ static void Remember(TriedObjects* tried, CellIndex o, uint64_t hash)
 // (∃) or fail (∀), given those of `assigned`; 0 when none do, or when the
 // search is over elsewhere or its budget ran out (see the state). depth:
 // the number of variables in `assigned`.
-static int SearchFrom(SearchState* state, uint32_t assigned, int depth)
+static int SearchFrom(FastState& E, SearchState* state, uint32_t assigned, int depth)
 {
-    if (state->alone ? Tick() : state->over->load(std::memory_order_relaxed) != 0)
+    if (state->alone ? Tick(E) : state->over->load(std::memory_order_relaxed) != 0)
         return 0;
     if (state->budget != 0 && state->steps >= state->budget) {
         state->gaveUp = 1;
@@ -294,11 +294,11 @@ static int SearchFrom(SearchState* state, uint32_t assigned, int depth)
     }
     state->steps++;
     uint64_t candidates = 0;
-    int i = MostConstrained(*state, assigned, &candidates);
+    int i = MostConstrained(E, *state, assigned, &candidates);
     if (i < 0)
         return 1; // every variable has an object, and every constraint had its say
     if (!state->search->checks.empty()) {
-        candidates = CheckedCandidates(*state, assigned, i, candidates);
+        candidates = CheckedCandidates(E, *state, assigned, i, candidates);
         if (E.stopped)
             return 0;
     }
@@ -307,22 +307,22 @@ static int SearchFrom(SearchState* state, uint32_t assigned, int depth)
     // Objects alike for every atom of i lead to the same subtree: one of them
     // is tried (not worth it where the subtrees are small: the last
     // variables below, or a depth where few objects turn out alike).
-    if (!s.atomsReady && state->alone && state->steps >= FastEvalCompareAfter && FastEvalCompareAfter != COMPARE_NEVER)
-        CollectSearchAtoms(&s); // on this thread only: the threads start after it
+    if (!s.atomsReady && state->alone && state->steps >= E.knobs.compareAfter && E.knobs.compareAfter != COMPARE_NEVER)
+        CollectSearchAtoms(E, &s); // on this thread only: the threads start after it
     const int compare = s.atomsReady && s.variableCount - depth - 1 >= COMPARE_LEFT &&
                         (candidates & (candidates - 1)) != 0 && state->compared[depth] != COMPARING_OFF &&
-                        Comparable(s, assigned, i);
+                        Comparable(E, s, assigned, i);
     TriedObjects tried;
     tried.count = 0;
     for (; candidates != 0; candidates &= candidates - 1) {
         const CellIndex o = (CellIndex)__builtin_ctzll(candidates);
         uint64_t hash = 0;
-        if (compare && AlikeTried(state, assigned, i, o, tried, &hash)) {
+        if (compare && AlikeTried(E, state, assigned, i, o, tried, &hash)) {
             state->alike[depth]++;
             continue;
         }
         state->value[variable] = o;
-        if (SearchFrom(state, assigned | (1u << i), depth + 1))
+        if (SearchFrom(E, state, assigned | (1u << i), depth + 1))
             return 1;
         if (state->gaveUp || (state->alone ? E.stopped : state->over->load(std::memory_order_relaxed)) != 0)
             return 0;
@@ -353,7 +353,11 @@ struct SharedSearch {
     int running;                  // threads not yet finished, under lock
 };
 
-static void SearchThread(SharedSearch* shared, const CellIndex* outer)
+// One thread's part: its own SearchState; E, the evaluation's state, is
+// only read (a search away from the evaluation's thread neither ticks nor
+// polls nor asks checks), and the evaluation's thread leaves it as it is
+// until every thread has ended, but for the watch's fields.
+static void SearchThread(FastState& E, SharedSearch* shared, const CellIndex* outer)
 {
     SearchState state;
     StartState(&state, shared->search, outer);
@@ -363,7 +367,7 @@ static void SearchThread(SharedSearch* shared, const CellIndex* outer)
         if (k >= shared->count || shared->over.load() != 0)
             break;
         state.value[shared->search->variables[shared->first]] = shared->objects[k];
-        if (SearchFrom(&state, 1u << shared->first, 1)) {
+        if (SearchFrom(E, &state, 1u << shared->first, 1)) {
             shared->found.store(1);
             shared->over.store(1);
         }
@@ -375,25 +379,25 @@ static void SearchThread(SharedSearch* shared, const CellIndex* outer)
 }
 
 // How many threads share a search out.
-static int SearchThreads()
+static int SearchThreads(FastState& E)
 {
-    int threads = FastEvalThreads > 0 ? FastEvalThreads : (int)std::thread::hardware_concurrency();
+    int threads = E.knobs.threads > 0 ? E.knobs.threads : (int)std::thread::hardware_concurrency();
     return std::clamp(threads, 1, SEARCH_MOST_THREADS);
 }
 
 // The truth value of the block of E.searches[index] under the objects that
 // E.value gives the variables outside it. Tried first on this thread for
-// FastEvalSearchAlone nodes (most searches end there); a longer one starts again
+// knobs.searchAlone nodes (most searches end there); a longer one starts again
 // with the candidates of the most constrained variable shared out among
 // the threads, while this thread asks the watch every SEARCH_WAIT_MS. Which
 // thread finds does not matter: the value is whether any does.
-[[gnu::noinline]] int SearchTruth(int index)
+[[gnu::noinline]] int SearchTruth(FastState& E, int index)
 {
     const FastSearch& s = E.searches[index];
     for (int k : s.derived) {
         if (E.derivedKnown[k])
             continue;
-        uint64_t set = Evaluate(E.derivedRoot[k], E.domain, MODE_EXACT);
+        uint64_t set = Evaluate(E, E.derivedRoot[k], E.domain, MODE_EXACT);
         if (E.stopped)
             return 0;
         E.derived[k] = set;
@@ -404,40 +408,40 @@ static int SearchThreads()
         // easier): a relaxed block that holds (fails) decides. It has no
         // checks, so that its objects can be told apart by the constraints
         // alone and a long search is shared out.
-        int relaxed = SearchTruth(s.relaxed);
+        int relaxed = SearchTruth(E, s.relaxed);
         if (E.stopped)
             return 0;
         if (relaxed != s.exists)
             return relaxed;
     }
-    FastEvalSearches++;
+    E.counters.searches++;
     SearchState state;
     StartState(&state, &s, E.value);
-    state.budget = s.checks.empty() ? std::max(FastEvalSearchAlone, 1ull) : 0; // checks: never shared out
+    state.budget = s.checks.empty() ? std::max(E.knobs.searchAlone, 1ull) : 0; // checks: never shared out
     state.alone = 1;
     std::atomic<int> over(0);
     state.over = &over;
     // Constraints of no variable of the block: decided by the outer objects.
     for (size_t k = 0; k < s.constraints.size(); k++)
-        if (s.uses[k] == 0 && (FreeMask(s.constraints[k], NO_VECTOR, state.value) != 0) != (s.exists != 0))
+        if (s.uses[k] == 0 && (FreeMask(E, s.constraints[k], NO_VECTOR, state.value) != 0) != (s.exists != 0))
             return !s.exists;
-    if (!s.checks.empty() && !OuterChecksPass(state))
+    if (!s.checks.empty() && !OuterChecksPass(E, state))
         return E.stopped ? 0 : !s.exists;
     // The first variable's candidates one by one on this thread, while the
     // search stays short; the rest (from the one that ran out of budget) are
     // shared out.
     uint64_t candidates = 0;
-    const int first = MostConstrained(state, 0, &candidates);
+    const int first = MostConstrained(E, state, 0, &candidates);
     if (first < 0) // never: a block has variables
         return s.exists;
     if (!s.checks.empty()) {
-        candidates = CheckedCandidates(state, 0, first, candidates);
+        candidates = CheckedCandidates(E, state, 0, first, candidates);
         if (E.stopped)
             return 0;
     }
     for (; candidates != 0; candidates &= candidates - 1) {
         state.value[s.variables[first]] = (CellIndex)__builtin_ctzll(candidates);
-        if (SearchFrom(&state, 1u << first, 1))
+        if (SearchFrom(E, &state, 1u << first, 1))
             return s.exists;
         if (E.stopped)
             return 0;
@@ -446,28 +450,28 @@ static int SearchThreads()
     }
     if (candidates == 0)
         return !s.exists;
-    // Only a search without checks gets here, so no search runs inside it:
-    // the one record of a shared-out search is free.
-    if (!s.atomsReady && FastEvalCompareAfter != COMPARE_NEVER)
-        CollectSearchAtoms(&s);
-    static SharedSearch shared;
+    // Only a search without checks gets here, so no search runs inside it.
+    // Its record is this call's own, handed to the threads it starts.
+    if (!s.atomsReady && E.knobs.compareAfter != COMPARE_NEVER)
+        CollectSearchAtoms(E, &s);
+    SharedSearch shared;
     shared.search = &s;
     shared.first = first;
     shared.count = 0;
     for (; candidates != 0; candidates &= candidates - 1)
         shared.objects[shared.count++] = (CellIndex)__builtin_ctzll(candidates);
     const int k = 0;
-    FastEvalSharedSearches++;
+    E.counters.sharedSearches++;
     shared.next.store(k);
     shared.over.store(0);
     shared.found.store(0);
     shared.steps.store(0);
-    int threads = std::min(SearchThreads(), shared.count - k);
+    int threads = std::min(SearchThreads(E), shared.count - k);
     shared.running = threads;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; t++) {
         try {
-            workers.emplace_back(SearchThread, &shared, E.value);
+            workers.emplace_back(SearchThread, std::ref(E), &shared, E.value);
         } catch (const std::system_error&) { // no more threads to be had: those started do the work
             std::lock_guard<std::mutex> guard(shared.lock);
             shared.running -= threads - t;
@@ -476,16 +480,16 @@ static int SearchThreads()
     }
     if (workers.empty()) { // not even one: this thread searches, unwatched
         shared.running = 1;
-        SearchThread(&shared, E.value);
+        SearchThread(E, &shared, E.value);
     }
     {
         std::unique_lock<std::mutex> guard(shared.lock);
         while (!shared.ended.wait_for(guard, std::chrono::milliseconds(SEARCH_WAIT_MS),
-                                      [] { return shared.running <= 0; })) {
+                                      [&shared] { return shared.running <= 0; })) {
             if (E.watch.poll == nullptr || E.stopped)
                 continue;
             guard.unlock();
-            Poll();
+            Poll(E);
             if (E.stopped)
                 shared.over.store(1);
             guard.lock();
@@ -493,7 +497,7 @@ static int SearchThreads()
     }
     for (std::thread& worker : workers)
         worker.join();
-    FastEvalSteps += shared.steps.load();
+    E.counters.steps += shared.steps.load();
     if (E.stopped)
         return 0;
     return shared.found.load() == s.exists;

@@ -9,113 +9,133 @@
 namespace fasteval {
 
 // ---------------------------------------------------------------------------
-// Masks of the predicates that depend on positions only, made once
+// The predicates' masks, read from the predicate table
 // ---------------------------------------------------------------------------
-
-static struct {
-    int ready;
-    uint64_t columnsLeftOf[GRID_COLUMNS];  // cells in a column left of k
-    uint64_t columnsRightOf[GRID_COLUMNS]; // cells in a column right of k
-    uint64_t rowsBehind[GRID_ROWS];        // cells in a row above (behind) r
-    uint64_t rowsFrontOf[GRID_ROWS];       // cells in a row below (in front of) r
-    uint64_t betweenOuter[GRID_CELLS][GRID_CELLS];  // [m][e]: o with 가운데(o, m, e)
-    uint64_t betweenMiddle[GRID_CELLS][GRID_CELLS]; // [a][e]: o with 가운데(a, o, e)
-} T;
 
 static inline uint64_t CellBit(CellIndex c) { return 1ull << c; }
 
-
-void MakePositionTables()
+// Whether a row reads the objects' kinds (its masks are made for each
+// world) rather than the squares alone (made once).
+static int OfKinds(const PredicateRow& row)
 {
-    if (T.ready)
-        return;
-    for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        for (int k = 0; k < GRID_COLUMNS; k++) {
-            if (CellColumn(c) < k)
-                T.columnsLeftOf[k] |= CellBit(c);
-            if (CellColumn(c) > k)
-                T.columnsRightOf[k] |= CellBit(c);
-        }
-        for (int r = 0; r < GRID_ROWS; r++) {
-            if (CellRow(c) < r)
-                T.rowsBehind[r] |= CellBit(c);
-            if (CellRow(c) > r)
-                T.rowsFrontOf[r] |= CellBit(c);
+    return row.attribute == ATTRIBUTE_SHAPE || row.attribute == ATTRIBUTE_SIZE;
+}
+
+// What PredicateMask and PredicateHolds (core/predicates.h) say, made when
+// the state is made: the masks of the two-place predicates of squares, and
+// what the predicates of kinds say of each kind (or pair of kinds), read on
+// a board that holds the kinds asked about. The predicate table alone says
+// what a predicate means; these are its answers kept at hand.
+void MakePositionTables(FastState& E)
+{
+    PredicateMasks& t = E.tables;
+    Cell board[GRID_CELLS] = {}; // empty: the predicates of squares do not read it
+    const CellIndex first[2] = {0, 1};
+    for (int p = 0; p < PREDICATE_COUNT; p++) {
+        const PredicateRow& row = PredicateTable[p];
+        t.ofKinds[p] = (int8_t)OfKinds(row);
+        if (t.ofKinds[p]) {
+            for (ObjectKind a = 1; a <= KIND_MAX; a++) {
+                board[0].kind = a;
+                for (ObjectKind b = 1; b <= KIND_MAX; b++) {
+                    board[1].kind = b;
+                    t.kindHolds[p][a][b] = (int8_t)PredicateHolds(board, row.symbol, first);
+                }
+            }
+            board[0].kind = board[1].kind = KIND_EMPTY;
+        } else if (row.arity == 2) {
+            for (CellIndex other = 0; other < GRID_CELLS; other++) {
+                const CellIndex cells[2] = {other, other};
+                E.binary[p][0][other] = PredicateMask(board, row.symbol, 0, cells);
+                E.binary[p][1][other] = PredicateMask(board, row.symbol, 1, cells);
+            }
         }
     }
+}
+
+// The masks of 가운데, made when the first atom of it is (see FinishAtom):
+// most of the work of making a state, which most sentences never need.
+[[gnu::noinline, gnu::cold]] void MakeBetweenMasks(FastState& E)
+{
+    PredicateMasks& t = E.tables;
+    const Cell board[GRID_CELLS] = {}; // 가운데 reads the squares alone
     for (CellIndex a = 0; a < GRID_CELLS; a++)
-        for (CellIndex b = 0; b < GRID_CELLS; b++)
-            for (CellIndex o = 0; o < GRID_CELLS; o++) {
-                if (CellBetween(o, a, b))
-                    T.betweenOuter[a][b] |= CellBit(o);
-                if (CellBetween(a, o, b))
-                    T.betweenMiddle[a][b] |= CellBit(o);
-            }
-    T.ready = 1;
+        for (CellIndex b = 0; b < GRID_CELLS; b++) {
+            const CellIndex outer[3] = {0, a, b}, middle[3] = {a, 0, b};
+            t.betweenOuter[a][b] = PredicateMask(board, SYM_BETWEEN, 0, outer);
+            t.betweenMiddle[a][b] = PredicateMask(board, SYM_BETWEEN, 1, middle);
+        }
+    t.betweenMade = 1;
 }
 
 // The world as the evaluation sees it: the objects, their kinds, and the
-// masks of the predicates that depend on kinds. 0 when some object bears a
-// kind outside 1..9 (only a damaged world could), which SemVal then handles.
-static int ReadWorld()
+// masks of the predicates of kinds, from what each says of kinds (see
+// MakePositionTables). 0 when some object bears a kind outside 1..9 (only a
+// damaged world could), which SemVal then handles.
+static int ReadWorld(FastState& E)
 {
     E.domain = 0;
-    E.count = OccupiedCells.count;
+    E.count = E.occupied->count;
     for (int p = SYM_EQUAL; p <= SYM_BETWEEN; p++)
         E.unary[p] = 0;
-    for (int r = 0; r < 3; r++)
-        E.sizeBelow[r] = E.sizeAbove[r] = 0;
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        E.kind[c] = RurAvezo[c].kind;
+        E.kind[c] = E.world[c].kind;
         E.position[c] = 0;
     }
     for (int i = 0; i < E.count; i++) {
-        CellIndex c = OccupiedCells.cells[i];
+        CellIndex c = E.occupied->cells[i];
         if (c < 0 || c >= GRID_CELLS || E.kind[c] < 1 || E.kind[c] > KIND_MAX)
             return 0;
         E.cells[i] = c;
         E.position[c] = i;
         E.domain |= CellBit(c);
     }
-    for (int i = 0; i < E.count; i++) {
-        CellIndex c = E.cells[i];
-        ObjectKind k = E.kind[c];
-        static const int SHAPE_PREDICATE[3] = {SYM_CIRCLE, SYM_SQUARE, SYM_TRIANGLE}; // by shape number
-        static const int SIZE_PREDICATE[3] = {SYM_LARGE, SYM_MEDIUM, SYM_SMALL};      // by size rank
-        E.unary[SHAPE_PREDICATE[KindShape(k)]] |= CellBit(c);
-        E.unary[SIZE_PREDICATE[KindSize(k)]] |= CellBit(c);
-        for (int r = 0; r < 3; r++) {
-            if (KindSize(k) < r)
-                E.sizeBelow[r] |= CellBit(c);
-            if (KindSize(k) > r)
-                E.sizeAbove[r] |= CellBit(c);
+    uint64_t ofKind[KIND_MAX + 1] = {}; // the objects of each kind
+    for (int i = 0; i < E.count; i++)
+        ofKind[E.kind[E.cells[i]]] |= CellBit(E.cells[i]);
+    const PredicateMasks& t = E.tables;
+    for (int p = 0; p < PREDICATE_COUNT; p++) {
+        if (!t.ofKinds[p])
+            continue;
+        const PredicateRow& row = PredicateTable[p];
+        if (row.arity == 1) {
+            for (ObjectKind a = 1; a <= KIND_MAX; a++)
+                if (t.kindHolds[p][a][1]) // one place: the second kind is not read
+                    E.unary[row.symbol] |= ofKind[a];
+            continue;
+        }
+        // By the kind b of the other argument: the objects o, of kind a,
+        // with p(o, other) (pos 0) or p(other, o) (pos 1).
+        uint64_t byKind[2][KIND_MAX + 1] = {};
+        for (ObjectKind b = 1; b <= KIND_MAX; b++)
+            for (ObjectKind a = 1; a <= KIND_MAX; a++) {
+                if (t.kindHolds[p][a][b])
+                    byKind[0][b] |= ofKind[a];
+                if (t.kindHolds[p][b][a])
+                    byKind[1][b] |= ofKind[a];
+            }
+        for (int i = 0; i < E.count; i++) {
+            const CellIndex c = E.cells[i];
+            E.binary[p][0][c] = byKind[0][E.kind[c]];
+            E.binary[p][1][c] = byKind[1][E.kind[c]];
         }
     }
     return 1;
 }
 
-// The world as ReadWorld last read it, so that a sentence inspected in the
-// world of the one before does not read it again.
-static struct {
-    int valid;                    // the copies below are those ReadWorld read
-    int readable;                 // what ReadWorld returned for them
-    Cell cells[GRID_CELLS];
-    OccupiedCellList occupied;
-} LastWorld;
-
 // ReadWorld's answer, reading the world only when it is not the one read last.
-int WorldRead()
+int WorldRead(FastState& E)
 {
-    const size_t occupiedBytes = sizeof(int) + sizeof(CellIndex) * (size_t)OccupiedCells.count;
-    if (LastWorld.valid && LastWorld.occupied.count == OccupiedCells.count &&
-        memcmp(LastWorld.cells, RurAvezo, sizeof LastWorld.cells) == 0 &&
-        memcmp(&LastWorld.occupied, &OccupiedCells, occupiedBytes) == 0)
-        return LastWorld.readable;
-    memcpy(LastWorld.cells, RurAvezo, sizeof LastWorld.cells);
-    memcpy(&LastWorld.occupied, &OccupiedCells, occupiedBytes);
-    LastWorld.readable = ReadWorld();
-    LastWorld.valid = 1;
-    return LastWorld.readable;
+    const size_t occupiedBytes = sizeof(int) + sizeof(CellIndex) * (size_t)E.occupied->count;
+    if (E.lastWorld.valid && E.lastWorld.occupied.count == E.occupied->count &&
+        memcmp(E.lastWorld.cells, E.world, sizeof E.lastWorld.cells) == 0 &&
+        memcmp(&E.lastWorld.occupied, E.occupied, occupiedBytes) == 0)
+        return E.lastWorld.readable;
+    memcpy(E.lastWorld.cells, E.world, sizeof E.lastWorld.cells);
+    memcpy(&E.lastWorld.occupied, E.occupied, occupiedBytes);
+    E.lastWorld.readable = ReadWorld(E);
+    E.lastWorld.valid = 1;
+    return E.lastWorld.readable;
 }
 
 // ---------------------------------------------------------------------------
@@ -124,43 +144,15 @@ int WorldRead()
 
 // The objects o for which the two-place predicate holds of (o, other) when
 // pos is 0, or of (other, o) when pos is 1.
-static uint64_t BinaryMask(int predicate, int pos, CellIndex other)
+static inline uint64_t BinaryMask(const FastState& E, int predicate, int pos, CellIndex other)
 {
-    int column = CellColumn(other), row = CellRow(other);
-    int size = KindSize(E.kind[other]);
-    switch (predicate) {
-    case SYM_EQUAL: {
-        return CellBit(other);
-    }
-    case SYM_NOT_EQUAL: {
-        return ~CellBit(other);
-    }
-    case SYM_LARGER: {
-        return pos == 0 ? E.sizeBelow[size] : E.sizeAbove[size];
-    }
-    case SYM_SMALLER: {
-        return pos == 0 ? E.sizeAbove[size] : E.sizeBelow[size];
-    }
-    case SYM_LEFT: {
-        return pos == 0 ? T.columnsLeftOf[column] : T.columnsRightOf[column];
-    }
-    case SYM_RIGHT: {
-        return pos == 0 ? T.columnsRightOf[column] : T.columnsLeftOf[column];
-    }
-    case SYM_FRONT: {
-        return pos == 0 ? T.rowsFrontOf[row] : T.rowsBehind[row];
-    }
-    case SYM_BACK: {
-        return pos == 0 ? T.rowsBehind[row] : T.rowsFrontOf[row];
-    }
-    }
-    return 0; // Compile admits no other two-place predicate
+    return E.binary[predicate - FIRST_PREDICATE][pos][other]; // Compile admits no other two-place predicate
 }
 
 // The objects o for which the atom holds when every occurrence of variable
 // `vector` denotes o (vector may be NO_VECTOR: then the atom's one truth
 // value is reported through the bit of the first argument's cell).
-uint64_t AtomMaskIn(const FastNode& node, int vector, const CellIndex* value)
+uint64_t AtomMaskIn(const FastState& E, const FastNode& node, int vector, const CellIndex* value)
 {
     int arity = Arity(node.predicate);
     CellIndex cells[3] = {0, 0, 0};
@@ -182,13 +174,13 @@ uint64_t AtomMaskIn(const FastNode& node, int vector, const CellIndex* value)
     } else if (arity == 1) {
         mask = node.predicate < SYMBOL_COUNT ? E.unary[node.predicate] : E.derived[node.predicate - SYMBOL_COUNT];
     } else if (arity == 2) {
-        mask = pos == 1 ? BinaryMask(node.predicate, 1, cells[0]) : BinaryMask(node.predicate, 0, cells[1]);
+        mask = pos == 1 ? BinaryMask(E, node.predicate, 1, cells[0]) : BinaryMask(E, node.predicate, 0, cells[1]);
     } else if (pos == 1) {
-        mask = T.betweenMiddle[cells[0]][cells[2]];
+        mask = E.tables.betweenMiddle[cells[0]][cells[2]];
     } else if (pos == 2) {
-        mask = T.betweenOuter[cells[1]][cells[0]]; // 가운데(a, m, o) = 가운데(o, m, a)
+        mask = E.tables.betweenOuter[cells[1]][cells[0]]; // 가운데(a, m, o) = 가운데(o, m, a)
     } else {
-        mask = T.betweenOuter[cells[1]][cells[2]];
+        mask = E.tables.betweenOuter[cells[1]][cells[2]];
     }
     if (occurrences == 0) // every argument is known: the first one's bit says it
         mask = (mask >> cells[0]) & 1 ? ~0ull : 0;
@@ -211,23 +203,23 @@ double SteadyMilliseconds()
 
 
 // Asks the watch, with the whole milliseconds since the evaluation began.
-void Poll()
+void Poll(FastState& E)
 {
     E.polled = 1;
-    int ms = (int)(ReadClock() - E.start);
+    int ms = (int)(ReadClock(E) - E.start);
     if (E.watch.poll(ms))
         E.stopped = 1;
 }
 
 
-[[gnu::noinline]] void ClearMemo(FastMemo* memo)
+[[gnu::noinline]] void ClearMemo(FastState& E, FastMemo* memo)
 {
     std::fill_n(E.words.begin() + (long)memo->base, memo->size, 0ull);
     memo->cleared = 1;
 }
 
 
-size_t MemoEntry(const FastMemo& memo)
+size_t MemoEntry(FastState& E, const FastMemo& memo)
 {
     size_t index = 0;
     for (int i = memo.keyCount - 1; i >= 0; i--)
@@ -264,19 +256,19 @@ static inline int StopsSomewhere(uint64_t value, uint64_t care, uint64_t stopSet
 // before it left the value open (held for ∧, failed for ∨), and the last one
 // is asked what the caller asks.
 template <int STOP>
-static uint64_t EvaluateJunction(const FastNode& node, uint64_t care, CareMode mode)
+static uint64_t EvaluateJunction(FastState& E, const FastNode& node, uint64_t care, CareMode mode)
 {
     const int* operand = E.operands.data() + node.first;
     constexpr uint64_t stopSet = StopSet(STOP);
     if (mode == StopMode(STOP)) {
         for (int i = 0; i < node.count; i++)
-            if (StopsSomewhere(Evaluate(operand[i], care, mode), care, stopSet))
+            if (StopsSomewhere(Evaluate(E, operand[i], care, mode), care, stopSet))
                 return stopSet;
         return ~stopSet;
     }
     uint64_t open = care; // the cells that no operand has decided yet
     for (int i = 0; i < node.count && open != 0; i++) {
-        uint64_t m = Evaluate(operand[i], open, i == node.count - 1 ? mode : MODE_EXACT);
+        uint64_t m = Evaluate(E, operand[i], open, i == node.count - 1 ? mode : MODE_EXACT);
         open &= m ^ stopSet;
     }
     return open ^ stopSet; // the decided care cells have the stop value, the open ones the other
@@ -288,12 +280,13 @@ static uint64_t EvaluateJunction(const FastNode& node, uint64_t care, CareMode m
 // the body the value that does not stop wherever the filter itself has it:
 // only the objects where the filter has the stop value are tried.
 template <int STOP>
-static uint64_t EvaluateQuantifier(const FastNode& node, uint64_t care, CareMode mode)
+static uint64_t EvaluateQuantifier(FastState& E, const FastNode& node, uint64_t care, CareMode mode)
 {
     const int body = E.operands[node.first];
     const int variable = node.variable;
     constexpr uint64_t stopSet = StopSet(STOP);
-    uint64_t tried = node.filter < 0 ? E.domain : E.domain & ~(Evaluate(node.filter, E.domain, MODE_EXACT) ^ stopSet);
+    uint64_t tried =
+        node.filter < 0 ? E.domain : E.domain & ~(Evaluate(E, node.filter, E.domain, MODE_EXACT) ^ stopSet);
     // The objects stay as they are during the evaluation: read once, so that
     // the loops can keep them in registers.
     const int count = E.count;
@@ -302,10 +295,10 @@ static uint64_t EvaluateQuantifier(const FastNode& node, uint64_t care, CareMode
         for (int i = 0; i < count; i++) {
             if (!((tried >> cells[i]) & 1))
                 continue;
-            if (Tick())
+            if (Tick(E))
                 return 0;
             E.value[variable] = cells[i];
-            if (StopsSomewhere(Evaluate(body, care, mode), care, stopSet))
+            if (StopsSomewhere(Evaluate(E, body, care, mode), care, stopSet))
                 return stopSet;
         }
         return ~stopSet;
@@ -314,31 +307,31 @@ static uint64_t EvaluateQuantifier(const FastNode& node, uint64_t care, CareMode
     for (int i = 0; i < count && open != 0; i++) {
         if (!((tried >> cells[i]) & 1))
             continue;
-        if (Tick())
+        if (Tick(E))
             return 0;
         E.value[variable] = cells[i];
-        open &= Evaluate(body, open, MODE_EXACT) ^ stopSet;
+        open &= Evaluate(E, body, open, MODE_EXACT) ^ stopSet;
     }
     return open ^ stopSet;
 }
 
-uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
+uint64_t EvaluateSet(FastState& E, int index, uint64_t care, CareMode mode)
 {
     const FastNode& node = E.nodes[index];
     const int* operand = E.operands.data() + node.first; // no element to refer to when a node has no operands
     switch (node.op) {
     case OP_ATOM: {
-        return AtomMask(node, node.vector);
+        return AtomMask(E, node, node.vector);
     }
     case OP_AND: {
-        return EvaluateJunction<0>(node, care, mode);
+        return EvaluateJunction<0>(E, node, care, mode);
     }
     case OP_OR: {
-        return EvaluateJunction<1>(node, care, mode);
+        return EvaluateJunction<1>(E, node, care, mode);
     }
     case OP_IFF: {
-        uint64_t a = Evaluate(operand[0], care, MODE_EXACT);
-        uint64_t b = Evaluate(operand[1], care, MODE_EXACT);
+        uint64_t a = Evaluate(E, operand[0], care, MODE_EXACT);
+        uint64_t b = Evaluate(E, operand[1], care, MODE_EXACT);
         return node.negated ? a ^ b : ~(a ^ b);
     }
     case OP_TRUE: {
@@ -348,10 +341,10 @@ uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
         return 0;
     }
     case OP_FORALL: {
-        return EvaluateQuantifier<0>(node, care, mode);
+        return EvaluateQuantifier<0>(E, node, care, mode);
     }
     case OP_EXISTS: {
-        return EvaluateQuantifier<1>(node, care, mode);
+        return EvaluateQuantifier<1>(E, node, care, mode);
     }
     }
     return 0;
@@ -360,11 +353,11 @@ uint64_t EvaluateSet(int index, uint64_t care, CareMode mode)
 // The one truth value of a ∧ (STOP 0) or a ∨ (STOP 1) without a vector
 // variable: the first operand with the stop value decides.
 template <int STOP>
-static int JunctionTruth(const FastNode& node)
+static int JunctionTruth(FastState& E, const FastNode& node)
 {
     const int* operand = E.operands.data() + node.first;
     for (int i = 0; i < node.count; i++)
-        if (Truth(operand[i]) == STOP)
+        if (Truth(E, operand[i]) == STOP)
             return STOP;
     return !STOP;
 }
@@ -373,9 +366,9 @@ static int JunctionTruth(const FastNode& node)
 // variable: its body as a set over the bound variable, asked only whether
 // some object gives it the stop value.
 template <int STOP>
-static int QuantifierTruth(const FastNode& node)
+static int QuantifierTruth(FastState& E, const FastNode& node)
 {
-    uint64_t body = Evaluate(E.operands[node.first], E.domain, StopMode(STOP));
+    uint64_t body = Evaluate(E, E.operands[node.first], E.domain, StopMode(STOP));
     return StopsSomewhere(body, E.domain, StopSet(STOP)) ? STOP : !STOP;
 }
 
@@ -383,52 +376,52 @@ static int QuantifierTruth(const FastNode& node)
 
 // The truth value of a quantifier that heads a searched block. A tentative
 // block, whose inner quantifiers a memo may key, first runs its loops (the
-// faster way for chains) for FastEvalAttemptSteps steps; if they run
+// faster way for chains) for knobs.attemptSteps steps; if they run
 // longer, the search takes over. Inside such an attempt every block runs its
 // loops: there is one attempt at a time.
 template <int STOP>
-static int BlockTruth(const FastNode& node)
+static int BlockTruth(FastState& E, const FastNode& node)
 {
     if (!E.searches[node.search].tentative)
-        return SearchTruth(node.search);
+        return SearchTruth(E, node.search);
     if (E.abortAt != 0)
-        return QuantifierTruth<STOP>(node);
-    E.abortAt = FastEvalSteps + std::max(FastEvalAttemptSteps, 1ull);
-    const int value = QuantifierTruth<STOP>(node);
+        return QuantifierTruth<STOP>(E, node);
+    E.abortAt = E.counters.steps + std::max(E.knobs.attemptSteps, 1ull);
+    const int value = QuantifierTruth<STOP>(E, node);
     const int aborted = E.aborted;
     E.abortAt = 0;
     E.aborted = 0;
     if (!aborted)
         return value;
     E.stopped = 0; // the attempt stopped, not the watch: nothing was remembered from its unwinding
-    return SearchTruth(node.search);
+    return SearchTruth(E, node.search);
 }
 
 // The one truth value of a node without a vector variable, 1 or 0.
-static int TruthOnce(int index)
+static int TruthOnce(FastState& E, int index)
 {
     const FastNode& node = E.nodes[index];
     const int* operand = E.operands.data() + node.first; // no element to refer to when a node has no operands
     switch (node.op) {
     case OP_ATOM: {
-        return AtomMask(node, NO_VECTOR) != 0;
+        return AtomMask(E, node, NO_VECTOR) != 0;
     }
     case OP_AND: {
-        return JunctionTruth<0>(node);
+        return JunctionTruth<0>(E, node);
     }
     case OP_OR: {
-        return JunctionTruth<1>(node);
+        return JunctionTruth<1>(E, node);
     }
     case OP_IFF: {
-        int a = Truth(operand[0]);
-        int b = Truth(operand[1]);
+        int a = Truth(E, operand[0]);
+        int b = Truth(E, operand[1]);
         return (a == b) != (node.negated != 0);
     }
     case OP_FORALL: {
-        return node.search != NO_SEARCH ? BlockTruth<0>(node) : QuantifierTruth<0>(node);
+        return node.search != NO_SEARCH ? BlockTruth<0>(E, node) : QuantifierTruth<0>(E, node);
     }
     case OP_EXISTS: {
-        return node.search != NO_SEARCH ? BlockTruth<1>(node) : QuantifierTruth<1>(node);
+        return node.search != NO_SEARCH ? BlockTruth<1>(E, node) : QuantifierTruth<1>(E, node);
     }
     case OP_TRUE: {
         return 1;
@@ -440,15 +433,15 @@ static int TruthOnce(int index)
     return 0;
 }
 
-int Truth(int index)
+int Truth(FastState& E, int index)
 {
     const FastNode& node = E.nodes[index];
     if (node.memo == NO_MEMO)
-        return TruthOnce(index);
-    const FastMemo& memo = MemoOf(node);
-    uint64_t* entry = &E.words[memo.base + MemoEntry(memo)];
+        return TruthOnce(E, index);
+    const FastMemo& memo = MemoOf(E, node);
+    uint64_t* entry = &E.words[memo.base + MemoEntry(E, memo)];
     if (*entry == 0) {
-        int value = TruthOnce(index);
+        int value = TruthOnce(E, index);
         if (E.stopped)
             return 0;
         *entry = value ? 2 : 1;

@@ -240,11 +240,11 @@ const char* SideName(GameSide side)
 // Objects and formulas as text
 // ---------------------------------------------------------------------------
 
-std::string ObjectName(CellIndex cell)
+std::string ObjectName(const World& world, CellIndex cell)
 {
     if (cell < 0 || cell >= GRID_CELLS)
         return "";
-    int label = RurAvezo[cell].label;
+    int label = world[cell].label;
     if (label >= 1 && label <= LABEL_MAX)
         return LabelText(label);
     char square[32]; // room for any two ints, so the compiler sees no cut
@@ -257,19 +257,20 @@ static unsigned VariableBit(int symbol) { return 1u << symbol; }
 // A term: a constant as written; a variable that the assignment gives an
 // object, and that no quantifier inside the printed formula binds, as that
 // object's name; any other variable as written.
-static std::string TermText(const FormulaNode* leaf, const VariableAssignment* assignment, unsigned bound)
+static std::string TermText(const World& world, const FormulaNode* leaf, const VariableAssignment* assignment,
+                            unsigned bound)
 {
     int symbol = leaf->symbol;
     if (symbol >= SYM_X && symbol <= SYM_W && assignment != nullptr && !(bound & VariableBit(symbol)) &&
         assignment->slot[symbol] != NO_CELL)
-        return ObjectName(assignment->slot[symbol]);
+        return ObjectName(world, assignment->slot[symbol]);
     return SymbolTable[symbol].text;
 }
 
 // The editor's notation: "원(a)", "더크다(a, b)", "a ＝ b", "∼원(a)",
 // "(원(a) ∧ 원(b))", "∀x 원(x)". bound holds the variables that quantifiers
 // around node, inside the printed formula, bind.
-static void PrintNode(const FormulaNode* node, const VariableAssignment* assignment, unsigned bound,
+static void PrintNode(const World& world, const FormulaNode* node, const VariableAssignment* assignment, unsigned bound,
                       std::string* out)
 {
     const Symbol& symbol = SymbolTable[node->symbol];
@@ -277,8 +278,8 @@ static void PrintNode(const FormulaNode* node, const VariableAssignment* assignm
     switch (symbol.symbolClass) {
     case SC_PREDICATE: {
         if (node->symbol == SYM_EQUAL || node->symbol == SYM_NOT_EQUAL) {
-            *out += TermText(first, assignment, bound) + " " + symbol.text + " " +
-                    TermText(first->nextSibling, assignment, bound);
+            *out += TermText(world, first, assignment, bound) + " " + symbol.text + " " +
+                    TermText(world, first->nextSibling, assignment, bound);
             return;
         }
         *out += symbol.text;
@@ -286,7 +287,7 @@ static void PrintNode(const FormulaNode* node, const VariableAssignment* assignm
         for (const FormulaNode* leaf = first; leaf != nullptr; leaf = leaf->nextSibling) {
             if (leaf != first)
                 *out += ", ";
-            *out += TermText(leaf, assignment, bound);
+            *out += TermText(world, leaf, assignment, bound);
         }
         *out += ")";
         return;
@@ -294,13 +295,13 @@ static void PrintNode(const FormulaNode* node, const VariableAssignment* assignm
     case SC_CONNECTIVE: {
         if (symbol.arity == 1) {
             *out += symbol.text;
-            PrintNode(first, assignment, bound, out);
+            PrintNode(world, first, assignment, bound, out);
             return;
         }
         *out += "(";
-        PrintNode(first, assignment, bound, out);
+        PrintNode(world, first, assignment, bound, out);
         *out += std::string(" ") + symbol.text + " ";
-        PrintNode(first->nextSibling, assignment, bound, out);
+        PrintNode(world, first->nextSibling, assignment, bound, out);
         *out += ")";
         return;
     }
@@ -308,7 +309,7 @@ static void PrintNode(const FormulaNode* node, const VariableAssignment* assignm
         *out += symbol.text;
         *out += SymbolTable[first->symbol].text;
         *out += " ";
-        PrintNode(first->firstChild, assignment, bound | VariableBit(first->symbol), out);
+        PrintNode(world, first->firstChild, assignment, bound | VariableBit(first->symbol), out);
         return;
     }
     default: {
@@ -318,17 +319,17 @@ static void PrintNode(const FormulaNode* node, const VariableAssignment* assignm
     }
 }
 
-static std::string PrintWithBound(const FormulaNode* node, const VariableAssignment* assignment, unsigned bound)
+static std::string PrintWithBound(const World& world, const FormulaNode* node, const VariableAssignment* assignment, unsigned bound)
 {
     std::string text;
     if (node != nullptr)
-        PrintNode(node, assignment, bound, &text);
+        PrintNode(world, node, assignment, bound, &text);
     return text;
 }
 
-std::string PrintFormula(const FormulaNode* node, const VariableAssignment* assignment)
+std::string PrintFormula(const World& world, const FormulaNode* node, const VariableAssignment* assignment)
 {
-    return PrintWithBound(node, assignment, 0);
+    return PrintWithBound(world, node, assignment, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -337,14 +338,14 @@ std::string PrintFormula(const FormulaNode* node, const VariableAssignment* assi
 
 // A copy of node and everything below it (not its siblings); null when the
 // heap has no room (reported by BuildTree).
-static FormulaNode* CopyTree(const FormulaNode* node)
+static FormulaNode* CopyTree(const EvalContext& ctx, const FormulaNode* node)
 {
     if (node == nullptr)
         return nullptr;
     FormulaNode* children[MAX_CHILDREN];
     int count = 0;
     for (const FormulaNode* c = node->firstChild; c != nullptr && count < MAX_CHILDREN; c = c->nextSibling) {
-        children[count] = CopyTree(c);
+        children[count] = CopyTree(ctx, c);
         if (children[count] == nullptr) {
             for (int i = 0; i < count; i++)
                 FreeTree(children[i]);
@@ -352,7 +353,7 @@ static FormulaNode* CopyTree(const FormulaNode* node)
         }
         count++;
     }
-    FormulaNode* copy = BuildTree(children, count, node->symbol);
+    FormulaNode* copy = BuildTree(ctx, children, count, node->symbol);
     if (copy == nullptr)
         for (int i = 0; i < count; i++)
             FreeTree(children[i]);
@@ -361,13 +362,13 @@ static FormulaNode* CopyTree(const FormulaNode* node)
 
 // A node for symbol over one or two trees, which it takes over; null, with
 // them released, when one is missing or the heap has no room.
-static FormulaNode* Join(int symbol, FormulaNode* left, FormulaNode* right = nullptr)
+static FormulaNode* Join(const EvalContext& ctx, int symbol, FormulaNode* left, FormulaNode* right = nullptr)
 {
     int count = SymbolTable[symbol].arity;
     FormulaNode* children[2] = {left, right};
     FormulaNode* node = nullptr;
     if (left != nullptr && (count == 1 || right != nullptr))
-        node = BuildTree(children, count, symbol);
+        node = BuildTree(ctx, children, count, symbol);
     if (node == nullptr) {
         FreeTree(left);
         FreeTree(right);
@@ -377,13 +378,14 @@ static FormulaNode* Join(int symbol, FormulaNode* left, FormulaNode* right = nul
 
 // The form a → or ↔ is played in: (∼A ∨ B) for A → B, ((A → B) ∧ (B → A))
 // for A ↔ B; a tree of copies.
-static FormulaNode* RewrittenForm(const FormulaNode* node)
+static FormulaNode* RewrittenForm(const EvalContext& ctx, const FormulaNode* node)
 {
     const FormulaNode* a = node->firstChild;
     const FormulaNode* b = a->nextSibling;
     if (node->symbol == SYM_IMPLIES)
-        return Join(SYM_OR, Join(SYM_NOT, CopyTree(a)), CopyTree(b));
-    return Join(SYM_AND, Join(SYM_IMPLIES, CopyTree(a), CopyTree(b)), Join(SYM_IMPLIES, CopyTree(b), CopyTree(a)));
+        return Join(ctx, SYM_OR, Join(ctx, SYM_NOT, CopyTree(ctx, a)), CopyTree(ctx, b));
+    return Join(ctx, SYM_AND, Join(ctx, SYM_IMPLIES, CopyTree(ctx, a), CopyTree(ctx, b)),
+                Join(ctx, SYM_IMPLIES, CopyTree(ctx, b), CopyTree(ctx, a)));
 }
 
 const FormulaNode* EvaluationGame::Hold(FormulaNode* tree)
@@ -402,68 +404,95 @@ static const VariableAssignment NO_ASSIGNMENT = {{NO_CELL, NO_CELL, NO_CELL, NO_
 
 // SemVal of a formula under a copy of an assignment: the plain reference,
 // used for the atoms that end a game and where no names are left (below).
-static bool Holds(const FormulaNode* node, VariableAssignment assignment)
+static bool Holds(EvalContext& ctx, const FormulaNode* node, VariableAssignment assignment)
 {
-    return SemVal(&assignment, node) == 1;
+    return SemVal(ctx, &assignment, node) == 1;
 }
 
 // ---------------------------------------------------------------------------
 // One step under the watch
 // ---------------------------------------------------------------------------
 
-// A step asks the fast evaluator one question or several. The watch installed
-// before the step sees them as one evaluation: its poll is given the time
-// since the step began (the questions answered before, as their last polls
-// found it, and the current one), and its done comes once, at the end of the
-// step; so a progress window opens once and stays until the step is over.
-static struct {
-    int depth;             // steps begun and not yet ended; inner ones join the outer
-    EvaluationWatch outer; // the watch that was installed when the step began
-    double answeredMs;     // the time of the step's questions already answered
-    double currentMs;      // the current question's time at its last poll
-    int polled;            // the outer poll was called during the step
-} Step;
+// A step asks the fast evaluator one question or several. The watch of the
+// game's context when the step began sees them as one evaluation: its poll
+// is given the time since the step began (the questions answered before, as
+// their last polls found it, and the current one), and its done comes once,
+// at the end of the step; so a progress window opens once and stays until
+// the step is over. The questions are asked in a context of the game's own
+// (GameAsking::question), whose watch is the step's; the game's context is
+// never changed.
+struct GameAsking {
+    EvalContext question;  // where the questions are asked: the game's world, the names put in
+    int depth = 0;         // steps begun and not yet ended; inner ones join the outer
+    EvaluationWatch outer; // the game's context's watch when the step began
+    double answeredMs = 0; // the time of the step's questions already answered
+    double currentMs = 0;  // the current question's time at its last poll
+    int polled = 0;        // the outer poll was called during the step
+};
 
-static int StepPoll(int elapsedMs)
+static int StepPoll(GameAsking* step, int elapsedMs)
 {
-    Step.currentMs = elapsedMs;
-    Step.polled = 1;
-    return Step.outer.poll != nullptr ? Step.outer.poll((int)(Step.answeredMs + elapsedMs)) : 0;
+    step->currentMs = elapsedMs;
+    step->polled = 1;
+    return step->outer.poll != nullptr ? step->outer.poll((int)(step->answeredMs + elapsedMs)) : 0;
 }
 
-static void StepQuestionDone()
+static void StepQuestionDone(GameAsking* step)
 {
-    Step.answeredMs += Step.currentMs;
-    Step.currentMs = 0;
+    step->answeredMs += step->currentMs;
+    step->currentMs = 0;
 }
 
-void BeginGameStep()
+static void BeginStep(const EvalContext& ctx, GameAsking* step)
 {
-    if (Step.depth++ > 0)
+    if (step->depth++ > 0)
         return;
-    static const EvaluationWatch WATCH = {StepPoll, StepQuestionDone};
-    Step.outer = SetEvaluationWatch(&WATCH);
-    Step.answeredMs = 0;
-    Step.currentMs = 0;
-    Step.polled = 0;
+    step->outer = ctx.watch;
+    step->answeredMs = 0;
+    step->currentMs = 0;
+    step->polled = 0;
 }
 
-void EndGameStep()
+static void EndStep(GameAsking* step)
 {
-    if (Step.depth == 0 || --Step.depth > 0)
+    if (step->depth == 0 || --step->depth > 0)
         return;
-    SetEvaluationWatch(&Step.outer);
-    if (Step.polled && Step.outer.done != nullptr)
-        Step.outer.done();
+    if (step->polled && step->outer.done != nullptr)
+        step->outer.done();
+    step->outer = EvaluationWatch{nullptr, nullptr};
 }
+
+void EvaluationGame::BeginGameStep() { BeginStep(*ctx_, asking_.get()); }
+
+void EvaluationGame::EndGameStep() { EndStep(asking_.get()); }
 
 // Begins a step for the lifetime of the object.
 struct StepScope {
-    StepScope() { BeginGameStep(); }
-    ~StepScope() { EndGameStep(); }
+    StepScope(const EvalContext& ctx, GameAsking* step) : step_(step) { BeginStep(ctx, step); }
+    ~StepScope() { EndStep(step_); }
     StepScope(const StepScope&) = delete;
     StepScope& operator=(const StepScope&) = delete;
+    GameAsking* step_;
 };
+
+// The fast evaluator's value of the sentence in the context's world, with
+// the names bound as `binding` says, asked in the game's own context under
+// the step's watch (the context's own outside a step).
+static int Ask(const EvalContext& ctx, GameAsking* step, const FormulaNode* sentence, const CellIndex* binding)
+{
+    EvalContext& q = step->question;
+    q.world = ctx.world;
+    q.occupied = ctx.occupied;
+    memcpy(q.binding, binding, sizeof q.binding);
+    q.clock = ctx.clock;
+    q.sink = ctx.sink;
+    if (step->depth > 0)
+        q.watch = EvaluationWatch{[step](int elapsedMs) { return StepPoll(step, elapsedMs); },
+                                  [step]() { StepQuestionDone(step); }};
+    else
+        q.watch = ctx.watch;
+    return FastSemVal(q, sentence);
+}
 
 // ---------------------------------------------------------------------------
 // Questions to the fast evaluator
@@ -472,8 +501,8 @@ struct StepScope {
 // A position's formula has free variables, for which the objects chosen so
 // far stand; the fast evaluator takes sentences only. So each question about
 // a position is asked of a sentence: a copy of the formula with every chosen
-// object put in as a name, the names bound in ConstantBinding for the one
-// evaluation and the table restored after it. A name the formula uses keeps
+// object put in as a name, the names bound in the question's own copy of
+// the context's binding (see Ask), which is never changed. A name the formula uses keeps
 // its object; an object takes a name that already stands for it, else a name
 // the formula does not use. Only a formula that needs more than the fifteen
 // names (ten or more named objects of its own and chosen ones besides) finds
@@ -484,7 +513,7 @@ constexpr int NO_NAME_LEFT = -2; // a question that found no name for an object
 struct Naming {
     int labelOf[GRID_CELLS];         // the name given to each cell; 0 none yet
     bool taken[LABEL_MAX + 1];       // the name is the formula's own, or given out
-    CellIndex saved[LABEL_MAX + 1];  // ConstantBinding as it was
+    CellIndex binding[LABEL_MAX + 1]; // the question's binding: the context's, and the names given out
 };
 
 static void TakeNamesOf(const FormulaNode* node, Naming* naming)
@@ -492,7 +521,7 @@ static void TakeNamesOf(const FormulaNode* node, Naming* naming)
     if (node->symbol >= SYM_A && node->symbol <= SYM_C9) {
         int label = ConstantLabel(node->symbol);
         naming->taken[label] = true;
-        CellIndex c = ConstantBinding[label];
+        CellIndex c = naming->binding[label];
         if (c >= 0 && c < GRID_CELLS && naming->labelOf[c] == 0)
             naming->labelOf[c] = label;
     }
@@ -500,14 +529,12 @@ static void TakeNamesOf(const FormulaNode* node, Naming* naming)
         TakeNamesOf(child, naming);
 }
 
-static void BeginNaming(const FormulaNode* formula, Naming* naming)
+static void BeginNaming(const EvalContext& ctx, const FormulaNode* formula, Naming* naming)
 {
     memset(naming, 0, sizeof *naming);
-    memcpy(naming->saved, ConstantBinding, sizeof naming->saved);
+    memcpy(naming->binding, ctx.binding, sizeof naming->binding);
     TakeNamesOf(formula, naming);
 }
-
-static void EndNaming(const Naming* naming) { memcpy(ConstantBinding, naming->saved, sizeof naming->saved); }
 
 // The name the question uses for the object on cell; 0 when none is left.
 static int NameFor(CellIndex cell, Naming* naming)
@@ -518,7 +545,7 @@ static int NameFor(CellIndex cell, Naming* naming)
         return naming->labelOf[cell];
     int label = 0;
     for (int l = 1; l <= LABEL_MAX && label == 0; l++)
-        if (!naming->taken[l] && ConstantBinding[l] == cell)
+        if (!naming->taken[l] && naming->binding[l] == cell)
             label = l; // the object's own name, or one that stands for it already
     for (int l = 1; l <= LABEL_MAX && label == 0; l++)
         if (!naming->taken[l])
@@ -527,13 +554,13 @@ static int NameFor(CellIndex cell, Naming* naming)
         return 0;
     naming->taken[label] = true;
     naming->labelOf[cell] = label;
-    ConstantBinding[label] = cell;
+    naming->binding[label] = cell;
     return label;
 }
 
 // A node for symbol over the given trees, which it takes over; null, with
 // them released, when one is missing or the heap has no room.
-static FormulaNode* MakeNode(int symbol, std::initializer_list<FormulaNode*> parts)
+static FormulaNode* MakeNode(const EvalContext& ctx, int symbol, std::initializer_list<FormulaNode*> parts)
 {
     FormulaNode* children[MAX_CHILDREN] = {nullptr, nullptr, nullptr};
     int count = 0;
@@ -546,20 +573,20 @@ static FormulaNode* MakeNode(int symbol, std::initializer_list<FormulaNode*> par
         else
             FreeTree(part);
     }
-    FormulaNode* node = missing ? nullptr : BuildTree(children, count, symbol);
+    FormulaNode* node = missing ? nullptr : BuildTree(ctx, children, count, symbol);
     if (node == nullptr)
         for (int i = 0; i < count; i++)
             FreeTree(children[i]);
     return node;
 }
 
-static FormulaNode* MakeLeaf(int symbol) { return BuildTree(nullptr, 0, symbol); }
+static FormulaNode* MakeLeaf(const EvalContext& ctx, int symbol) { return BuildTree(ctx, nullptr, 0, symbol); }
 
 // A copy of the formula at node (not its siblings), each variable free there
 // that the assignment gives an object replaced by that object's name; bound:
 // the variables bound above node within the copy. Null when no name is left
 // (*noName set) or the heap has no room.
-static FormulaNode* CopyNamed(const FormulaNode* node, const VariableAssignment& assignment, unsigned bound,
+static FormulaNode* CopyNamed(const EvalContext& ctx, const FormulaNode* node, const VariableAssignment& assignment, unsigned bound,
                               Naming* naming, bool* noName)
 {
     int symbol = node->symbol;
@@ -570,14 +597,14 @@ static FormulaNode* CopyNamed(const FormulaNode* node, const VariableAssignment&
             *noName = true;
             return nullptr;
         }
-        return MakeLeaf(LabelSymbol(label));
+        return MakeLeaf(ctx, LabelSymbol(label));
     }
     if (SymbolTable[symbol].symbolClass == SC_QUANTIFIER && node->firstChild != nullptr)
         bound |= VariableBit(node->firstChild->symbol);
     FormulaNode* children[MAX_CHILDREN];
     int count = 0;
     for (const FormulaNode* c = node->firstChild; c != nullptr && count < MAX_CHILDREN; c = c->nextSibling) {
-        children[count] = CopyNamed(c, assignment, bound, naming, noName);
+        children[count] = CopyNamed(ctx, c, assignment, bound, naming, noName);
         if (children[count] == nullptr) {
             for (int i = 0; i < count; i++)
                 FreeTree(children[i]);
@@ -585,32 +612,34 @@ static FormulaNode* CopyNamed(const FormulaNode* node, const VariableAssignment&
         }
         count++;
     }
-    FormulaNode* copy = BuildTree(children, count, symbol);
+    FormulaNode* copy = BuildTree(ctx, children, count, symbol);
     if (copy == nullptr)
         for (int i = 0; i < count; i++)
             FreeTree(children[i]);
     return copy;
 }
 
-// The fast evaluator's value of the sentence, which the question takes over;
-// the names bound meanwhile are given back. 1, 0, EVALUATION_STOPPED, or
+// The fast evaluator's value of the sentence, which the question takes over,
+// with the names the naming gave out. 1, 0, EVALUATION_STOPPED, or
 // NO_NAME_LEFT when the sentence could not be made.
-static int Answer(FormulaNode* sentence, const Naming* naming, bool noName)
+static int Answer(const EvalContext& ctx, GameAsking* step, FormulaNode* sentence, const Naming* naming, bool noName)
 {
-    int value = noName ? NO_NAME_LEFT : sentence == nullptr ? NO_NAME_LEFT : FastSemVal(sentence);
+    int value = noName ? NO_NAME_LEFT
+                : sentence == nullptr ? NO_NAME_LEFT
+                                      : Ask(ctx, step, sentence, naming->binding);
     FreeTree(sentence);
-    EndNaming(naming);
     return value;
 }
 
 // The value of the formula at node under the assignment.
-static int FastValue(const FormulaNode* node, const VariableAssignment& assignment)
+static int FastValue(const EvalContext& ctx, GameAsking* step, const FormulaNode* node,
+                     const VariableAssignment& assignment)
 {
     Naming naming;
-    BeginNaming(node, &naming);
+    BeginNaming(ctx, node, &naming);
     bool noName = false;
-    FormulaNode* sentence = CopyNamed(node, assignment, 0, &naming, &noName);
-    return Answer(sentence, &naming, noName);
+    FormulaNode* sentence = CopyNamed(ctx, node, assignment, 0, &naming, &noName);
+    return Answer(ctx, step, sentence, &naming, noName);
 }
 
 // Whether some object on a square up to `last` in CellIndex order (the order
@@ -619,31 +648,35 @@ static int FastValue(const FormulaNode* node, const VariableAssignment& assignme
 //   ∃x ((왼쪽(x, m) ∨ (∼오른쪽(x, m) ∧ ∼앞(x, m))) ∧ body)
 // with m the name of last's object, and the body negated when `wanted` is
 // false. Squares count column by column, each from the back row (row 0).
-static int SomeObjectUpTo(const FormulaNode* node, const VariableAssignment& assignment, CellIndex last, bool wanted)
+static int SomeObjectUpTo(const EvalContext& ctx, GameAsking* step, const FormulaNode* node,
+                          const VariableAssignment& assignment, CellIndex last, bool wanted)
 {
     const FormulaNode* variable = node->firstChild;
     int x = variable->symbol;
     Naming naming;
-    BeginNaming(node, &naming);
+    BeginNaming(ctx, node, &naming);
     bool noName = false;
-    FormulaNode* body = CopyNamed(variable->firstChild, assignment, VariableBit(x), &naming, &noName);
+    FormulaNode* body = CopyNamed(ctx, variable->firstChild, assignment, VariableBit(x), &naming, &noName);
     if (!wanted)
-        body = MakeNode(SYM_NOT, {body});
+        body = MakeNode(ctx, SYM_NOT, {body});
     int m = noName ? 0 : NameFor(last, &naming);
     if (m == 0) {
         FreeTree(body);
-        return Answer(nullptr, &naming, true);
+        return Answer(ctx, step, nullptr, &naming, true);
     }
     int name = LabelSymbol(m);
+    auto leaf = [&ctx](int symbol) { return MakeLeaf(ctx, symbol); };
     FormulaNode* upTo = MakeNode(
-        SYM_OR, {MakeNode(SYM_LEFT, {MakeLeaf(x), MakeLeaf(name)}),
-                 MakeNode(SYM_AND, {MakeNode(SYM_NOT, {MakeNode(SYM_RIGHT, {MakeLeaf(x), MakeLeaf(name)})}),
-                                    MakeNode(SYM_NOT, {MakeNode(SYM_FRONT, {MakeLeaf(x), MakeLeaf(name)})})})});
-    FormulaNode* sentence = MakeNode(SYM_EXISTS, {MakeNode(x, {MakeNode(SYM_AND, {upTo, body})})});
-    return Answer(sentence, &naming, false);
+        ctx, SYM_OR,
+        {MakeNode(ctx, SYM_LEFT, {leaf(x), leaf(name)}),
+         MakeNode(ctx, SYM_AND,
+                  {MakeNode(ctx, SYM_NOT, {MakeNode(ctx, SYM_RIGHT, {leaf(x), leaf(name)})}),
+                   MakeNode(ctx, SYM_NOT, {MakeNode(ctx, SYM_FRONT, {leaf(x), leaf(name)})})})});
+    FormulaNode* sentence = MakeNode(ctx, SYM_EXISTS, {MakeNode(ctx, x, {MakeNode(ctx, SYM_AND, {upTo, body})})});
+    return Answer(ctx, step, sentence, &naming, false);
 }
 
-EvaluationGame::EvaluationGame() { Reset(); }
+EvaluationGame::EvaluationGame(EvalContext& ctx) : ctx_(&ctx), asking_(std::make_shared<GameAsking>()) { Reset(); }
 
 void EvaluationGame::Reset()
 {
@@ -666,14 +699,14 @@ int EvaluationGame::StartLine(const char* line, int studentClaimsTrue)
 {
     Reset();
     TokenList list;
-    int count = Lex(line, &list);
+    int count = Lex(*ctx_, line, &list);
     if (count == 0) {
-        MyError(0, "%s", TEXTS[TEXT_EMPTY_LINE]);
+        Report(*ctx_, 0, "%s", TEXTS[TEXT_EMPTY_LINE]);
         return GAME_REPORTED;
     }
-    if (count < 0 || !BindConstants(list.tokens, count))
+    if (count < 0 || !BindConstants(*ctx_, list.tokens, count))
         return GAME_REPORTED;
-    FormulaNode* tree = Parse(list.tokens, count);
+    FormulaNode* tree = Parse(*ctx_, list.tokens, count);
     if (tree == nullptr)
         return GAME_NOT_WELL_FORMED;
     int result = StartTree(tree, studentClaimsTrue);
@@ -686,13 +719,13 @@ int EvaluationGame::StartTree(const FormulaNode* sentence, int studentClaimsTrue
     Reset();
     if (sentence == nullptr || FreeVariables(sentence) != 0)
         return GAME_NOT_SENTENCE;
-    const FormulaNode* root = Hold(CopyTree(sentence));
+    const FormulaNode* root = Hold(CopyTree(*ctx_, sentence));
     if (root == nullptr)
         return GAME_NOT_SENTENCE; // no room for the copy (reported)
     int value;
     {
-        StepScope step;
-        value = FastSemVal(root);
+        StepScope step(*ctx_, asking_.get());
+        value = Ask(*ctx_, asking_.get(), root, ctx_->binding);
     }
     if (value == EVALUATION_STOPPED) {
         Reset();
@@ -738,7 +771,7 @@ void EvaluationGame::Advance()
             break;
         }
         case MOVE_REWRITE: {
-            const FormulaNode* rewritten = Hold(RewrittenForm(position_.node));
+            const FormulaNode* rewritten = Hold(RewrittenForm(*ctx_, position_.node));
             if (rewritten == nullptr) { // no room (reported): the game cannot go on
                 Reset();
                 return;
@@ -771,12 +804,13 @@ void EvaluationGame::SetUpChoice()
     if (rule->move == MOVE_CHOOSE_PART) {
         choice_ = GAME_CHOICE_PART;
         for (const FormulaNode* part = position_.node->firstChild; part != nullptr; part = part->nextSibling)
-            options_.push_back(GameOption{NO_CELL, PrintFormula(part, &position_.assignment)});
+            options_.push_back(GameOption{NO_CELL, PrintFormula(ctx_->world, part, &position_.assignment)});
         return;
     }
     choice_ = GAME_CHOICE_OBJECT;
-    for (int i = 0; i < OccupiedCells.count; i++)
-        options_.push_back(GameOption{OccupiedCells.cells[i], ObjectName(OccupiedCells.cells[i])});
+    const OccupiedCellList& occupied = ctx_->occupied;
+    for (int i = 0; i < occupied.count; i++)
+        options_.push_back(GameOption{occupied.cells[i], ObjectName(ctx_->world, occupied.cells[i])});
 }
 
 // The step that says who chooses what, and why that side.
@@ -790,7 +824,7 @@ void EvaluationGame::AddTurnStep()
     }
     // The body as it stands under the quantifier: its own variable not put in.
     const FormulaNode* bound = position_.node->firstChild;
-    std::string body = PrintWithBound(bound->firstChild, &position_.assignment, VariableBit(bound->symbol));
+    std::string body = PrintWithBound(ctx_->world, bound->firstChild, &position_.assignment, VariableBit(bound->symbol));
     AddStep(GAME_STEP_TURN, mover_,
             Fill(TEXTS[rule->text],
                  {formula, SideWord(mover_), TermWord(body), TermWord(SymbolTable[bound->symbol].text)}));
@@ -808,11 +842,11 @@ void EvaluationGame::Finish(GameSide winner)
 void EvaluationGame::EndAtAtom()
 {
     const FormulaNode* atom = position_.node;
-    bool value = Holds(atom, position_.assignment);
+    bool value = Holds(*ctx_, atom, position_.assignment);
     GameSide winner = value ? position_.trueSide : OtherSide(position_.trueSide);
     std::vector<std::string> names;
     for (const FormulaNode* leaf = atom->firstChild; leaf != nullptr; leaf = leaf->nextSibling)
-        names.push_back(ObjectName(LeafValue(&position_.assignment, leaf)));
+        names.push_back(ObjectName(ctx_->world, LeafValue(*ctx_, &position_.assignment, leaf)));
     Finish(winner);
     EndWith(Fill(TEXTS[TEXT_END_AT_ATOM],
                  {Word{FactText(atom->symbol, names, value), FINAL_VOWEL}, TermWord(CurrentFormula()), ValueWord(value)}),
@@ -867,7 +901,7 @@ int EvaluationGame::OptionForCell(CellIndex cell) const
 
 std::string EvaluationGame::CurrentFormula() const
 {
-    return started_ ? PrintFormula(position_.node, &position_.assignment) : "";
+    return started_ ? PrintFormula(ctx_->world, position_.node, &position_.assignment) : "";
 }
 
 GameSide EvaluationGame::TrueSide() const { return position_.trueSide; }
@@ -962,8 +996,8 @@ int EvaluationGame::OptionWins(int option) const
     if (!started_ || over_ || option < 0 || option >= (int)options_.size())
         return 0;
     Position next = AfterOption(option);
-    StepScope step;
-    int value = FastValue(next.node, next.assignment);
+    StepScope step(*ctx_, asking_.get());
+    int value = FastValue(*ctx_, asking_.get(), next.node, next.assignment);
     if (value == EVALUATION_STOPPED)
         return GAME_STOPPED;
     if (value == NO_NAME_LEFT)
@@ -976,7 +1010,7 @@ int EvaluationGame::ReferenceOptionWins(int option) const
     if (!started_ || over_ || option < 0 || option >= (int)options_.size())
         return 0;
     Position next = AfterOption(option);
-    return Holds(next.node, next.assignment) == (mover_ == next.trueSide);
+    return Holds(*ctx_, next.node, next.assignment) == (mover_ == next.trueSide);
 }
 
 int EvaluationGame::StrategyOption() const
@@ -995,7 +1029,7 @@ int EvaluationGame::StrategyChoice(int* wins) const
     int known = position_.value;
     if (known >= 0 && (known == 1) != wanted)
         return 0; // no option wins: the first, without a question
-    StepScope step;
+    StepScope step(*ctx_, asking_.get());
     if (choice_ == GAME_CHOICE_PART) {
         // Two questions at most, each of a part: cheaper than the formula;
         // one when some part is known to win.
@@ -1014,10 +1048,12 @@ int EvaluationGame::StrategyChoice(int* wins) const
     // does by halving the options, each question one sentence over all the
     // objects at once.
     int low = 0, high = (int)options_.size() - 1; // some option in low..high wins
-    int any = known >= 0 ? 1 : SomeObjectUpTo(position_.node, position_.assignment, options_[high].cell, wanted);
+    int any = known >= 0 ? 1 : SomeObjectUpTo(*ctx_, asking_.get(), position_.node, position_.assignment, options_[high].cell,
+                                                    wanted);
     while (any == 1 && low < high) {
         int middle = (low + high) / 2;
-        int value = SomeObjectUpTo(position_.node, position_.assignment, options_[middle].cell, wanted);
+        int value = SomeObjectUpTo(*ctx_, asking_.get(), position_.node, position_.assignment,
+                                   options_[middle].cell, wanted);
         if (value != 0 && value != 1) {
             any = value;
             break;

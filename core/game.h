@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation game: the student defends a claim about a sentence (true or
 // false), Quillo attacks it, and the sentence is taken apart step by step down
-// to one atomic fact about the objects of the RurAvezo.
+// to one atomic fact about the objects of the context's world.
 //
 // A position is the current subformula, the objects chosen so far for its
 // variables, and which side claims it true. The main connective decides what
@@ -21,8 +21,8 @@
 // Quillo's strategy, for whichever side it plays: the first winning choice
 // when there is one, else the first choice. The values come from the fast
 // evaluator (fast_eval.h), which takes sentences only: the objects chosen so
-// far are put in as names for the one question (ConstantBinding changed
-// meanwhile and restored after it). The sentence's value is one fast
+// far are put in as names for the one question, in the game's own copy of
+// the context's binding (the context's binding is never changed). The sentence's value is one fast
 // evaluation, as the inspection's; a part is one question of a part; an
 // object is found by halving the options, each question one sentence over all
 // the objects at once, so at most 1 + log2(objects) questions (7 on a full
@@ -33,7 +33,7 @@
 // one that can saves the first.
 //
 // A step (the start, a move of Quillo's, or several taken together between
-// BeginGameStep and EndGameStep) runs under the installed watch as one
+// BeginGameStep and EndGameStep) runs under the context's watch as one
 // evaluation; when the watch stops it, nothing of the step is taken.
 //
 // Every text is code-page-949 bytes. Objects are named by their name, an
@@ -41,10 +41,12 @@
 // inspection's messages do. Formulas are printed in the editor's notation with
 // the chosen objects put in for their variables.
 //
-// The game reads RurAvezo, OccupiedCells and ConstantBinding (rebuilt by
-// BindConstants when a game starts from a line) and changes only
-// ConstantBinding, for the time of one question; the world must not change
-// while a game is in play.
+// The game holds a reference to the evaluation context it was made with (its
+// world, occupied cells and binding, rebuilt by BindConstants when a game
+// starts from a line; its watch, clock and sink) and changes nothing of it
+// but what BindConstants rebuilds and SemVal's call counter. Its questions are
+// asked in a context of its own, which its copies share. The context must
+// outlive the game, and its world must not change while a game is in play.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/parser.h"
 #include "core/world.h"
@@ -67,7 +70,7 @@ inline GameSide OtherSide(GameSide side) { return side == GAME_STUDENT ? GAME_QU
 // What StartLine returns.
 enum GameStartResult : int {
     GAME_STARTED = 1,          // the game is in play (or already over: an atomic sentence)
-    GAME_REPORTED = 0,         // the line was refused and the reason reported through MyError
+    GAME_REPORTED = 0,         // the line was refused and the reason reported through the context
                                // (empty line, no symbol, a name not in the world, a name twice)
     GAME_NOT_WELL_FORMED = -1, // the line is no formula (nothing reported)
     GAME_NOT_SENTENCE = -2,    // a formula with free variables (nothing reported)
@@ -75,11 +78,6 @@ enum GameStartResult : int {
                                // calls that evaluate return when stopped, nothing changed
 };
 
-// Takes the calls between the two as one step for the watch: one elapsed time
-// since BeginGameStep, and the watch's done once, at the matching
-// EndGameStep. Pairs nest; only the outermost counts.
-void BeginGameStep();
-void EndGameStep();
 
 // What the side to move has to choose.
 enum GameChoiceKind : int {
@@ -121,9 +119,19 @@ struct GameBinding {
 
 // One game. Copyable: a copy is an independent game in the same position
 // (the trees it shares are never changed).
+struct GameAsking;
+
 class EvaluationGame {
 public:
-    EvaluationGame();
+    // A game in the context ctx, which it keeps a reference to (see above).
+    explicit EvaluationGame(EvalContext& ctx);
+
+    // Takes the calls between the two as one step for the context's watch:
+    // one elapsed time since BeginGameStep, and the watch's done once, at
+    // the matching EndGameStep. Pairs nest; only the outermost counts. The
+    // watch is the one the context has when the outermost step begins.
+    void BeginGameStep();
+    void EndGameStep();
 
     // --- Starting -------------------------------------------------------
 
@@ -278,6 +286,8 @@ private:
     std::string endReason_;           // when over: why (EndReason)
     std::vector<Snapshot> snapshots_; // the position before each choice, for the take-back
     std::vector<std::shared_ptr<FormulaNode>> trees_; // the sentence's copy and every rewritten form
+    EvalContext* ctx_;                   // the game's context: not owned
+    std::shared_ptr<GameAsking> asking_; // the questions' own context and the step under way (shared by copies)
 };
 
 // --- Texts, shared with the window --------------------------------------
@@ -285,11 +295,11 @@ private:
 // The formula at node in the editor's notation ("∀x (원(x) → ∼사각형(x))"),
 // each free variable that the assignment gives an object replaced by that
 // object's name or square. Null assignment: nothing replaced.
-std::string PrintFormula(const FormulaNode* node, const VariableAssignment* assignment);
+std::string PrintFormula(const World& world, const FormulaNode* node, const VariableAssignment* assignment);
 
-// How the texts speak of the object on cell: its name ("c0"), or for an
+// How the texts speak of the object on cell of the world: its name ("c0"), or for an
 // object without a name its square "(column,row)", counted from 1.
-std::string ObjectName(CellIndex cell);
+std::string ObjectName(const World& world, CellIndex cell);
 
 // The player's name as the texts use it: "학생" or "Quillo".
 const char* SideName(GameSide side);

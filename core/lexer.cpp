@@ -3,12 +3,13 @@
 // being read as long as it is still the beginning of some symbol's text; a
 // token ends at white space, at the end of the line, or at the first byte that
 // cannot continue it. It works on bytes alone: the two bytes of a Korean
-// character are matched one after the other. Reports go through MyError.
+// character are matched one after the other. Reports go through the context.
 #include "core/lexer.h"
 
 #include <cstring>
 
 #include "text/cp949.h"
+#include "core/context.h"
 #include "core/report.h"
 #include "core/symbols.h"
 
@@ -33,9 +34,9 @@ int MatchPrefix(const char* s)
 }
 
 // The message for text that is no symbol, with the token's 1-based ordinal.
-static int ReportNoSymbol(int ordinal, const char* pending)
+static int ReportNoSymbol(const EvalContext& ctx, int ordinal, const char* pending)
 {
-    MyError(0, "%d \xC0\xDA\xB8\xAE\xC0\xC7 \"%s\"\xB8\xA6 \xBE\xCB \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* %d 자리의 "%s"를 알 수 없습니다. */,
+    Report(ctx, 0, "%d \xC0\xDA\xB8\xAE\xC0\xC7 \"%s\"\xB8\xA6 \xBE\xCB \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* %d 자리의 "%s"를 알 수 없습니다. */,
             ordinal, pending);
     return -1;
 }
@@ -47,7 +48,7 @@ static int ReportNoSymbol(int ordinal, const char* pending)
 // 다, whose lead byte begins 더크다), and then the trail byte that follows in
 // the line is quoted with it. A token whose very first byte begins no symbol
 // quotes that one character.
-static int ReportToken(int ordinal, const char* pending, const unsigned char* start)
+static int ReportToken(const EvalContext& ctx, int ordinal, const char* pending, const unsigned char* start)
 {
     char first[2] = {(char)start[0], 0};
     int length = MatchPrefix(first) != NO_SYMBOL ? (int)strlen(pending) : 0;
@@ -58,25 +59,25 @@ static int ReportToken(int ordinal, const char* pending, const unsigned char* st
     char quoted[PENDING_SIZE + 1];
     memcpy(quoted, start, (size_t)at);
     quoted[at] = 0;
-    return ReportNoSymbol(ordinal, quoted);
+    return ReportNoSymbol(ctx, ordinal, quoted);
 }
 
 // Stores the pending text, the token that starts at start, as the next token;
 // -1 after a report when it is no symbol or when the list is full.
-static int StoreToken(TokenList* list, const char* pending, const unsigned char* start)
+static int StoreToken(const EvalContext& ctx, TokenList* list, const char* pending, const unsigned char* start)
 {
     int symbol = MatchExact(pending);
     if (symbol == NO_SYMBOL)
-        return ReportToken(list->count + 1, pending, start);
+        return ReportToken(ctx, list->count + 1, pending, start);
     if (list->count == MAX_TOKENS) {
-        MyError(0, "\xC7\xD1 \xC7\xE0\xBF\xA1 \xB1\xE2\xC8\xA3\xB0\xA1 128\xB0\xB3\xBA\xB8\xB4\xD9 \xB8\xB9\xBE\xC6 \xC1\xB6\xBB\xE7\xC7\xD2 \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 한 행에 기호가 128개보다 많아 조사할 수 없습니다. */);
+        Report(ctx, 0, "\xC7\xD1 \xC7\xE0\xBF\xA1 \xB1\xE2\xC8\xA3\xB0\xA1 128\xB0\xB3\xBA\xB8\xB4\xD9 \xB8\xB9\xBE\xC6 \xC1\xB6\xBB\xE7\xC7\xD2 \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9." /* 한 행에 기호가 128개보다 많아 조사할 수 없습니다. */);
         return -1;
     }
     list->tokens[list->count++] = symbol;
     return 0;
 }
 
-int Lex(const char* text, TokenList* list)
+int Lex(const EvalContext& ctx, const char* text, TokenList* list)
 {
     const unsigned char* at = (const unsigned char*)text;
     const unsigned char* start = at;  // first byte of the token being read
@@ -98,8 +99,8 @@ int Lex(const char* text, TokenList* list)
             }
             pending[pendingLength] = 0;
             if (pendingLength == 0)
-                return ReportToken(list->count + 1, pending, at);
-            if (StoreToken(list, pending, start) < 0)
+                return ReportToken(ctx, list->count + 1, pending, at);
+            if (StoreToken(ctx, list, pending, start) < 0)
                 return -1;
             // c starts the next token untested; a token that cannot be
             // completed is caught at its next byte or where it ends.
@@ -110,7 +111,7 @@ int Lex(const char* text, TokenList* list)
             continue;
         }
         if (inToken) {
-            if (StoreToken(list, pending, start) < 0)
+            if (StoreToken(ctx, list, pending, start) < 0)
                 return -1;
             inToken = 0;
             pending[0] = 0;

@@ -5,6 +5,8 @@
 // parser's business.
 #pragma once
 
+struct EvalContext;
+
 constexpr int MAX_TOKENS = 128; // symbols in one line, and in the parser's copy
 
 // The symbols of one line, in order.
@@ -15,9 +17,9 @@ struct TokenList {
 
 // Lexes the NUL-terminated text into tokens. Returns the number of tokens
 // (1..MAX_TOKENS); 0 for a line of nothing but white space (nothing reported);
-// -1 after reporting through MyError a piece that is no symbol, or a line of
+// -1 after reporting through the context a piece that is no symbol, or a line of
 // more than MAX_TOKENS symbols. After -1 the stored tokens are to be ignored.
-int Lex(const char* text, TokenList* tokens);
+int Lex(const EvalContext& ctx, const char* text, TokenList* tokens);
 
 // The SymbolTable index whose text equals s, or NO_SYMBOL.
 int MatchExact(const char* s);

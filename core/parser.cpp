@@ -9,26 +9,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/context.h"
 #include "core/lexer.h"
 #include "core/report.h"
 #include "core/symbols.h"
 
-// The parser's state, reset by every Parse.
-static struct {
+// The parser's state: a local of every Parse, passed down its rules.
+struct Parser {
+    const EvalContext* ctx; // where BuildTree reports
     int tokens[MAX_TOKENS]; // copy of the line's tokens
     int count;              // how many of them
     int cursor;             // position of the next token to read
-} P;
+};
 
-FormulaNode* BuildTree(FormulaNode** children, int count, int symbol)
+FormulaNode* BuildTree(const EvalContext& ctx, FormulaNode** children, int count, int symbol)
 {
     if (count > MAX_CHILDREN) {
-        MyError(1, "Parse error in BuildTree(). Arity > 3.");
+        Report(ctx, 1, "Parse error in BuildTree(). Arity > 3.");
         return nullptr;
     }
     FormulaNode* node = (FormulaNode*)malloc(sizeof(FormulaNode));
     if (node == nullptr) {
-        MyError(1, "malloc() error");
+        Report(ctx, 1, "malloc() error");
         return nullptr;
     }
     node->symbol = symbol;
@@ -60,24 +62,24 @@ static void FreeNodes(FormulaNode** nodes, int count)
 }
 
 // BuildTree, releasing the children when the node cannot be made.
-static FormulaNode* BuildOrRelease(FormulaNode** children, int count, int symbol)
+static FormulaNode* BuildOrRelease(Parser& P, FormulaNode** children, int count, int symbol)
 {
-    FormulaNode* node = BuildTree(children, count, symbol);
+    FormulaNode* node = BuildTree(*P.ctx, children, count, symbol);
     if (node == nullptr)
         FreeNodes(children, count);
     return node;
 }
 
 // The symbol at the cursor, or -1 at the end.
-static int PeekToken()
+static int PeekToken(Parser& P)
 {
     return P.cursor < P.count ? P.tokens[P.cursor] : -1;
 }
 
 // Takes the symbol at the cursor when its text is exactly text: 1, else 0.
-static int ExpectToken(const char* text)
+static int ExpectToken(Parser& P, const char* text)
 {
-    int symbol = PeekToken();
+    int symbol = PeekToken(P);
     if (symbol < 0 || strcmp(SymbolTable[symbol].text, text) != 0)
         return 0;
     P.cursor++;
@@ -91,9 +93,9 @@ static int IsTerm(int symbol)
 }
 
 // Takes a term (variable or constant) and returns its index; -1 otherwise.
-static int ParseTerm()
+static int ParseTerm(Parser& P)
 {
-    int symbol = PeekToken();
+    int symbol = PeekToken(P);
     if (!IsTerm(symbol))
         return -1;
     P.cursor++;
@@ -101,146 +103,146 @@ static int ParseTerm()
 }
 
 // A leaf for the term at the cursor, or null (nothing taken when no term).
-static FormulaNode* ParseLeaf()
+static FormulaNode* ParseLeaf(Parser& P)
 {
-    int term = ParseTerm();
-    return term < 0 ? nullptr : BuildTree(nullptr, 0, term);
+    int term = ParseTerm(P);
+    return term < 0 ? nullptr : BuildTree(*P.ctx, nullptr, 0, term);
 }
 
-static FormulaNode* ParseFormula();
+static FormulaNode* ParseFormula(Parser& P);
 
 // formula -> term ( "＝" | "≠" ) term
-static FormulaNode* ParseIdentity()
+static FormulaNode* ParseIdentity(Parser& P)
 {
     FormulaNode* leaves[2];
-    leaves[0] = ParseLeaf();
+    leaves[0] = ParseLeaf(P);
     if (leaves[0] == nullptr)
         return nullptr;
-    int symbol = PeekToken();
-    if (!ExpectToken(SymbolTable[SYM_EQUAL].text) && !ExpectToken(SymbolTable[SYM_NOT_EQUAL].text)) {
+    int symbol = PeekToken(P);
+    if (!ExpectToken(P, SymbolTable[SYM_EQUAL].text) && !ExpectToken(P, SymbolTable[SYM_NOT_EQUAL].text)) {
         FreeTree(leaves[0]);
         return nullptr;
     }
-    leaves[1] = ParseLeaf();
+    leaves[1] = ParseLeaf(P);
     if (leaves[1] == nullptr) {
         FreeTree(leaves[0]);
         return nullptr;
     }
-    return BuildOrRelease(leaves, 2, symbol);
+    return BuildOrRelease(P, leaves, 2, symbol);
 }
 
 // formula -> predicate "(" term { "," term } ")"   with arity terms
-static FormulaNode* ParseApplication()
+static FormulaNode* ParseApplication(Parser& P)
 {
-    int predicate = PeekToken();
+    int predicate = PeekToken(P);
     int arity = SymbolTable[predicate].arity;
     if (arity > MAX_CHILDREN)
-        return BuildTree(nullptr, arity, predicate); // reports; the table never asks it
+        return BuildTree(*P.ctx, nullptr, arity, predicate); // reports; the table never asks it
     P.cursor++;
     FormulaNode* leaves[MAX_CHILDREN];
     int made = 0;
-    if (!ExpectToken("("))
+    if (!ExpectToken(P, "("))
         return nullptr;
     while (made < arity) {
-        if (made > 0 && !ExpectToken(","))
+        if (made > 0 && !ExpectToken(P, ","))
             break;
-        leaves[made] = ParseLeaf();
+        leaves[made] = ParseLeaf(P);
         if (leaves[made] == nullptr)
             break;
         made++;
     }
-    if (made < arity || !ExpectToken(")")) {
+    if (made < arity || !ExpectToken(P, ")")) {
         FreeNodes(leaves, made);
         return nullptr;
     }
-    return BuildOrRelease(leaves, arity, predicate);
+    return BuildOrRelease(P, leaves, arity, predicate);
 }
 
 // formula -> "∼" formula
-static FormulaNode* ParseNegation()
+static FormulaNode* ParseNegation(Parser& P)
 {
-    int symbol = PeekToken();
-    if (!ExpectToken(SymbolTable[SYM_NOT].text))
+    int symbol = PeekToken(P);
+    if (!ExpectToken(P, SymbolTable[SYM_NOT].text))
         return nullptr;
-    FormulaNode* operand = ParseFormula();
+    FormulaNode* operand = ParseFormula(P);
     if (operand == nullptr)
         return nullptr;
-    return BuildOrRelease(&operand, 1, symbol);
+    return BuildOrRelease(P, &operand, 1, symbol);
 }
 
 // formula -> ( "∀" | "∃" ) variable formula
-static FormulaNode* ParseQuantified()
+static FormulaNode* ParseQuantified(Parser& P)
 {
-    int quantifier = PeekToken();
+    int quantifier = PeekToken(P);
     P.cursor++;
-    int variable = PeekToken();
+    int variable = PeekToken(P);
     if (variable < 0 || SymbolTable[variable].symbolClass != SC_VARIABLE)
         return nullptr;
     P.cursor++;
-    FormulaNode* scope = ParseFormula();
+    FormulaNode* scope = ParseFormula(P);
     if (scope == nullptr)
         return nullptr;
-    FormulaNode* bound = BuildOrRelease(&scope, 1, variable);
+    FormulaNode* bound = BuildOrRelease(P, &scope, 1, variable);
     if (bound == nullptr)
         return nullptr;
-    return BuildOrRelease(&bound, 1, quantifier);
+    return BuildOrRelease(P, &bound, 1, quantifier);
 }
 
 // formula -> "(" formula ")"
 //          | "(" formula two-place-connective formula ")"
-static FormulaNode* ParseGroup()
+static FormulaNode* ParseGroup(Parser& P)
 {
     P.cursor++; // "("
     FormulaNode* operands[2];
-    operands[0] = ParseFormula();
+    operands[0] = ParseFormula(P);
     if (operands[0] == nullptr)
         return nullptr;
-    int next = PeekToken();
+    int next = PeekToken(P);
     if (next < 0) {
         FreeTree(operands[0]);
         return nullptr;
     }
-    if (ExpectToken(")"))
+    if (ExpectToken(P, ")"))
         return operands[0];
     if (SymbolTable[next].symbolClass != SC_CONNECTIVE || SymbolTable[next].arity != 2) {
         FreeTree(operands[0]);
         return nullptr;
     }
     P.cursor++;
-    operands[1] = ParseFormula();
+    operands[1] = ParseFormula(P);
     if (operands[1] == nullptr) {
         FreeTree(operands[0]);
         return nullptr;
     }
-    if (!ExpectToken(")")) {
+    if (!ExpectToken(P, ")")) {
         FreeNodes(operands, 2);
         return nullptr;
     }
-    return BuildOrRelease(operands, 2, next);
+    return BuildOrRelease(P, operands, 2, next);
 }
 
 // The formula at the cursor, by the class of its first symbol; null when none.
-static FormulaNode* ParseFormula()
+static FormulaNode* ParseFormula(Parser& P)
 {
-    int symbol = PeekToken();
+    int symbol = PeekToken(P);
     if (symbol < 0)
         return nullptr;
     switch (SymbolTable[symbol].symbolClass) {
     case SC_VARIABLE:
     case SC_CONSTANT: {
-        return ParseIdentity();
+        return ParseIdentity(P);
     }
     case SC_PREDICATE: {
-        return ParseApplication();
+        return ParseApplication(P);
     }
     case SC_CONNECTIVE: {
-        return ParseNegation();
+        return ParseNegation(P);
     }
     case SC_QUANTIFIER: {
-        return ParseQuantified();
+        return ParseQuantified(P);
     }
     case SC_LPAREN: {
-        return ParseGroup();
+        return ParseGroup(P);
     }
     case SC_COMMA:
     case SC_RPAREN: {
@@ -250,8 +252,10 @@ static FormulaNode* ParseFormula()
     return nullptr;
 }
 
-FormulaNode* Parse(const int* tokens, int count)
+FormulaNode* Parse(const EvalContext& ctx, const int* tokens, int count)
 {
+    Parser P;
+    P.ctx = &ctx;
     if (count < 0 || count > MAX_TOKENS)
         return nullptr;
     for (int i = 0; i < count; i++)
@@ -260,7 +264,7 @@ FormulaNode* Parse(const int* tokens, int count)
     memcpy(P.tokens, tokens, sizeof(int) * count);
     P.count = count;
     P.cursor = 0;
-    FormulaNode* root = ParseFormula();
+    FormulaNode* root = ParseFormula(P);
     if (root != nullptr && P.cursor != P.count) {
         FreeTree(root);
         return nullptr;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct EvalContext;
+
 // One node of a formula tree, on the heap. The children of a node are its
 // first child followed along the next-sibling links; a tree owns all its nodes.
 struct FormulaNode {
@@ -18,15 +20,16 @@ struct FormulaNode {
 constexpr int MAX_CHILDREN = 3; // 가운데 has three arguments, nothing has more
 
 // The tree of the formula that the tokens spell, or null when they are not one
-// well-formed formula (nothing reported; no node left behind). The caller owns
-// the tree and releases it with FreeTree. Not re-entrant.
-FormulaNode* Parse(const int* tokens, int count);
+// well-formed formula (nothing reported but BuildTree's own reports, through
+// the context; no node left behind). The caller owns the tree and releases it
+// with FreeTree. Re-entrant: its state is its own.
+FormulaNode* Parse(const EvalContext& ctx, const int* tokens, int count);
 
 // A node for symbol with the given children in order (0..MAX_CHILDREN), whose
-// parent links it sets. Null after a fatal report when the heap has no room or
+// parent links it sets. Null after a fatal report (through ctx) when the heap has no room or
 // more than MAX_CHILDREN children are asked for; the children are then left as
 // they were, for the caller to release.
-FormulaNode* BuildTree(FormulaNode** children, int count, int symbol);
+FormulaNode* BuildTree(const EvalContext& ctx, FormulaNode** children, int count, int symbol);
 
 // Releases node, everything below it and its next siblings. Null does nothing.
 void FreeTree(FormulaNode* node);

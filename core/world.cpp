@@ -1,17 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The RurAvezo grid and the two tables derived from it, and the text of a
-// label. The tables are filled by BindConstants (inspect.cpp); this file only
-// defines them and empties the world.
+// Emptying a world, and the text of a label.
 #include "core/world.h"
 
 #include "core/symbols.h"
-
-Cell RurAvezo[GRID_CELLS];
-OccupiedCellList OccupiedCells;
-// No name is bound before the first inspection.
-CellIndex ConstantBinding[LABEL_MAX + 1] = {NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL,
-                                            NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL,
-                                            NO_CELL, NO_CELL, NO_CELL, NO_CELL};
 
 const char* LabelText(int label)
 {
@@ -20,10 +11,10 @@ const char* LabelText(int label)
     return SymbolTable[LabelSymbol(label)].text;
 }
 
-void ClearGrid()
+void ClearGrid(World& world)
 {
     for (int c = 0; c < GRID_CELLS; c++) {
-        RurAvezo[c].kind = KIND_EMPTY;
-        RurAvezo[c].label = LABEL_NONE;
+        world[c].kind = KIND_EMPTY;
+        world[c].label = LABEL_NONE;
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The RurAvezo: the 8 x 8 board of objects that sentences are evaluated in,
-// and the two tables that the inspection derives from it.
+// as a value (World), and the two tables that the inspection derives from it.
+// The evaluation context (context.h) holds one of each; nothing here is kept
+// at namespace scope.
 //
 // This file holds only data definitions and the label/name mapping; it knows
 // nothing of symbols beyond the constant names, and nothing of windows or files.
@@ -40,9 +42,6 @@ struct World {
     const Cell& operator[](CellIndex c) const { return cells[c]; }
 };
 
-// The one world of the process, indexed by CellIndex.
-extern Cell RurAvezo[GRID_CELLS];
-
 inline int CellColumn(CellIndex c) { return c / GRID_ROWS; }
 inline int CellRow(CellIndex c) { return c % GRID_ROWS; }
 inline CellIndex MakeCellIndex(int column, int row) { return column * GRID_ROWS + row; }
@@ -67,11 +66,6 @@ struct OccupiedCellList {
     int count;                  // 0..64
     CellIndex cells[GRID_CELLS];
 };
-extern OccupiedCellList OccupiedCells;
-
-// For each label 1..15 the cell of the object bearing it, or NO_CELL.
-// Entry 0 is unused. Rebuilt by BindConstants at the start of every inspection.
-extern CellIndex ConstantBinding[LABEL_MAX + 1];
 
 // Empties the whole world: every cell kind 0, label 0.
-void ClearGrid();
+void ClearGrid(World& world);

@@ -2,10 +2,10 @@
 // The checker's work on one file: load it, inspect each line, print what the
 // inspection said. Argument handling and help live in tools/quillo_check.cpp.
 //
-// While a file is checked a report sink of our own is installed: it keeps the
-// first report of the line being inspected (the reason it was not inspected)
-// and drops the rest, among them the reader's damaged-file report, which
-// LastSemLoadOutcome tells apart.
+// While a file is checked a report sink of our own is installed, in the
+// context and for MyError: it keeps the first report of the line being
+// inspected (the reason it was not inspected) and drops the rest, among them
+// the reader's damaged-file report, which LastSemLoadOutcome tells apart.
 #include "document/checker.h"
 
 #include <cstring>
@@ -16,7 +16,7 @@
 
 #include "text/cp949.h"
 #include "core/inspect.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
@@ -72,11 +72,11 @@ void ReportAsOneLine(const char* report, char* out, int capacity)
     memmove(out, out + start, (size_t)(length - start) + 1);
 }
 
-static void CheckLine(const char* path, int number, const char* text, FILE* out)
+static void CheckLine(EvalContext& ctx, const char* path, int number, const char* text, FILE* out)
 {
     InspectionResult result = {0, 0, 0};
     ClearCapturedReport();
-    if (InspectLine(text, &result)) {
+    if (InspectLine(ctx, text, &result)) {
         fprintf(out, "%s:%d: %d %d %d\n", path, number, result.wellFormed, result.sentence, result.isTrue);
         return;
     }
@@ -102,12 +102,12 @@ static void WritePlan(const std::string& plan, FILE* out)
     }
 }
 
-static void ExplainOneLine(const char* path, int number, const char* text, FILE* out)
+static void ExplainOneLine(EvalContext& ctx, const char* path, int number, const char* text, FILE* out)
 {
     InspectionResult result = {0, 0, 0};
     std::string plan;
     ClearCapturedReport();
-    if (!ExplainLine(text, &result, &plan)) {
+    if (!ExplainLine(ctx, text, &result, &plan)) {
         char message[MYERROR_BUFFER_SIZE * 2];
         ReportAsOneLine(Captured.text, message, (int)sizeof message);
         fprintf(out, "%s:%d: error: %s\n", path, number, message[0] ? message : "not read");
@@ -166,22 +166,31 @@ static void ReportUnreadable(const char* path, FILE* err)
 
 // Reads the document at path and hands each non-blank line to each, with
 // the reports captured; an unreadable document is named on err. 1 when read.
-static int ForEachLineOf(const char* path, FILE* out, FILE* err,
-                         void (*each)(const char* path, int number, const char* line, FILE* out))
+static int ForEachLineOf(EvalContext& ctx, const char* path, FILE* out, FILE* err,
+                         void (*each)(EvalContext& ctx, const char* path, int number, const char* line, FILE* out))
 {
     ReportSink previous = SetReportSink(CaptureFirstReport);
-    ClearGrid();
-    int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
+    ContextSink own = ctx.sink;
+    ctx.sink = CaptureFirstReport;
+    ClearGrid(ctx.world);
+    int loaded = LoadSemFile(ctx.world, path) && LastSemLoadOutcome() == SEM_LOADED;
     if (!loaded)
         ReportUnreadable(path, err);
     else
         for (int i = 0; i < FormulaLines.count; i++)
             if (!IsBlankLine(FormulaLines.lines[i]))
-                each(path, i + 1, FormulaLines.lines[i], out);
+                each(ctx, path, i + 1, FormulaLines.lines[i], out);
+    ctx.sink = own;
     SetReportSink(previous);
     return loaded;
 }
 
-int CheckSemFile(const char* path, FILE* out, FILE* err) { return ForEachLineOf(path, out, err, CheckLine); }
+int CheckSemFile(EvalContext& ctx, const char* path, FILE* out, FILE* err)
+{
+    return ForEachLineOf(ctx, path, out, err, CheckLine);
+}
 
-int ExplainSemFile(const char* path, FILE* out, FILE* err) { return ForEachLineOf(path, out, err, ExplainOneLine); }
+int ExplainSemFile(EvalContext& ctx, const char* path, FILE* out, FILE* err)
+{
+    return ForEachLineOf(ctx, path, out, err, ExplainOneLine);
+}

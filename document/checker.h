@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "core/context.h"
+
 // Reads the document at path (system bytes) and writes to out, for each
 // formula line that is not blank, numbered N from 1 among all its lines:
 //   "NAME:N: W S T\n"          inspected; W S T each 1 or 0 (well formed,
@@ -14,9 +16,11 @@
 //                              UTF-8, each line break one space, trimmed
 // NAME is path as given. When the file cannot be opened or is damaged, one
 // message naming it goes to err and nothing to out. Returns 1 when the file
-// was checked, 0 when not. Replaces the document in memory (lines and grid);
-// reports made meanwhile are captured, not shown.
-int CheckSemFile(const char* path, FILE* out, FILE* err);
+// was checked, 0 when not. Replaces the document's lines in memory and the
+// context's world; the lines are inspected in ctx (its watch, its clock).
+// Reports made meanwhile are captured, not shown: the context's sink and
+// MyError's are the checker's own until it returns.
+int CheckSemFile(EvalContext& ctx, const char* path, FILE* out, FILE* err);
 
 // The same document read as CheckSemFile reads it, but its lines explained
 // rather than evaluated. For each formula line that is not blank:
@@ -27,14 +31,14 @@ int CheckSemFile(const char* path, FILE* out, FILE* err);
 //   "NAME:N: not well formed\n"
 //   "NAME:N: error: MESSAGE\n" not read, as CheckSemFile says it
 // all in UTF-8. Returns and reports what CheckSemFile does.
-int ExplainSemFile(const char* path, FILE* out, FILE* err);
+int ExplainSemFile(EvalContext& ctx, const char* path, FILE* out, FILE* err);
 
 // The pieces of the checker that the grading modes share.
 
 // 1 when the line holds nothing but white space.
 int IsBlankLine(const char* text);
 
-// A report sink (core/report.h) that keeps the first report made since the
+// A report sink (document/user_report.h, or a context's) that keeps the first report made since the
 // last ClearCapturedReport and drops the rest, so that a line's message is
 // the one that stopped its inspection.
 void CaptureFirstReport(int fatal, const char* text);

@@ -34,7 +34,7 @@
 // left is removed. Shows no message itself.
 // Sends SyncFormulas(0) after the header is written, and fails when that
 // request fails (the editor could not store its current line).
-int SaveSemFile(const char* path);
+int SaveSemFile(const World& world, const char* path);
 
 // Writes size bytes to path (system bytes) by the rules and the steps of
 // SaveSemFile: only a regular file, a link followed only where the kernel
@@ -72,7 +72,7 @@ int FindSaveCopies(const char* path, char** copies, int max);
 // failure; 0 after a success.
 int LastSaveError();
 
-// Reads the document at path (system bytes) into FormulaLines and the grid.
+// Reads the document at path (system bytes) into FormulaLines and world's grid.
 // 0 when the file cannot be opened (document unchanged) or memory runs out
 // (the lines read so far stay, the grid is untouched); otherwise 1, also
 // after reporting a damaged file through MyError. Sends SyncFormulas(1) on
@@ -84,7 +84,7 @@ int LastSaveError();
 // file shows itself damaged (a 51st formula line, a line that is no cell
 // line, which empties its cell, a 65th cell line): the lines read until then
 // stay, and cells that no cell line reached keep their contents.
-int LoadSemFile(const char* path);
+int LoadSemFile(World& world, const char* path);
 
 // Reads the document from fd, a file the caller opened for reading and
 // still owns (it stays open), as LoadSemFile reads one: from the file's
@@ -92,7 +92,7 @@ int LoadSemFile(const char* path);
 // file in the damaged-file report. For callers that decided themselves how
 // a name is resolved (the checker, for a class's shared folder) and must
 // read what they opened, not what the name leads to a moment later.
-int LoadSemFileFromFd(int fd, const char* path);
+int LoadSemFileFromFd(World& world, int fd, const char* path);
 
 // What the last LoadSemFile or LoadSemFileFromFd found, for callers that say more than 0 or 1
 // (the checker names the reason on standard error).

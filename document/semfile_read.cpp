@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The .sem reader: a file into FormulaLines and the RurAvezo grid (layout in
+// The .sem reader: a file into FormulaLines and a world's grid (layout in
 // semfile.h). Nothing here draws or asks; its one report, a damaged file,
 // goes through MyError, and the caller reports a file that cannot be read.
 //
@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "text/cp949.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/system_text.h"
@@ -218,12 +218,12 @@ static SectionResult ReadFormulaSection(PieceReader* reader)
 // Exactly 64 lines are sound. A line that is no cell line empties its cell
 // and is damage, and so is a 65th line; cells that no line reaches keep
 // their contents.
-static SectionResult ReadCellSection(PieceReader* reader)
+static SectionResult ReadCellSection(PieceReader* reader, World& world)
 {
     char piece[LINE_BUFFER_SIZE];
     int cells = 0;
     while (ReadPiece(reader, piece)) {
-        if (cells == GRID_CELLS || !ScanCell(piece, &RurAvezo[cells]))
+        if (cells == GRID_CELLS || !ScanCell(piece, &world[cells]))
             return SECTION_DAMAGED;
         cells++;
     }
@@ -231,7 +231,7 @@ static SectionResult ReadCellSection(PieceReader* reader)
 }
 
 // Reads the open file into the document (see LoadSemFile) and closes it.
-static int LoadFromStream(FILE* file, const char* path)
+static int LoadFromStream(World& world, FILE* file, const char* path)
 {
     for (int i = 0; i < FormulaLines.count && i < MAX_FORMULA_LINES; i++)
         ReplaceFormulaLine(i, "", 0);
@@ -242,7 +242,7 @@ static int LoadFromStream(FILE* file, const char* path)
     PieceReader reader = {file, -1};
     SectionResult result = ReadFormulaSection(&reader);
     if (result == SECTION_SOUND)
-        result = ReadCellSection(&reader);
+        result = ReadCellSection(&reader, world);
     if (result == SECTION_OUT_OF_MEMORY) {
         fclose(file);
         SyncFormulas(1);
@@ -257,7 +257,7 @@ static int LoadFromStream(FILE* file, const char* path)
     return 1;
 }
 
-int LoadSemFile(const char* path)
+int LoadSemFile(World& world, const char* path)
 {
     SetUpFormulaLines();
     LastError = 0;
@@ -265,10 +265,10 @@ int LoadSemFile(const char* path)
     FILE* file = OpenRegularFile(path);
     if (file == nullptr)
         return 0;
-    return LoadFromStream(file, path);
+    return LoadFromStream(world, file, path);
 }
 
-int LoadSemFileFromFd(int fd, const char* path)
+int LoadSemFileFromFd(World& world, int fd, const char* path)
 {
     SetUpFormulaLines();
     LastError = 0;
@@ -290,5 +290,5 @@ int LoadSemFileFromFd(int fd, const char* path)
             close(own);
         return 0;
     }
-    return LoadFromStream(file, path);
+    return LoadFromStream(world, file, path);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The .sem writer: FormulaLines and the RurAvezo grid, or any bytes given
+// The .sem writer: FormulaLines and a world's grid, or any bytes given
 // (SaveBytesFile, for the checker's tables and worlds), to a file, byte for
 // byte (layout in semfile.h). Shows nothing; the caller reports a failure,
 // with LastSaveError's reason.
@@ -156,7 +156,7 @@ static int WriteBytes(FILE* file, const char* bytes, size_t n)
 
 // Header, sync, lines, separator, cells. 1 when the editor's line was stored
 // and every write succeeded.
-static int WriteDocument(FILE* file)
+static int WriteDocument(FILE* file, const World& world)
 {
     if (!WriteBytes(file, HEADER_LINE, sizeof HEADER_LINE - 1))
         return 0;
@@ -176,7 +176,7 @@ static int WriteDocument(FILE* file)
         return 0;
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
         char cellLine[CELL_LINE_SIZE];
-        int n = FormatCellLine(RurAvezo[c], cellLine);
+        int n = FormatCellLine(world[c], cellLine);
         if (!WriteBytes(file, cellLine, (size_t)n))
             return 0;
     }
@@ -186,6 +186,7 @@ static int WriteDocument(FILE* file)
 // What a save writes: the document, or bytes given by the caller.
 struct SaveContent {
     const char* bytes = nullptr; // null: the document
+    const World* world = nullptr; // the document's world, when bytes is null
     size_t size = 0;
     int keepExisting = 0;        // a name that is taken is not written
     mode_t widestMode = 07777;   // the file's mode bits stay within these
@@ -194,7 +195,7 @@ struct SaveContent {
 static int WriteContent(FILE* file, const SaveContent& content)
 {
     if (content.bytes == nullptr)
-        return WriteDocument(file);
+        return WriteDocument(file, *content.world);
     return WriteBytes(file, content.bytes, content.size);
 }
 
@@ -917,10 +918,12 @@ static int SaveFile(const char* path, const SaveContent& content)
     return saved;
 }
 
-int SaveSemFile(const char* path)
+int SaveSemFile(const World& world, const char* path)
 {
     SetUpFormulaLines();
-    return SaveFile(path, SaveContent());
+    SaveContent content;
+    content.world = &world;
+    return SaveFile(path, content);
 }
 
 int SaveBytesFile(const char* path, const char* bytes, size_t size, const SaveOptions& options)

@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/context.h"
 #include "core/inspect.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
+
+// The target's own evaluation context.
+static EvalContext Fuzz;
 
 constexpr size_t WORLD_BYTES = 4;
 constexpr size_t MAX_LINE = 511;
@@ -62,23 +66,23 @@ static void BuildWorld(const uint8_t* seed, int limit)
 {
     uint32_t state;
     memcpy(&state, seed, sizeof state);
-    ClearGrid();
+    ClearGrid(Fuzz.world);
     int objects = (int)(NextRandom(&state) % (GRID_CELLS + 1));
     if (objects > limit)
         objects = limit;
     int damaged = (seed[0] & 0x0F) == 0x0F; // now and then a label a file could never hold
     for (int i = 0; i < objects; i++) {
         CellIndex c = (CellIndex)(NextRandom(&state) % GRID_CELLS);
-        RurAvezo[c].kind = 1 + (int)(NextRandom(&state) % KIND_MAX);
-        RurAvezo[c].label = (int16_t)(NextRandom(&state) % (LABEL_MAX + 1));
+        Fuzz.world[c].kind = 1 + (int)(NextRandom(&state) % KIND_MAX);
+        Fuzz.world[c].label = (int16_t)(NextRandom(&state) % (LABEL_MAX + 1));
         if (damaged && i == 0)
-            RurAvezo[c].label = (int16_t)(NextRandom(&state) % 2 ? -1 - (int)(NextRandom(&state) % 100) : 16 + (int)(NextRandom(&state) % 100));
+            Fuzz.world[c].label = (int16_t)(NextRandom(&state) % 2 ? -1 - (int)(NextRandom(&state) % 100) : 16 + (int)(NextRandom(&state) % 100));
     }
     // Labels left behind in some empty cells.
     for (int i = 0; i < (int)(seed[1] & 7); i++) {
         CellIndex c = (CellIndex)(NextRandom(&state) % GRID_CELLS);
-        if (RurAvezo[c].kind == KIND_EMPTY)
-            RurAvezo[c].label = (int16_t)(NextRandom(&state) % (LABEL_MAX + 1));
+        if (Fuzz.world[c].kind == KIND_EMPTY)
+            Fuzz.world[c].label = (int16_t)(NextRandom(&state) % (LABEL_MAX + 1));
     }
 }
 
@@ -87,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < WORLD_BYTES)
         return 0;
     SetReportSink(CheckReport);
+    Fuzz.sink = CheckReport;
     const uint8_t* line = data + WORLD_BYTES;
     size_t length = size - WORLD_BYTES;
     if (length > MAX_LINE)
@@ -98,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text[length] = 0;
     BuildWorld(data, ObjectLimit(CountQuantifiers(line, length)));
     InspectionResult result = {-1, -1, -1};
-    if (InspectLine(text, &result) == 1) {
+    if (InspectLine(Fuzz, text, &result) == 1) {
         int valid = (result.wellFormed == 0 && result.sentence == 0 && result.isTrue == 0) ||
                     (result.wellFormed == 1 && result.sentence == 0 && result.isTrue == 0) ||
                     (result.wellFormed == 1 && result.sentence == 1 && (result.isTrue == 0 || result.isTrue == 1));

@@ -40,17 +40,21 @@
 
 #include <z3.h>
 
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
 #include "core/parser.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/symbols.h"
 #include "core/world.h"
 #include "document/system_text.h"
 #include "tools/normal_form.h"
 #include "worlds/find_world.h"
+
+// The target's own evaluation context.
+static EvalContext Fuzz;
 
 namespace {
 
@@ -642,7 +646,7 @@ std::string Text(const Formula& f, unsigned style)
 std::vector<int> Tokens(const std::string& text)
 {
     TokenList list;
-    int count = Lex(text.c_str(), &list);
+    int count = Lex(Fuzz, text.c_str(), &list);
     if (count <= 0)
         return {};
     return std::vector<int>(list.tokens, list.tokens + count);
@@ -681,22 +685,22 @@ void PrintCounts()
             "fuzz_normal_form: %ld inputs, %ld pairs of sentences, %ld with the same form (%ld of them after a "
             "near miss), %ld boards evaluated (%llu evaluator calls); the engine asked %ld times: %ld proved "
             "no board, %ld reached its limit\n",
-            Counts.inputs, Counts.pairs, Counts.same, Counts.sameAfterNearMiss, Counts.boards, SemValCalls,
+            Counts.inputs, Counts.pairs, Counts.same, Counts.sameAfterNearMiss, Counts.boards, Fuzz.semValCalls,
             Counts.engineAsked, Counts.engineNone, Counts.engineLimit);
 }
 
-// The truth value of the line on the current RurAvezo by the evaluator and
+// The truth value of the line on the current Fuzz.world.cells by the evaluator and
 // by the fast evaluator (they must agree); BindConstants has run.
 int Evaluate(const std::vector<int>& tokens, const std::string& text, const Cell* board)
 {
-    FormulaNode* tree = Parse(tokens.data(), (int)tokens.size());
+    FormulaNode* tree = Parse(Fuzz, tokens.data(), (int)tokens.size());
     if (tree == nullptr)
         Report("a sentence no longer parses", text, "", board);
     VariableAssignment assignment;
     for (CellIndex& slot : assignment.slot)
         slot = NO_CELL;
-    int value = SemVal(&assignment, tree);
-    int fast = FastSemVal(tree);
+    int value = SemVal(Fuzz, &assignment, tree);
+    int fast = FastSemVal(Fuzz, tree);
     FreeTree(tree);
     if (fast != value)
         Report("the fast evaluator differs from the evaluator", text, "", board);
@@ -774,7 +778,11 @@ bool EngineTellsApart(const std::string& a, const std::string& b, WorldSearchRes
     for (int aTrue = 1; aTrue >= 0; aTrue--) {
         WorldGoal goals[2] = {{a.c_str(), aTrue}, {b.c_str(), 1 - aTrue}};
         Cell empty[GRID_CELLS] = {};
-        WorldSearchOutcome outcome = FindNearestWorld(empty, goals, 2, nullptr, result);
+        // Any board with the least objects will do: the descent to the fewest
+        // properties changed is not what is tested here.
+        WorldSearchSettings settings;
+        settings.finerWork = 1;
+        WorldSearchOutcome outcome = FindNearestWorld(empty, goals, 2, nullptr, result, settings);
         if (outcome == WORLD_FOUND)
             return true;
         if (outcome != WORLD_NONE) {
@@ -808,9 +816,6 @@ void SetUp()
     done = true;
     // The solver's own count of work bounds each of its checks.
     Z3_global_param_set("rlimit", ENGINE_RLIMIT);
-    // Any board with the least objects will do: the descent to the fewest
-    // properties changed is not what is tested here.
-    SetFinerSearchWork(1);
     atexit(PrintCounts);
 }
 
@@ -868,16 +873,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int> both = tokensA;
     both.insert(both.end(), tokensB.begin(), tokensB.end());
     Cell saved[GRID_CELLS];
-    memcpy(saved, RurAvezo, sizeof saved);
+    memcpy(saved, Fuzz.world.cells, sizeof saved);
     for (const std::vector<Cell>& board : Boards(in, names, nesting)) {
-        memcpy(RurAvezo, board.data(), sizeof RurAvezo);
+        memcpy(Fuzz.world.cells, board.data(), sizeof Fuzz.world.cells);
         Counts.boards++;
-        if (!BindConstants(both.data(), (int)both.size()))
+        if (!BindConstants(Fuzz, both.data(), (int)both.size()))
             Report("a board for the pair does not bear its names", textA, textB, board.data());
         if (Evaluate(tokensA, textA, board.data()) != Evaluate(tokensB, textB, board.data()))
             Report("the same normal form, but a board tells the sentences apart", textA, textB, board.data());
     }
-    memcpy(RurAvezo, saved, sizeof RurAvezo);
+    memcpy(Fuzz.world.cells, saved, sizeof Fuzz.world.cells);
 
     // The engine, for small pairs: often where a near miss gave the same
     // form, now and then for the others (each call costs tens of

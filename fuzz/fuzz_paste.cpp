@@ -44,12 +44,16 @@
 #include <iconv.h>
 
 #include "text/cp949.h"
+#include "core/context.h"
 #include "core/lexer.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/symbols.h"
 #include "document/formula_lines.h"
 #include "panels/clipboard_text.h"
 #include "panels/editor_model.h"
+
+// The target's own evaluation context.
+static EvalContext Fuzz;
 
 namespace {
 
@@ -492,12 +496,13 @@ void CheckSymbolLines(const PasteText& text, const SymbolLines& made)
     Check(text.lines == wanted, "lines of symbols did not come in as they are", text.lines);
     Check(LeftOut(text).empty(), "something of lines of symbols was left out");
     SetReportSink(CountReport);
+    Fuzz.sink = CountReport;
     for (size_t i = 0; i < made.lines.size(); i++) {
         if (made.tokens[i].size() > (size_t)MAX_TOKENS)
             continue;
         TokenList list;
         LexReports = 0;
-        int n = Lex(made.lines[i].c_str(), &list);
+        int n = Lex(Fuzz, made.lines[i].c_str(), &list);
         Check(n == (int)made.tokens[i].size() && LexReports == 0, "a pasted line does not lex to its symbols",
               made.lines[i]);
         for (int t = 0; t < n; t++)

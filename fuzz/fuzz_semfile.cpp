@@ -10,9 +10,13 @@
 
 #include <unistd.h>
 
+#include "core/context.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
+
+// The target's own evaluation context.
+static EvalContext Fuzz;
 
 static std::string InputPath; // one file, rewritten for every input
 
@@ -40,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fwrite(data, 1, size, file);
     fclose(file);
 
-    int loaded = LoadSemFile(InputPath.c_str());
+    int loaded = LoadSemFile(Fuzz.world, InputPath.c_str());
     Check(loaded == 1, "a readable file was not loaded");
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        Check(RurAvezo[c].kind >= KIND_EMPTY && RurAvezo[c].kind <= KIND_MAX, "kind out of range");
-        Check(RurAvezo[c].label >= LABEL_NONE && RurAvezo[c].label <= LABEL_MAX, "label out of range");
+        Check(Fuzz.world[c].kind >= KIND_EMPTY && Fuzz.world[c].kind <= KIND_MAX, "kind out of range");
+        Check(Fuzz.world[c].label >= LABEL_NONE && Fuzz.world[c].label <= LABEL_MAX, "label out of range");
     }
     Check(FormulaLines.count >= 1 && FormulaLines.count <= MAX_FORMULA_LINES, "line count out of range");
     for (int i = 0; i < MAX_FORMULA_LINES; i++) {

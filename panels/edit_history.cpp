@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/formula_lines.h"
+#include "panels/document_context.h"
 #include "panels/editor_model.h"
 
 // The document at one moment.
@@ -67,7 +68,7 @@ static DocumentSnapshot TakeSnapshot()
         const char* text = i == CaretRow ? CurrentLine : FormulaLines.lines[i];
         s.lines.emplace_back(text != nullptr ? text : "");
     }
-    std::memcpy(s.world, History.holding ? History.heldWorld : RurAvezo, sizeof s.world);
+    std::memcpy(s.world, History.holding ? History.heldWorld : RurAvezo.cells, sizeof s.world);
     s.caretRow = CaretRow;
     s.caretColumn = CaretColumn;
     return s;
@@ -121,7 +122,7 @@ static void RestoreSnapshot(const DocumentSnapshot& s)
     std::memcpy(CurrentLine, current, n);
     CurrentLine[n] = 0;
     CaretColumn = s.caretColumn >= 0 ? s.caretColumn : 0;
-    std::memcpy(RurAvezo, s.world, sizeof RurAvezo);
+    std::memcpy(RurAvezo.cells, s.world, sizeof RurAvezo.cells);
     History.latest = stored ? s : TakeSnapshot();
 }
 

@@ -130,7 +130,7 @@ struct GameWindowRecord {
     std::vector<ChoiceBox> boxes;       // two while the student chooses a claim or a part
     std::vector<ShownLine> nowLines;    // what is to be done now, above the boxes
     int hintBelowBoxes;                 // the boxes' key hint is shown under them
-    EvaluationGame game;
+    EvaluationGame game{DocumentContext()}; // in the document's context
 };
 static GameWindowRecord Game;
 
@@ -631,10 +631,10 @@ static int LetQuilloMove()
 // claim is to be chosen again.
 static void StartGame(int claimTrue)
 {
-    BeginGameStep();
+    Game.game.BeginGameStep();
     int started = Game.game.StartLine(Game.line.c_str(), claimTrue);
     int moved = started == GAME_STARTED && LetQuilloMove();
-    EndGameStep();
+    Game.game.EndGameStep();
     if (started == GAME_STARTED && moved) {
         Game.stage = STAGE_PLAY;
         Game.selected = 0;
@@ -657,9 +657,9 @@ static void StartGame(int claimTrue)
 // is to choose again.
 static void AnswerStudent()
 {
-    BeginGameStep();
+    Game.game.BeginGameStep();
     int moved = LetQuilloMove();
-    EndGameStep();
+    Game.game.EndGameStep();
     if (!moved) {
         Game.game.TakeBack();
         Game.selected = 0;

@@ -11,6 +11,7 @@
 #include "panels/inspection_progress.h"
 
 #include "core/fast_eval.h"
+#include "panels/document_context.h"
 #include "panels/handles.h"
 #include "platform/platform.h"
 
@@ -55,8 +56,7 @@ static void InspectionEnded()
 
 void InstallInspectionProgress()
 {
-    static const EvaluationWatch WATCH = {PollInspection, InspectionEnded};
-    SetEvaluationWatch(&WATCH);
+    DocumentContext().watch = EvaluationWatch{PollInspection, InspectionEnded};
 }
 
 const EvaluationWatch* WorldSearchWatch()

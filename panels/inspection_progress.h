@@ -10,7 +10,8 @@
 constexpr int PROGRESS_DELAY_MS = 500; // an inspection shorter than this shows nothing
 constexpr int PROGRESS_EVENTS_MS = 20; // how often the pending events are handled meanwhile
 
-// Installs the watch; the progress window's owner is MainWindow.
+// Sets the watch in the document's context (DocumentContext); the progress
+// window's owner is MainWindow.
 void InstallInspectionProgress();
 
 // The watch to hand to a search for a world: the same window, saying that a

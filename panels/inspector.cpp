@@ -16,6 +16,7 @@
 
 #include "core/inspect.h"
 #include "core/world.h"
+#include "panels/document_context.h"
 #include "panels/editor_model.h"
 #include "panels/font.h"
 #include "panels/handles.h"
@@ -131,7 +132,7 @@ static void ShowAnswer(int question) {
 // reported) with the verdicts untouched.
 static int InspectCurrentLine(int verdicts[QUESTIONS], const int answers[QUESTIONS]) {
     InspectionResult result;
-    if (!InspectLine(CurrentLine, &result)) return 0;
+    if (!InspectLine(DocumentContext(), CurrentLine, &result)) return 0;
     const int found[QUESTIONS] = {result.wellFormed, result.sentence, result.isTrue};
     for (int i = 0; i < QUESTIONS; i++)
         verdicts[i] = answers[i] == found[i] ? VERDICT_MATCHES : VERDICT_DIFFERS;
@@ -279,7 +280,7 @@ static void OnCurrentLine(WindowHandle window, WParam wParam) {
 // What the verdicts are about: the line's text and the world, as inspected.
 static void RememberInspected() {
     std::memcpy(InspectorState.inspectedLine, CurrentLine, sizeof InspectorState.inspectedLine);
-    std::memcpy(InspectorState.inspectedWorld, RurAvezo, sizeof InspectorState.inspectedWorld);
+    std::memcpy(InspectorState.inspectedWorld, RurAvezo.cells, sizeof InspectorState.inspectedWorld);
 }
 
 // 확인: inspect, and on success hand the focus back to the editor.
@@ -354,7 +355,7 @@ static int SameWorld(const Cell* a, const Cell* b) {
 int InspectorMarkedTruth(const char* line, int* answer) {
     if (InspectorState.verdicts[TRUTH_QUESTION] == VERDICT_NONE) return 0;
     if (std::strcmp(line, InspectorState.inspectedLine) != 0) return 0;
-    if (!SameWorld(InspectorState.inspectedWorld, RurAvezo)) return 0;
+    if (!SameWorld(InspectorState.inspectedWorld, RurAvezo.cells)) return 0;
     *answer = InspectorState.answers[TRUTH_QUESTION];
     return 1;
 }

@@ -32,6 +32,7 @@
 #include "resources/pictures.h"
 #include "resources/ruravezo_menu.h"
 
+
 // ---------------------------------------------------------------------------
 // Geometry, in client pixels of the panel
 // ---------------------------------------------------------------------------
@@ -258,7 +259,7 @@ static void DrawObject(DrawContext dc, ObjectKind kind, int label, int c, int r)
 }
 
 // The world the board shows: the proposal while there is one, else the grid.
-static const Cell* ShownWorld() { return Proposal.shown ? Proposal.cells : RurAvezo; }
+static const Cell* ShownWorld() { return Proposal.shown ? Proposal.cells : RurAvezo.cells; }
 
 // The frame of a square a proposal changes: four strips of its colour just
 // inside the grid lines, over the picture's edge.
@@ -458,7 +459,7 @@ static void OnPress(WindowHandle window, LParam point)
         DragState.cursor = ShapeCursor(cell->kind);
         // The object leaves the world while it is carried; for the edit
         // history the board is still the one before the press until the drop.
-        HoldBoardForEdits(RurAvezo);
+        HoldBoardForEdits(RurAvezo.cells);
         cell->kind = KIND_EMPTY;
         DragState.sourceColumn = s.column;
         DragState.sourceRow = s.row;
@@ -911,7 +912,7 @@ static MsgResult EditingProc(WindowHandle window, unsigned message, WParam wPara
 
 void ClearWorld(WindowHandle window)
 {
-    ClearGrid();
+    ClearGrid(RurAvezo);
     InvalidateRect(window, nullptr, 1);
     UpdateWindow(window);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/world.h"
+#include "panels/document_context.h"
 #include "platform/platform.h"
 
 MsgResult RurAvezoWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
@@ -189,7 +189,7 @@ static int SyncWhileReading(int request)
 static int ReadSemFile(const char* path)
 {
     EditorSync = SetSyncFormulasHook(SyncWhileReading);
-    int read = LoadSemFile(path);
+    int read = LoadSemFile(RurAvezo, path);
     SetSyncFormulasHook(EditorSync);
     return read;
 }
@@ -243,14 +243,14 @@ int ReadDocumentOrItsCopy(WindowHandle main, int* fromCopy)
     if (found == 0)
         return ReadSemFile(DocumentPath);
     Cell before[GRID_CELLS];
-    memcpy(before, RurAvezo, sizeof before);
+    memcpy(before, RurAvezo.cells, sizeof before);
     Held.count = 0;
     ReportSink shown = SetReportSink(HoldReport);
     int read = ReadSemFile(DocumentPath);
     int damaged = read == 1 && LastSemLoadOutcome() == SEM_DAMAGED;
     int sound = -1; // the newest copy that reads sound
     for (int i = 0; damaged && sound < 0 && i < found; i++) {
-        memcpy(RurAvezo, before, sizeof before);
+        memcpy(RurAvezo.cells, before, sizeof before);
         if (ReadsSound(copies[i]))
             sound = i;
     }
@@ -270,7 +270,7 @@ int ReadDocumentOrItsCopy(WindowHandle main, int* fromCopy)
             return 1;
         }
     }
-    memcpy(RurAvezo, before, sizeof before);
+    memcpy(RurAvezo.cells, before, sizeof before);
     return ReadSemFile(DocumentPath);
 }
 
@@ -320,7 +320,7 @@ static MsgResult OpenDocument(WindowHandle main)
 // The safe write keeps whatever file was there when it fails.
 static MsgResult WriteDocumentFile(WindowHandle main)
 {
-    if (SaveSemFile(DocumentPath) == 1) {
+    if (SaveSemFile(RurAvezo, DocumentPath) == 1) {
         DocumentModified = 0;
         MarkDocumentSaved();
         return 1;

@@ -35,7 +35,7 @@ void RunGameCommand(WindowHandle main)
     if (RurAvezoWindow != nullptr)
         CallOffBoardDrag(RurAvezoWindow);
     InspectionResult result;
-    if (!InspectLine(CurrentLine, &result))
+    if (!InspectLine(DocumentContext(), CurrentLine, &result))
         return;
     int answer = 0;
     if (!InspectorMarkedTruth(CurrentLine, &answer)) {

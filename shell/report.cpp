@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "core/report.h"
+#include "document/user_report.h"
 #include "panels/handles.h"
 #include "shell/document_commands.h"
 

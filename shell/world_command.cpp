@@ -164,7 +164,7 @@ void RunFindWorldCommand(WindowHandle main, int allTrue)
         return;
     CallOffBoardDrag(RurAvezoWindow);
     InspectionResult result;
-    if (!InspectLine(CurrentLine, &result))
+    if (!InspectLine(DocumentContext(), CurrentLine, &result))
         return;
     if (!result.sentence) {
         Explain(main, NOT_A_SENTENCE);
@@ -182,15 +182,24 @@ void RunFindWorldCommand(WindowHandle main, int allTrue)
         goals.push_back(WorldGoal{CurrentLine, wanted});
     }
     Cell given[GRID_CELLS];
-    std::memcpy(given, RurAvezo, sizeof given);
+    std::memcpy(given, RurAvezo.cells, sizeof given);
     static WorldSearchResult found; // large; one search at a time
     found = WorldSearchResult{};
-    FindNearestWorld(given, goals.data(), (int)goals.size(), WorldSearchWatch(), &found);
+    // The search's time is the document's clock, as an inspection's is.
+    WorldSearchSettings settings = WindowWorldSearchSettings();
+    settings.clock = DocumentContext().clock;
+    FindNearestWorld(given, goals.data(), (int)goals.size(), WorldSearchWatch(), &found, settings);
     // A fatal report meanwhile may have closed the program.
     if (!IsWindow(main))
         return;
     Report(main, found, allTrue, wanted, lines);
     FocusEditor();
+}
+
+WorldSearchSettings& WindowWorldSearchSettings()
+{
+    static WorldSearchSettings settings;
+    return settings;
 }
 
 void EndProposal(int keep)
@@ -202,7 +211,7 @@ void EndProposal(int keep)
     if (keep) {
         // Keeping the proposal is one step of the edit history.
         BeginDocumentEdit();
-        std::memcpy(RurAvezo, BoardProposalCells(), sizeof RurAvezo);
+        std::memcpy(RurAvezo.cells, BoardProposalCells(), sizeof RurAvezo.cells);
         EndDocumentEdit(EDIT_STEP_OTHER);
     }
     SetBoardProposal(RurAvezoWindow, nullptr, nullptr);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "worlds/find_world.h"
 
 // 게임 - the nearest world where the current line has the other truth value
 // than it has now (allTrue 0), or where every sentence line is true
@@ -15,6 +16,11 @@
 // everything as it was. A world found is shown as a proposal; when none
 // exists, or the search fails, a box says so.
 void RunFindWorldCommand(WindowHandle main, int allTrue);
+
+// What the window's world searches take besides the document's clock,
+// which each search takes from DocumentContext(): the program leaves the
+// defaults; a test may spoil the proposals (proposalFilter).
+WorldSearchSettings& WindowWorldSearchSettings();
 
 // 게임 - the proposal replaces the student's board (keep 1), or the board
 // shows the student's own world again (keep 0); either way the board and

@@ -10,10 +10,8 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,9 +23,11 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <new>
+#include <memory>
 #include <random>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "text/cp949.h"
@@ -40,46 +40,13 @@
 #include "core/symbols.h"
 #include "core/world.h"
 #include "document/checker.h"
+#include "document/user_report.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
 #include "document/system_text.h"
 #include "tools/csv_writer.h"
 #include "tools/normal_form.h"
 #include "worlds/find_world.h"
-
-// The time limit of one line's inspection (0: none), and whether the line
-// at hand was stopped by it.
-static int TimeoutMs = GRADE_DEFAULT_TIMEOUT_MS;
-static int Stopped = 0;
-
-static int PollTimeout(int elapsedMs)
-{
-    if (elapsedMs < TimeoutMs)
-        return 0;
-    Stopped = 1;
-    return 1;
-}
-
-void SetGradeTimeout(int milliseconds)
-{
-    TimeoutMs = milliseconds;
-}
-
-static std::string WorldsFolder; // empty: beside each student's file
-static int HaveWorldsFolder = 0;
-
-void SetGradeWorldsFolder(const char* folder)
-{
-    HaveWorldsFolder = folder != nullptr;
-    WorldsFolder = folder != nullptr ? folder : "";
-}
-
-static int FollowLinks = 0;
-
-void SetGradeFollowLinks(int follow)
-{
-    FollowLinks = follow;
-}
 
 // How a student's file is opened: for reading, without waiting for a FIFO's
 // writer or taking a terminal, closed on exec.
@@ -176,12 +143,12 @@ static int OpenLinkOfFolder(int dir, const char* name, StudentFileAccess* access
     return fd;
 }
 
-int OpenStudentFile(const std::string& path, StudentFileAccess* access, int* error)
+int OpenStudentFile(const std::string& path, int followLinks, StudentFileAccess* access, int* error)
 {
     *access = STUDENT_FILE_OPENED;
     *error = 0;
     int fd = -1;
-    if (FollowLinks) {
+    if (followLinks) {
         fd = open(path.c_str(), STUDENT_OPEN_FLAGS);
         struct stat link;
         if (fd < 0 && errno == EACCES && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -300,22 +267,6 @@ struct LineOutcome {
     std::string message;      // not inspected: the program's report, UTF-8, one line
 };
 
-static LineOutcome InspectOneLine(const char* text)
-{
-    LineOutcome outcome = {0, 0, {0, 0, 0}, ""};
-    ClearCapturedReport();
-    Stopped = 0;
-    if (InspectLine(text, &outcome.result)) {
-        outcome.inspected = 1;
-        return outcome;
-    }
-    outcome.stopped = Stopped;
-    char message[MYERROR_BUFFER_SIZE * 2];
-    ReportAsOneLine(CapturedReport(), message, (int)sizeof message);
-    outcome.message = message[0] ? message : "검사하지 못했습니다.";
-    return outcome;
-}
-
 // A cp949 line as trimmed UTF-8, for the report.
 static std::string LineForReport(const char* text)
 {
@@ -327,38 +278,44 @@ static std::string LineForReport(const char* text)
     return first == std::string::npos ? "" : line.substr(first, last - first + 1);
 }
 
-// Loads path into the document with the sink and the watch installed for
-// the caller's inspections; undone by the Session's end.
+// Loads path into the document's lines and the session's own context (its
+// world), whose sink and watch are those of the caller's inspections;
+// MyError's sink is the session's until its end.
 class Session {
 public:
-    Session()
+    explicit Session(const GradeRun& run) : run(run)
     {
         previousSink = SetReportSink(CaptureFirstReport);
-        if (TimeoutMs > 0) {
-            static const EvaluationWatch WATCH = {PollTimeout, nullptr};
-            previousWatch = SetEvaluationWatch(&WATCH);
-        }
+        ctx.sink = CaptureFirstReport;
+        ctx.clock = run.clock;
+        if (run.timeoutMs > 0)
+            ctx.watch.poll = [this](int elapsedMs) {
+                if (elapsedMs < this->run.timeoutMs)
+                    return 0;
+                stopped = 1;
+                return 1;
+            };
     }
-    ~Session()
-    {
-        if (TimeoutMs > 0)
-            SetEvaluationWatch(&previousWatch);
-        SetReportSink(previousSink);
-    }
+    ~Session() { SetReportSink(previousSink); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    const GradeRun& run;
+    EvalContext ctx; // the file's world, where its lines are inspected
+    int stopped = 0; // the line at hand was stopped by the time limit
     // 1 when the file was read whole and sound; else problem says why.
     // The answer key is the teacher's and read by its name; any other file
     // is a student's, or a class folder's, opened by OpenStudentFile.
     int Load(const char* path, std::string* problem, int isKey = 0)
     {
-        ClearGrid();
+        ClearGrid(ctx.world);
         mode = 0;
         if (isKey) {
-            if (LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED)
+            if (LoadSemFile(ctx.world, path) && LastSemLoadOutcome() == SEM_LOADED)
                 return 1;
         } else {
             StudentFileAccess access;
             int error = 0;
-            int fd = OpenStudentFile(path, &access, &error);
+            int fd = OpenStudentFile(path, run.followLinks, &access, &error);
             struct stat status;
             if (fd < 0) {
                 // A socket cannot be opened at all; it is named as the reader names it.
@@ -372,7 +329,7 @@ public:
             }
             if (fstat(fd, &status) == 0)
                 mode = status.st_mode & 07777;
-            int loaded = LoadSemFileFromFd(fd, path) && LastSemLoadOutcome() == SEM_LOADED;
+            int loaded = LoadSemFileFromFd(ctx.world, fd, path) && LastSemLoadOutcome() == SEM_LOADED;
             close(fd);
             if (loaded)
                 return 1;
@@ -387,11 +344,25 @@ public:
 
 private:
     ReportSink previousSink;
-    EvaluationWatch previousWatch = {nullptr, nullptr};
     mode_t mode = 0;
 };
 
-static void ClearVerdicts();
+// Inspects one line in the session's world, under its time limit.
+static LineOutcome InspectOneLine(Session& session, const char* text)
+{
+    LineOutcome outcome = {0, 0, {0, 0, 0}, ""};
+    ClearCapturedReport();
+    session.stopped = 0;
+    if (InspectLine(session.ctx, text, &outcome.result)) {
+        outcome.inspected = 1;
+        return outcome;
+    }
+    outcome.stopped = session.stopped;
+    char message[MYERROR_BUFFER_SIZE * 2];
+    ReportAsOneLine(CapturedReport(), message, (int)sizeof message);
+    outcome.message = message[0] ? message : "검사하지 못했습니다.";
+    return outcome;
+}
 
 // The key of a translation: every non-blank line, each a sentence.
 static int ReadTranslationKey(AnswerKey* key, std::string* problem)
@@ -409,16 +380,16 @@ static int ReadTranslationKey(AnswerKey* key, std::string* problem)
     return 1;
 }
 
-int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string* problem,
+int LoadAnswerKey(GradeRun& run, const char* path, GradeMode mode, AnswerKey* key, std::string* problem,
                   std::vector<std::string>* warnings)
 {
-    Session session;
+    Session session(run);
     key->name = path;
     key->items.clear();
-    ClearVerdicts();
+    run.verdicts.reset();
     if (!session.Load(path, problem, 1))
         return 0;
-    key->board.assign(RurAvezo, RurAvezo + GRID_CELLS);
+    key->board.assign(session.ctx.world.cells, session.ctx.world.cells + GRID_CELLS);
     if (mode == GRADE_TRANSLATION && !ReadTranslationKey(key, problem))
         return 0;
     for (int i = 0; mode != GRADE_TRANSLATION && i < FormulaLines.count; i++) {
@@ -426,7 +397,7 @@ int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string*
         if (IsBlankLine(text))
             continue;
         std::string where = std::string(path) + ":" + std::to_string(i + 1) + ": ";
-        LineOutcome outcome = InspectOneLine(text);
+        LineOutcome outcome = InspectOneLine(session, text);
         if (!outcome.inspected) {
             *problem = "line " + std::to_string(i + 1) +
                        (outcome.stopped ? " was not inspected in the key's world within the time limit (--timeout)"
@@ -456,10 +427,10 @@ static const char* TruthWord(int isTrue)
 }
 
 // A line of the student's own that must be a true sentence in the student's world.
-static GradedItem GradeOwnLine(int line, const char* text)
+static GradedItem GradeOwnLine(Session& session, int line, const char* text)
 {
     GradedItem item = {line, MARK_WRONG, LineForReport(text), "", "", ""};
-    LineOutcome outcome = InspectOneLine(text);
+    LineOutcome outcome = InspectOneLine(session, text);
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
         item.reason = outcome.stopped ? UNDECIDED_IN_TIME : "검사할 수 없음: " + outcome.message;
@@ -476,10 +447,10 @@ static GradedItem GradeOwnLine(int line, const char* text)
 }
 
 // A sentence of the key that must have in the student's world the value it has in the key's.
-static GradedItem GradeKeyLine(const KeyItem& key)
+static GradedItem GradeKeyLine(Session& session, const KeyItem& key)
 {
     GradedItem item = {key.line, MARK_WRONG, LineForReport(key.text.c_str()), "", "", ""};
-    LineOutcome outcome = InspectOneLine(key.text.c_str());
+    LineOutcome outcome = InspectOneLine(session, key.text.c_str());
     if (!outcome.inspected) {
         item.mark = outcome.stopped ? MARK_UNDECIDED : MARK_WRONG;
         item.reason = outcome.stopped ? UNDECIDED_IN_TIME : "검사할 수 없음: " + outcome.message;
@@ -534,26 +505,30 @@ int ReadWorldFileName(const std::string& name, std::string* ownerStem, int* line
 
 // The folder (with its slash, or empty) and the name without .sem of the
 // student's file; the folder is the one set for the worlds, if any.
-static void WorldPlace(const std::string& student, std::string* folder, std::string* stem)
+static void WorldPlace(const GradeRun& run, const std::string& student, std::string* folder, std::string* stem)
 {
     size_t slash = student.rfind('/');
     *folder = slash == std::string::npos ? "" : student.substr(0, slash + 1);
     *stem = slash == std::string::npos ? student : student.substr(slash + 1);
     if (stem->size() > 4 && strcasecmp(stem->c_str() + stem->size() - 4, ".sem") == 0)
         stem->resize(stem->size() - 4);
-    if (HaveWorldsFolder)
-        *folder = WorldsFolder.empty() || WorldsFolder.back() == '/' ? WorldsFolder : WorldsFolder + "/";
+    if (run.worldsFolderSet)
+        *folder = run.worldsFolder.empty() || run.worldsFolder.back() == '/' ? run.worldsFolder : run.worldsFolder + "/";
 }
 
-// The formula lines (cp949) of the document at path, read whole and sound:
-// 1; else 0. The document in memory is replaced.
-static int ReadDocumentLines(const std::string& path, std::vector<std::string>* lines)
+// The formula lines (cp949) of the document at path, read whole and sound,
+// and its world when asked: 1; else 0. The document's lines in memory are
+// replaced.
+static int ReadDocumentLines(const GradeRun& run, const std::string& path, std::vector<std::string>* lines,
+                             World* world = nullptr)
 {
-    Session session;
+    Session session(run);
     std::string problem;
     if (!session.Load(path.c_str(), &problem))
         return 0;
     lines->assign(FormulaLines.lines, FormulaLines.lines + FormulaLines.count);
+    if (world != nullptr)
+        *world = session.ctx.world;
     return 1;
 }
 
@@ -562,26 +537,29 @@ static int ReadDocumentLines(const std::string& path, std::vector<std::string>* 
 // different truth values there; and, when given, the first line is
 // studentLine and the second keyLine, byte for byte. The document in
 // memory is replaced.
-static int IsWorldDocument(const std::string& path, const std::string* studentLine, const std::string* keyLine)
+static int IsWorldDocument(const GradeRun& run, const std::string& path, const std::string* studentLine,
+                           const std::string* keyLine)
 {
     std::vector<std::string> lines;
-    if (!ReadDocumentLines(path, &lines) || lines.size() != 2 || (studentLine != nullptr && lines[0] != *studentLine) ||
-        (keyLine != nullptr && lines[1] != *keyLine))
+    World world;
+    if (!ReadDocumentLines(run, path, &lines, &world) || lines.size() != 2 ||
+        (studentLine != nullptr && lines[0] != *studentLine) || (keyLine != nullptr && lines[1] != *keyLine))
         return 0;
-    Session session; // the sink, for the inspections' reports
-    LineOutcome first = InspectOneLine(lines[0].c_str());
-    LineOutcome second = InspectOneLine(lines[1].c_str());
+    Session session(run); // the sink, for the inspections' reports
+    session.ctx.world = world;
+    LineOutcome first = InspectOneLine(session, lines[0].c_str());
+    LineOutcome second = InspectOneLine(session, lines[1].c_str());
     return first.inspected && second.inspected && first.result.sentence && second.result.sentence &&
            first.result.isTrue != second.result.isTrue;
 }
 
-int IsDistinguishingWorldOf(const std::string& path, const std::string& owner, int line)
+int IsDistinguishingWorldOf(const GradeRun& run, const std::string& path, const std::string& owner, int line)
 {
     std::vector<std::string> lines;
-    if (!ReadDocumentLines(owner, &lines) || line < 1 || line > (int)lines.size() ||
+    if (!ReadDocumentLines(run, owner, &lines) || line < 1 || line > (int)lines.size() ||
         IsBlankLine(lines[(size_t)line - 1].c_str()))
         return 0;
-    return IsWorldDocument(path, &lines[(size_t)line - 1], nullptr);
+    return IsWorldDocument(run, path, &lines[(size_t)line - 1], nullptr);
 }
 
 // Writes the document of a distinguishing world, the student's line, the
@@ -606,12 +584,12 @@ static std::string WriteWorldDocument(const std::string& path, const std::string
 // the world of this same pair, as an earlier run wrote it: a file that is
 // anything else is never replaced. Returns the path written; or "" with
 // why not in failed. The document in memory is replaced.
-static std::string WriteWorldFor(const std::string& student, mode_t studentMode, int line,
+static std::string WriteWorldFor(const GradeRun& run, const std::string& student, mode_t studentMode, int line,
                                  const std::string& studentLine, const std::string& keyLine, const Cell* cells,
                                  std::string* failed)
 {
     std::string folder, stem;
-    WorldPlace(student, &folder, &stem);
+    WorldPlace(run, student, &folder, &stem);
     mode_t widest = studentMode != 0 ? studentMode & 0777 : 0600;
     for (int attempt = 1; attempt <= WORLD_NAME_TRIES; attempt++) {
         std::string path = folder + WorldFileName(stem, line, attempt);
@@ -623,7 +601,7 @@ static std::string WriteWorldFor(const std::string& student, mode_t studentMode,
                 return "";
             }
             free = 1;
-        } else if (!IsWorldDocument(path, &studentLine, &keyLine)) {
+        } else if (!IsWorldDocument(run, path, &studentLine, &keyLine)) {
             continue;
         }
         std::string why = WriteWorldDocument(path, studentLine, keyLine, cells, free, widest);
@@ -638,38 +616,16 @@ static std::string WriteWorldFor(const std::string& student, mode_t studentMode,
     return "";
 }
 
-static void DropReport(int, const char*) {}
-
-// The time of the translation's limit, read from the evaluation's clock (the
+// The time of the translation's limit, read from the grading's clock (the
 // steady clock, unless a test drives its own), in milliseconds.
-static double ClockMs()
+static double ClockMs(const GradeRun& run)
 {
-    EvaluationClock clock = SetEvaluationClock(nullptr);
-    SetEvaluationClock(clock);
-    if (clock != nullptr)
-        return clock();
+    if (run.clock)
+        return run.clock();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The pair at hand: when its first search began, and its time limit (0:
-// none), which holds for all of its searches together.
-static double PairStartMs = 0;
-static double PairLimitMs = 0;
-
-static int PairOutOfTime()
-{
-    return PairLimitMs > 0 && ClockMs() - PairStartMs >= PairLimitMs;
-}
-
-// The translation engine's watch: stops a search once the pair has taken its
-// time (the engine's own count of a search's milliseconds is not the pair's).
-static int PollSearch(int)
-{
-    return PairOutOfTime();
-}
-
-// What was found about a student's line against a key's line; plain bytes,
-// so that a worker process can hand it back through shared memory.
+// What was found about a student's line against a key's line.
 struct PairVerdict {
     WorldSearchOutcome outcome; // WORLD_NONE: they say the same
     int studentTrue;            // WORLD_FOUND: the student's line's value in cells
@@ -677,14 +633,18 @@ struct PairVerdict {
     char detail[200];           // WORLD_FAULT: what went wrong
 };
 
-// The verdicts of this run, by key line and student line (cp949): students
+// The verdicts of a run, by key line and student line (cp949): students
 // who write the same line get the same answer without a second search. The
-// key's loading empties it.
-static std::map<std::pair<std::string, std::string>, PairVerdict> Verdicts;
+// key's loading empties them.
+struct GradeVerdicts {
+    std::map<std::pair<std::string, std::string>, PairVerdict> byPair;
+};
 
-static void ClearVerdicts()
+static GradeVerdicts& VerdictsOf(GradeRun& run)
 {
-    Verdicts.clear();
+    if (!run.verdicts)
+        run.verdicts = std::make_shared<GradeVerdicts>();
+    return *run.verdicts;
 }
 
 // One pair to decide: the lines, and the boards of the student who wrote
@@ -709,10 +669,9 @@ static int QuantifierDepth(const FormulaNode* node)
 static int ReadLine(const std::string& text, std::set<int>* labels)
 {
     TokenList list;
-    ReportSink previous = SetReportSink(DropReport);
-    int count = Lex(text.c_str(), &list);
-    FormulaNode* tree = count > 0 ? Parse(list.tokens, count) : nullptr;
-    SetReportSink(previous);
+    EvalContext quiet; // no sink: reports are dropped
+    int count = Lex(quiet, text.c_str(), &list);
+    FormulaNode* tree = count > 0 ? Parse(quiet, list.tokens, count) : nullptr;
     if (tree == nullptr)
         return -1;
     for (int i = 0; i < count; i++)
@@ -731,11 +690,11 @@ static int ReadLine(const std::string& text, std::set<int>* labels)
 constexpr double QUICK_LOOK_STEPS = 1e6;
 constexpr int QUICK_RANDOM_BOARDS = 12;
 
-static int TellApartOn(const Cell* board, const PairTask& task, PairVerdict* verdict)
+static int TellApartOn(EvalContext& ctx, const Cell* board, const PairTask& task, PairVerdict* verdict)
 {
-    memcpy(RurAvezo, board, sizeof RurAvezo);
+    memcpy(ctx.world.cells, board, sizeof ctx.world.cells);
     InspectionResult student = {0, 0, 0}, key = {0, 0, 0};
-    if (!InspectLine(task.studentText.c_str(), &student) || !InspectLine(task.keyText.c_str(), &key) ||
+    if (!InspectLine(ctx, task.studentText.c_str(), &student) || !InspectLine(ctx, task.keyText.c_str(), &key) ||
         !student.sentence || !key.sentence || student.isTrue == key.isTrue)
         return 0;
     verdict->outcome = WORLD_FOUND;
@@ -744,7 +703,15 @@ static int TellApartOn(const Cell* board, const PairTask& task, PairVerdict* ver
     return 1;
 }
 
-static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
+// The threads that a fast evaluation in ctx may share a search out to (0:
+// one per processor); a pool's worker gives 1, the workers being the
+// processors' share.
+static void SetSearchThreads(EvalContext& ctx, int threads)
+{
+    FastKnobsOf(ctx).threads = threads;
+}
+
+static int TellApartQuickly(const PairTask& task, int searchThreads, PairVerdict* verdict)
 {
     std::set<int> labels;
     int depth = std::max(ReadLine(task.studentText, &labels), ReadLine(task.keyText, &labels));
@@ -754,16 +721,14 @@ static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
     auto objectsOn = [](const std::vector<Cell>& board) {
         return (int)std::count_if(board.begin(), board.end(), [](const Cell& c) { return c.kind != KIND_EMPTY; });
     };
-    Cell saved[GRID_CELLS];
-    memcpy(saved, RurAvezo, sizeof saved);
-    ReportSink previousSink = SetReportSink(DropReport);
-    EvaluationWatch previousWatch = SetEvaluationWatch(nullptr);
+    EvalContext ctx; // the boards looked at; no sink, no watch
+    SetSearchThreads(ctx, searchThreads);
     // The empty board first: the engine's nearest world from it would be it.
     Cell empty[GRID_CELLS] = {};
-    int found = labels.empty() && TellApartOn(empty, task, verdict);
+    int found = labels.empty() && TellApartOn(ctx, empty, task, verdict);
     for (const std::vector<Cell>* board : {&task.studentBoard, &task.keyBoard})
         if (!found && board->size() == GRID_CELLS && cheap(objectsOn(*board)))
-            found = TellApartOn(board->data(), task, verdict);
+            found = TellApartOn(ctx, board->data(), task, verdict);
     // Small random boards, the same for the same pair on every run: few
     // objects first, so that a board found is easy to read.
     uint32_t seed = 2166136261u;
@@ -784,11 +749,8 @@ static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
             board[squares[i]].kind = (ObjectKind)(1 + random() % KIND_MAX);
             board[squares[i]].label = label != labels.end() ? (Label)*label++ : 0;
         }
-        found = TellApartOn(board, task, verdict);
+        found = TellApartOn(ctx, board, task, verdict);
     }
-    SetEvaluationWatch(&previousWatch);
-    SetReportSink(previousSink);
-    memcpy(RurAvezo, saved, sizeof RurAvezo);
     return found;
 }
 
@@ -796,25 +758,32 @@ static int TellApartQuickly(const PairTask& task, PairVerdict* verdict)
 // quick look that tells them apart is a difference; else the engine searches for a board on which they differ, from the empty
 // board, so that the board found has as few objects as the difference
 // needs, or proves that none exists. The time limit holds for the pair's
-// searches together, and an answer that came after it is not taken.
-static PairVerdict DecidePairNow(const PairTask& task)
+// searches together, and an answer that came after it is not taken. Reads
+// nothing but its arguments, so that pairs are decided side by side.
+static PairVerdict DecidePairNow(const GradeRun& run, const PairTask& task, int searchThreads)
 {
     PairVerdict verdict = {WORLD_NONE, 0, {}, ""};
     std::string student = SentenceNormalForm(task.studentText.c_str());
     if (!student.empty() && student == SentenceNormalForm(task.keyText.c_str()))
         return verdict;
-    if (TellApartQuickly(task, &verdict))
+    if (TellApartQuickly(task, searchThreads, &verdict))
         return verdict;
-    static const EvaluationWatch WATCH = {PollSearch, nullptr};
-    static WorldSearchResult result;
+    // The pair's time limit, from when its first search begins: the
+    // engine's own count of a search's milliseconds is not the pair's.
+    const double limitMs = run.timeoutMs;
+    const double startMs = ClockMs(run);
+    auto outOfTime = [&run, limitMs, startMs]() { return limitMs > 0 && ClockMs(run) - startMs >= limitMs; };
+    EvaluationWatch watch;
+    watch.poll = [&outOfTime](int) { return outOfTime() ? 1 : 0; };
+    WorldSearchResult result;
+    WorldSearchSettings settings;
+    settings.clock = run.clock;
     Cell empty[GRID_CELLS] = {};
-    PairLimitMs = TimeoutMs;
-    PairStartMs = ClockMs();
     for (int studentTrue = 1; studentTrue >= 0 && verdict.outcome == WORLD_NONE; studentTrue--) {
         WorldGoal goals[2] = {{task.studentText.c_str(), studentTrue}, {task.keyText.c_str(), 1 - studentTrue}};
-        verdict.outcome = FindNearestWorld(empty, goals, 2, &WATCH, &result);
+        verdict.outcome = FindNearestWorld(empty, goals, 2, &watch, &result, settings);
         verdict.studentTrue = studentTrue;
-        if ((verdict.outcome == WORLD_NONE || verdict.outcome == WORLD_FOUND) && PairOutOfTime())
+        if ((verdict.outcome == WORLD_NONE || verdict.outcome == WORLD_FOUND) && outOfTime())
             verdict.outcome = WORLD_STOPPED;
     }
     if (verdict.outcome == WORLD_FOUND)
@@ -833,21 +802,15 @@ static int ProcessorsToUse()
     return 1;
 }
 
-// What the workers share: the next task to take, and each task's verdict
-// with a mark that it is there.
-struct SharedAnswer {
-    std::atomic<int> done;
-    PairVerdict verdict;
-};
-
-// Decides every task, in worker processes on the processors this process
-// may use (each with its own copy of the program's state, which the
-// inspection and the engine keep in globals), each taking the next task
-// not yet taken. A task that no worker finished (a worker that died, or no
-// worker at all) is decided here.
-static void DecideInParallel(const std::vector<PairTask>& tasks, std::vector<PairVerdict>* verdicts)
+// Decides every task on a pool of threads of this process, one per
+// processor it may use (run.threads, when set), each with contexts of its
+// own and taking the next task not yet taken; the verdicts are stored by
+// task, so that their order and values never depend on the threads. Where
+// no thread can be started, the tasks are decided on this one.
+static void DecideInParallel(const GradeRun& run, const std::vector<PairTask>& tasks,
+                             std::vector<PairVerdict>* verdicts)
 {
-    int workers = std::min(ProcessorsToUse(), (int)tasks.size());
+    int workers = std::max(1, std::min(run.threads > 0 ? run.threads : ProcessorsToUse(), (int)tasks.size()));
     verdicts->assign(tasks.size(), PairVerdict{});
     // The workers take the tasks likely to take longest first (more nested
     // quantifiers, then longer lines), so that no long one is left to the end.
@@ -860,87 +823,69 @@ static void DecideInParallel(const std::vector<PairTask>& tasks, std::vector<Pai
                    tasks[i].keyText.size() + tasks[i].studentText.size()};
     }
     std::stable_sort(order.begin(), order.end(), [&cost](int a, int b) { return cost[(size_t)a] > cost[(size_t)b]; });
-    size_t bytes = sizeof(std::atomic<int>) + tasks.size() * sizeof(SharedAnswer);
-    void* shared = workers > 1 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0)
-                               : MAP_FAILED;
-    std::vector<int> finished(tasks.size(), 0);
-    if (shared != MAP_FAILED) {
-        std::atomic<int>* next = new (shared) std::atomic<int>(0);
-        SharedAnswer* answers = reinterpret_cast<SharedAnswer*>(static_cast<char*>(shared) + sizeof(std::atomic<int>));
-        for (size_t i = 0; i < tasks.size(); i++)
-            new (&answers[i].done) std::atomic<int>(0);
-        fflush(nullptr);
-        std::vector<pid_t> children;
-        for (int w = 0; w < workers; w++) {
-            pid_t child = fork();
-            if (child == 0) {
-                FastEvalThreads = 1; // the workers are the processors' share
-                for (int n = next->fetch_add(1); n < (int)tasks.size(); n = next->fetch_add(1)) {
-                    int i = order[(size_t)n];
-                    answers[i].verdict = DecidePairNow(tasks[(size_t)i]);
-                    answers[i].done.store(1);
-                }
-                _exit(0);
-            }
-            if (child > 0)
-                children.push_back(child);
+    std::atomic<size_t> next(0);
+    const int searchThreads = workers > 1 ? 1 : 0;
+    auto work = [&]() {
+        for (size_t n = next.fetch_add(1); n < tasks.size(); n = next.fetch_add(1)) {
+            size_t i = (size_t)order[n];
+            (*verdicts)[i] = DecidePairNow(run, tasks[i], searchThreads);
         }
-        for (pid_t child : children)
-            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        for (size_t i = 0; i < tasks.size(); i++)
-            if (answers[i].done.load()) {
-                (*verdicts)[i] = answers[i].verdict;
-                finished[i] = 1;
-            }
-        munmap(shared, bytes);
+    };
+    std::vector<std::thread> pool;
+    for (int w = 1; w < workers; w++) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no more threads: those started and this one do the rest
+        }
     }
-    for (size_t i = 0; i < tasks.size(); i++)
-        if (!finished[i])
-            (*verdicts)[i] = DecidePairNow(tasks[i]);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
 }
 
-void DecideTranslationPairs(const AnswerKey* key, const std::vector<std::string>& files)
+void DecideTranslationPairs(GradeRun& run, const AnswerKey* key, const std::vector<std::string>& files)
 {
     std::vector<PairTask> tasks;
     std::set<std::pair<std::string, std::string>> queued;
     for (const std::string& file : files) {
-        Session session;
+        Session session(run);
         std::string problem;
         if (!session.Load(file.c_str(), &problem))
             continue;
-        std::vector<Cell> board(RurAvezo, RurAvezo + GRID_CELLS);
+        std::vector<Cell> board(session.ctx.world.cells, session.ctx.world.cells + GRID_CELLS);
         for (const KeyItem& item : key->items) {
             if (item.line > FormulaLines.count)
                 continue;
             std::string text = FormulaLines.lines[item.line - 1];
             std::pair<std::string, std::string> pair = {item.text, text};
-            if (IsBlankLine(text.c_str()) || Verdicts.count(pair) || queued.count(pair) || !IsSentenceLine(text.c_str()))
+            if (IsBlankLine(text.c_str()) || VerdictsOf(run).byPair.count(pair) || queued.count(pair) || !IsSentenceLine(text.c_str()))
                 continue;
             queued.insert(pair);
             tasks.push_back({item.text, text, board, key->board});
         }
     }
     std::vector<PairVerdict> verdicts;
-    DecideInParallel(tasks, &verdicts);
+    DecideInParallel(run, tasks, &verdicts);
     for (size_t i = 0; i < tasks.size(); i++)
-        Verdicts[{tasks[i].keyText, tasks[i].studentText}] = verdicts[i];
+        VerdictsOf(run).byPair[{tasks[i].keyText, tasks[i].studentText}] = verdicts[i];
 }
 
 // The verdict of the pair, decided now unless it was already.
-static const PairVerdict& DecidePair(const std::string& keyText, const std::string& studentText,
+static const PairVerdict& DecidePair(GradeRun& run, const std::string& keyText, const std::string& studentText,
                                      const std::vector<Cell>& studentBoard, const std::vector<Cell>& keyBoard)
 {
-    auto known = Verdicts.find({keyText, studentText});
-    if (known != Verdicts.end())
+    GradeVerdicts& verdicts = VerdictsOf(run);
+    auto known = verdicts.byPair.find({keyText, studentText});
+    if (known != verdicts.byPair.end())
         return known->second;
     PairTask task = {keyText, studentText, studentBoard, keyBoard};
-    return Verdicts[{keyText, studentText}] = DecidePairNow(task);
+    return verdicts.byPair[{keyText, studentText}] = DecidePairNow(run, task, 0);
 }
 
 // Line `key.line` of the student's file, `text` (cp949), against the key's
 // line of that number.
-static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& text, const std::string& student,
+static GradedItem GradeTranslatedLine(GradeRun& run, const KeyItem& key, const std::string& text, const std::string& student,
                                       mode_t studentMode, const std::vector<Cell>& studentBoard,
                                       const std::vector<Cell>& keyBoard)
 {
@@ -954,7 +899,7 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
         item.reason = "문장이 아님 (올바른 식이 아니거나 자유 변수가 있음)";
         return item;
     }
-    const PairVerdict& verdict = DecidePair(key.text, text, studentBoard, keyBoard);
+    const PairVerdict& verdict = DecidePair(run, key.text, text, studentBoard, keyBoard);
     switch (verdict.outcome) {
     case WORLD_NONE: {
         item.mark = MARK_RIGHT;
@@ -964,7 +909,7 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
         item.reason = std::string("정답 ") + keyText + "과(와) 뜻이 다름: 이 행이 " + TruthWord(verdict.studentTrue) +
                       ", 정답이 " + TruthWord(1 - verdict.studentTrue) + "인 세계가 있음";
         std::string failed;
-        item.world = WriteWorldFor(student, studentMode, key.line, text, key.text, verdict.cells, &failed);
+        item.world = WriteWorldFor(run, student, studentMode, key.line, text, key.text, verdict.cells, &failed);
         if (item.world.empty()) {
             item.unwritten = failed;
             item.reason += " (세계를 쓰지 못함: " + NameForReport(failed) + ")";
@@ -989,33 +934,34 @@ static GradedItem GradeTranslatedLine(const KeyItem& key, const std::string& tex
     }
 }
 
-static void GradeTranslation(const AnswerKey* key, mode_t studentMode, StudentGrade* grade)
+static void GradeTranslation(GradeRun& run, const EvalContext& ctx, const AnswerKey* key, mode_t studentMode,
+                             StudentGrade* grade)
 {
     std::vector<std::string> lines(FormulaLines.lines, FormulaLines.lines + FormulaLines.count);
-    std::vector<Cell> board(RurAvezo, RurAvezo + GRID_CELLS);
+    std::vector<Cell> board(ctx.world.cells, ctx.world.cells + GRID_CELLS);
     for (const KeyItem& item : key->items) {
         std::string text = item.line <= (int)lines.size() ? lines[(size_t)item.line - 1] : "";
-        grade->items.push_back(GradeTranslatedLine(item, text, grade->name, studentMode, board, key->board));
+        grade->items.push_back(GradeTranslatedLine(run, item, text, grade->name, studentMode, board, key->board));
     }
 }
 
-StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey* key)
+StudentGrade GradeStudentFile(GradeRun& run, const char* path, GradeMode mode, const AnswerKey* key)
 {
     StudentGrade grade;
     grade.name = path;
-    Session session;
+    Session session(run);
     if (!session.Load(path, &grade.problem))
         return grade;
     grade.read = true;
     if (mode == GRADE_ALL_TRUE) {
         for (int i = 0; i < FormulaLines.count; i++)
             if (!IsBlankLine(FormulaLines.lines[i]))
-                grade.items.push_back(GradeOwnLine(i + 1, FormulaLines.lines[i]));
+                grade.items.push_back(GradeOwnLine(session, i + 1, FormulaLines.lines[i]));
     } else if (mode == GRADE_WORLD) {
         for (const KeyItem& item : key->items)
-            grade.items.push_back(GradeKeyLine(item));
+            grade.items.push_back(GradeKeyLine(session, item));
     } else {
-        GradeTranslation(key, session.Mode(), &grade);
+        GradeTranslation(run, session.ctx, key, session.Mode(), &grade);
     }
     grade.total = (int)grade.items.size();
     grade.right = (int)std::count_if(grade.items.begin(), grade.items.end(),

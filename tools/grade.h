@@ -16,13 +16,16 @@
 //     document of its own (the student's line and the key's), for the
 //     student to open.
 //
-// The documents are read into the one document of the process (lines and
-// grid), one after the other; nothing here shows a window.
+// The documents are read one after the other, their lines into the one
+// document of the process and their grids into evaluation contexts of the
+// grading's own; nothing here shows a window.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "core/world.h"
 
 enum GradeMode : int {
@@ -69,6 +72,30 @@ struct AnswerKey {
     std::vector<Cell> board; // the key's world
 };
 
+// The time limit: the longest the inspection of one graded line may take
+// (GRADE_ALL_TRUE: each line of the student's; GRADE_WORLD: each sentence
+// of the key, in the key's world and in the student's), or, with
+// GRADE_TRANSLATION, all the searches for a world of one pair together.
+// An item stopped by it is undecided. 0: no limit.
+constexpr int GRADE_DEFAULT_TIMEOUT_MS = 10000;
+
+struct GradeVerdicts; // the translations' verdicts found so far (grade.cpp)
+
+// One grading run: its settings, and what it has found so far (the
+// translations' verdicts, so that students who write the same line get the
+// same answer without a second search; loading the key empties them). Every
+// function below that grades takes it, and reads nothing else that another
+// run could change: two runs may go on side by side.
+struct GradeRun {
+    int timeoutMs = GRADE_DEFAULT_TIMEOUT_MS;
+    EvaluationClock clock;        // the time of the inspections and of the pairs' limit; empty: the steady clock
+    bool worldsFolderSet = false; // the distinguishing worlds go into worldsFolder, else beside each student's file
+    std::string worldsFolder;
+    bool followLinks = false;     // every link followed, as a plain open does (see OpenStudentFile)
+    int threads = 0;              // the threads that decide the translation pairs; 0: one per processor this process may use
+    std::shared_ptr<GradeVerdicts> verdicts; // made on first use
+};
+
 // Reads the answer key at path. For GRADE_WORLD its lines are inspected in
 // its own world, and lines that are no sentence are not graded; each gets a
 // warning ("KEY:N: ...") in warnings. For GRADE_TRANSLATION every non-blank
@@ -76,16 +103,16 @@ struct AnswerKey {
 // without the key's name) when the key
 // cannot be read, is damaged, has a sentence that cannot be inspected in
 // its world, or has no sentence at all.
-int LoadAnswerKey(const char* path, GradeMode mode, AnswerKey* key, std::string* problem, std::vector<std::string>* warnings);
+int LoadAnswerKey(GradeRun& run, const char* path, GradeMode mode, AnswerKey* key, std::string* problem, std::vector<std::string>* warnings);
 
 // Grades the student's file at path. key is used by GRADE_WORLD and
 // GRADE_TRANSLATION. For GRADE_TRANSLATION the distinguishing worlds are
-// written into the folder set by SetGradeWorldsFolder, or beside the
+// written into the run's worlds folder (--worlds), or beside the
 // student's file, as NAME-N.sem for line N of NAME.sem. A file already
 // there is replaced only when it is the world of the same two lines (an
 // earlier run's); else the world goes to NAME-N (2).sem, NAME-N (3).sem...,
 // the first that is free or holds that same world.
-StudentGrade GradeStudentFile(const char* path, GradeMode mode, const AnswerKey* key);
+StudentGrade GradeStudentFile(GradeRun& run, const char* path, GradeMode mode, const AnswerKey* key);
 
 // 1 when name is a world's name as GradeStudentFile gives them, NAME-N.sem
 // or NAME-N (K).sem: ownerStem is then NAME and line N.
@@ -95,7 +122,7 @@ int ReadWorldFileName(const std::string& name, std::string* ownerStem, int* line
 // `line` of the student's file at owner: two lines, both sentences with
 // different truth values in its world, the first of them the owner's line
 // byte for byte. Replaces the document in memory.
-int IsDistinguishingWorldOf(const std::string& path, const std::string& owner, int line);
+int IsDistinguishingWorldOf(const GradeRun& run, const std::string& path, const std::string& owner, int line);
 
 // A file of a folder that is not graded: a distinguishing world of line
 // `line` of the student's file owner; or, when reason is not empty, a file
@@ -118,8 +145,8 @@ struct SkippedWorld {
 // is read from what was opened. A kernel without openat2 follows only a link
 // to a name of the same folder. Where the kernel itself refuses to follow a
 // link (fs.protected_symlinks: another user's link in a sticky folder that
-// all may write), the link is left out for that reason, --follow-links or not. SetGradeFollowLinks(1) (--follow-links)
-// follows every link, as a plain open does.
+// all may write), the link is left out for that reason, --follow-links or not. followLinks (--follow-links, the run's
+// followLinks) follows every link, as a plain open does.
 enum StudentFileAccess : int {
     STUDENT_FILE_OPENED = 0,
     STUDENT_FILE_CANNOT_OPEN = 1,      // see the error
@@ -133,14 +160,12 @@ enum StudentFileAccess : int {
 // opens at once). Returns the descriptor, with access STUDENT_FILE_OPENED;
 // or -1, with access saying why and, for STUDENT_FILE_CANNOT_OPEN, error
 // the errno.
-int OpenStudentFile(const std::string& path, StudentFileAccess* access, int* error);
+int OpenStudentFile(const std::string& path, int followLinks, StudentFileAccess* access, int* error);
 
 // Why a file OpenStudentFile would not open is left out, in Korean for the
 // report; and in English for standard error and the table.
 const char* LeftOutReason(StudentFileAccess access);
 const char* LeftOutProblem(StudentFileAccess access);
-
-void SetGradeFollowLinks(int follow); // 0 until set
 
 // A file's name (any bytes) as the report and the table show it: valid
 // UTF-8 stays as it is, but for control characters and the backslash,
@@ -152,10 +177,10 @@ void SetGradeFollowLinks(int follow); // 0 until set
 std::string NameForReport(const std::string& name);
 
 // GRADE_TRANSLATION: decides at once every pair of a key line and a line of
-// one of the files, in worker processes on the processors this process may
+// one of the files, on a pool of threads (the run's), one per processor this process may
 // use, for GradeStudentFile to find decided (without it, each pair is
 // decided when it is first graded). The verdicts are the same either way.
-void DecideTranslationPairs(const AnswerKey* key, const std::vector<std::string>& files);
+void DecideTranslationPairs(GradeRun& run, const AnswerKey* key, const std::vector<std::string>& files);
 
 // The line numbers that make the report's columns: the key's items for
 // GRADE_WORLD and GRADE_TRANSLATION; for GRADE_ALL_TRUE every line graded in some
@@ -175,14 +200,3 @@ std::string FormatGradeReport(const std::vector<StudentGrade>& students, const s
 // NameForReport's.
 std::string FormatGradeCsv(const std::vector<StudentGrade>& students, const std::vector<int>& lines);
 
-// The time limit: the longest the inspection of one graded line may take
-// (GRADE_ALL_TRUE: each line of the student's; GRADE_WORLD: each sentence
-// of the key, in the key's world and in the student's), or, with
-// GRADE_TRANSLATION, all the searches for a world of one pair together.
-// An item stopped by it is undecided. 0: no limit.
-constexpr int GRADE_DEFAULT_TIMEOUT_MS = 10000;
-void SetGradeTimeout(int milliseconds); // GRADE_DEFAULT_TIMEOUT_MS until set
-
-// Where GRADE_TRANSLATION writes the distinguishing worlds; null: beside
-// each student's file.
-void SetGradeWorldsFolder(const char* folder);

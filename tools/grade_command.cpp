@@ -210,7 +210,7 @@ static int HasSemExtension(const char* name)
 // made from the student's, and its content the student's line and the
 // key's, see IsDistinguishingWorldOf), no student's own; the owner's name
 // and the line are then set.
-static int IsWorldOfAnother(const std::string& prefix, const std::string& name, const std::vector<std::string>& names,
+static int IsWorldOfAnother(const GradeRun& run, const std::string& prefix, const std::string& name, const std::vector<std::string>& names,
                             std::string* owner, int* line)
 {
     std::string stem;
@@ -218,7 +218,7 @@ static int IsWorldOfAnother(const std::string& prefix, const std::string& name, 
         return 0;
     for (const std::string& other : names)
         if (other != name && other.size() == stem.size() + 4 && other.compare(0, stem.size(), stem) == 0 &&
-            IsDistinguishingWorldOf(prefix + name, prefix + other, *line)) {
+            IsDistinguishingWorldOf(run, prefix + name, prefix + other, *line)) {
             *owner = prefix + other;
             return 1;
         }
@@ -233,11 +233,11 @@ static int SameFile(const struct stat& a, const struct stat& b)
 // A student's file as OpenStudentFile opens it: 1 when it may be read (or
 // cannot be opened at all, which its grading then reports), with isKey set
 // when it is the answer key; 0 when it is left out, with the reason.
-static int MayBeRead(const std::string& file, const struct stat* keyInfo, int* isKey, StudentFileAccess* access)
+static int MayBeRead(const GradeRun& run, const std::string& file, const struct stat* keyInfo, int* isKey, StudentFileAccess* access)
 {
     int error = 0;
     *isKey = 0;
-    int fd = OpenStudentFile(file, access, &error);
+    int fd = OpenStudentFile(file, run.followLinks, access, &error);
     if (fd < 0)
         return *access == STUDENT_FILE_CANNOT_OPEN;
     struct stat info;
@@ -260,7 +260,7 @@ static void LeaveOut(const std::string& file, StudentFileAccess access, std::vec
 // OpenStudentFile does not open (a link out of its folder, or another's)
 // is left out too, in skipped with its reason, and named on err. 0 after a
 // message when a folder cannot be listed or holds no .sem file.
-static int CollectStudents(const GradeOptions& options, std::vector<std::string>* files,
+static int CollectStudents(const GradeRun& run, const GradeOptions& options, std::vector<std::string>* files,
                            std::vector<SkippedWorld>* skipped, FILE* err)
 {
     struct stat keyInfo;
@@ -271,7 +271,7 @@ static int CollectStudents(const GradeOptions& options, std::vector<std::string>
         if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) {
             int isKey = 0;
             StudentFileAccess access;
-            if (MayBeRead(path, nullptr, &isKey, &access))
+            if (MayBeRead(run, path, nullptr, &isKey, &access))
                 files->push_back(path);
             else
                 LeaveOut(path, access, skipped, err);
@@ -301,7 +301,7 @@ static int CollectStudents(const GradeOptions& options, std::vector<std::string>
             std::string file = prefix + name;
             int isKey = 0;
             StudentFileAccess access;
-            if (!MayBeRead(file, haveKey ? &keyInfo : nullptr, &isKey, &access)) {
+            if (!MayBeRead(run, file, haveKey ? &keyInfo : nullptr, &isKey, &access)) {
                 LeaveOut(file, access, skipped, err);
                 added++; // a file of the folder, though not graded
             } else if (!isKey) {
@@ -311,7 +311,7 @@ static int CollectStudents(const GradeOptions& options, std::vector<std::string>
         for (const std::string& name : readable) {
             std::string file = prefix + name;
             SkippedWorld world = {file, "", 0, ""};
-            if (IsWorldOfAnother(prefix, name, readable, &world.owner, &world.line)) {
+            if (IsWorldOfAnother(run, prefix, name, readable, &world.owner, &world.line)) {
                 skipped->push_back(world);
                 continue;
             }
@@ -343,40 +343,40 @@ static int WriteCsvFile(const char* path, const std::string& csv, int force, FIL
     return 0;
 }
 
-int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
+int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err, const EvaluationClock& clock)
 {
     GradeOptions options;
     if (!ReadOptions(argc, argv, &options, err))
         return 2;
     GradeMode mode = options.world ? GRADE_WORLD : options.translation ? GRADE_TRANSLATION : GRADE_ALL_TRUE;
-    SetGradeTimeout(options.timeoutMs);
-    SetGradeWorldsFolder(options.worlds);
-    SetGradeFollowLinks(options.followLinks);
+    GradeRun run;
+    run.timeoutMs = options.timeoutMs;
+    run.clock = clock;
+    run.worldsFolderSet = options.worlds != nullptr;
+    run.worldsFolder = options.worlds != nullptr ? options.worlds : "";
+    run.followLinks = options.followLinks != 0;
 
     AnswerKey key;
     if (options.key != nullptr) {
         std::string problem;
         std::vector<std::string> warnings;
-        int loaded = LoadAnswerKey(options.key, mode, &key, &problem, &warnings);
+        int loaded = LoadAnswerKey(run, options.key, mode, &key, &problem, &warnings);
         for (const std::string& warning : warnings)
             fprintf(err, "quillo-check: %s\n", warning.c_str());
         if (!loaded) {
             fprintf(err, "quillo-check: answer key %s: %s; nothing graded\n", options.key, problem.c_str());
-            SetGradeTimeout(GRADE_DEFAULT_TIMEOUT_MS);
-            SetGradeWorldsFolder(nullptr);
-            SetGradeFollowLinks(0);
             return 2;
         }
     }
 
     std::vector<std::string> files;
     std::vector<SkippedWorld> skipped;
-    int status = CollectStudents(options, &files, &skipped, err) ? 0 : 2;
+    int status = CollectStudents(run, options, &files, &skipped, err) ? 0 : 2;
     if (mode == GRADE_TRANSLATION)
-        DecideTranslationPairs(&key, files);
+        DecideTranslationPairs(run, &key, files);
     std::vector<StudentGrade> students;
     for (const std::string& file : files) {
-        students.push_back(GradeStudentFile(file.c_str(), mode, &key));
+        students.push_back(GradeStudentFile(run, file.c_str(), mode, &key));
         const StudentGrade& student = students.back();
         if (!student.read) {
             fprintf(err, "quillo-check: %s: %s\n", NameForReport(file).c_str(), student.problem.c_str());
@@ -389,9 +389,6 @@ int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err)
                 status = 2;
             }
     }
-    SetGradeTimeout(GRADE_DEFAULT_TIMEOUT_MS);
-    SetGradeWorldsFolder(nullptr);
-    SetGradeFollowLinks(0);
 
     std::vector<int> lines = GradedLineNumbers(mode, &key, students);
     fputs(FormatGradeReport(students, lines, skipped).c_str(), out);

@@ -8,14 +8,17 @@
 
 #include <cstdio>
 
+#include "core/context.h"
+
 // 1 when some argument before a "--" is one of the grading options.
 int IsGradeCommand(int argc, char** argv);
 
 // Runs the grading command line argv[1..argc-1]; the report goes to out,
 // messages to err. Returns the exit status: 0 when every file was graded,
 // 2 when some file could not be read, the key could not be used, or the
-// command line was wrong.
-int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err);
+// command line was wrong. clock: where the inspections' and the searches'
+// time comes from (a test drives its own); empty: the steady clock.
+int RunGradeCommand(int argc, char** argv, FILE* out, FILE* err, const EvaluationClock& clock = EvaluationClock());
 
 // The grading modes' part of quillo-check --help, printed after the checker's own.
 extern const char GRADE_HELP_TEXT[];

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "core/fast_eval.h"
-#include "core/report.h"
 #include "core/world.h"
 #include "document/checker.h"
 #include "tools/grade.h"
 #include "tools/grade_command.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
+#include "document/user_report.h"
 #include "worlds/find_world.h"
 
 static const char HELP_TEXT[] =
@@ -93,25 +93,22 @@ static const char HELP_TEXT[] =
 // otherwise, so that a batch never stalls on one line.
 constexpr int DEFAULT_LINE_TIMEOUT_MS = 10000;
 
-// --timeout: the longest an inspection of one line (or a world search) may
-// take, in milliseconds; 0 for no limit.
-static int TimeoutMs = 0;
-
-// The evaluation's watch: stop once the line has taken TimeoutMs.
-static int PollTimeout(int elapsedMs)
+// The evaluation's watch: stop once the line (or a world search) has taken
+// timeoutMs, the longest --timeout allows, in milliseconds.
+static EvaluationWatch TimeoutWatch(int timeoutMs)
 {
-    return elapsedMs >= TimeoutMs;
+    return EvaluationWatch{[timeoutMs](int elapsedMs) { return elapsedMs >= timeoutMs; }, nullptr};
 }
 
 // Reads SECONDS: 0 (no limit) or a number greater than 0 (decimals
-// allowed) that fits in int milliseconds; 1 with TimeoutMs set, else 0.
-static int ReadTimeout(const char* text)
+// allowed) that fits in int milliseconds; 1 with *timeoutMs set, else 0.
+static int ReadTimeout(const char* text, int* timeoutMs)
 {
     char* end = nullptr;
     double seconds = strtod(text, &end);
     if (end == text || *end != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 2000000)
         return 0;
-    TimeoutMs = (int)std::ceil(seconds * 1000);
+    *timeoutMs = (int)std::ceil(seconds * 1000);
     return 1;
 }
 
@@ -130,8 +127,9 @@ static std::string DefaultWorldPath(const char* path)
 static void DropReport(int, const char*) {}
 
 // --find-world: loads FILE, hands its sentence lines to the world engine and
-// writes the world found. Returns the exit status.
-static int FindWorldCommand(const char* path, const char* output, int force, int timed, FILE* out, FILE* err)
+// writes the world found; timeoutMs 0: no limit. Returns the exit status.
+static int FindWorldCommand(const char* path, const char* output, int force, int timeoutMs,
+                            const EvaluationClock& clock, FILE* out, FILE* err)
 {
     // Said before the search, which may take long, rather than after it;
     // the writer refuses a file made meanwhile all the same.
@@ -141,8 +139,9 @@ static int FindWorldCommand(const char* path, const char* output, int force, int
         return 2;
     }
     ReportSink previous = SetReportSink(DropReport);
-    ClearGrid();
-    int loaded = LoadSemFile(path) && LastSemLoadOutcome() == SEM_LOADED;
+    World world;
+    ClearGrid(world);
+    int loaded = LoadSemFile(world, path) && LastSemLoadOutcome() == SEM_LOADED;
     SetReportSink(previous);
     if (!loaded) {
         if (LastSemLoadOutcome() == SEM_CANNOT_OPEN)
@@ -160,11 +159,12 @@ static int FindWorldCommand(const char* path, const char* output, int force, int
         else if (line[strspn(line, " \t\r\n")] != 0)
             fprintf(err, "quillo-check: %s:%d: not a sentence, ignored\n", path, i + 1);
     }
-    static const EvaluationWatch WATCH = {PollTimeout, nullptr};
-    static WorldSearchResult result;
-    Cell given[GRID_CELLS];
-    memcpy(given, RurAvezo, sizeof given);
-    switch (FindNearestWorld(given, goals.data(), (int)goals.size(), timed ? &WATCH : nullptr, &result)) {
+    const EvaluationWatch watch = TimeoutWatch(timeoutMs);
+    WorldSearchResult result;
+    WorldSearchSettings settings;
+    settings.clock = clock;
+    switch (FindNearestWorld(world.cells, goals.data(), (int)goals.size(), timeoutMs > 0 ? &watch : nullptr,
+                             &result, settings)) {
     case WORLD_FOUND: {
         break;
     }
@@ -206,24 +206,24 @@ static int FindWorldCommand(const char* path, const char* output, int force, int
     return 0;
 }
 
-int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
+int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err, const EvaluationClock& clock)
 {
     int first = 1, timed = 0;
-    TimeoutMs = DEFAULT_LINE_TIMEOUT_MS;
+    int timeoutMs = DEFAULT_LINE_TIMEOUT_MS; // --timeout's, 0 for no limit
     if (argc > 1 && strcmp(argv[1], "--help") == 0) {
         fputs(HELP_TEXT, out);
         fputs(GRADE_HELP_TEXT, out);
         return 0;
     }
     if (IsGradeCommand(argc, argv))
-        return RunGradeCommand(argc, argv, out, err);
+        return RunGradeCommand(argc, argv, out, err, clock);
     if (first < argc && strcmp(argv[first], "--timeout") == 0) {
-        if (first + 1 >= argc || !ReadTimeout(argv[first + 1])) {
+        if (first + 1 >= argc || !ReadTimeout(argv[first + 1], &timeoutMs)) {
             fputs("quillo-check: --timeout needs a number of seconds (0 for no limit)\n"
                   "Try 'quillo-check --help'.\n", err);
             return 2;
         }
-        timed = TimeoutMs > 0;
+        timed = timeoutMs > 0;
         first += 2;
     }
     if (first < argc && strcmp(argv[first], "--find-world") == 0) {
@@ -242,7 +242,7 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
                   "Try 'quillo-check --help'.\n", err);
             return 2;
         }
-        int status = FindWorldCommand(argv[first + 1], output, force, timed, out, err);
+        int status = FindWorldCommand(argv[first + 1], output, force, timed ? timeoutMs : 0, clock, out, err);
         if (fflush(out) != 0) {
             fputs("quillo-check: cannot write the results\n", err);
             return 2;
@@ -255,8 +255,10 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
             return 2;
         }
         int status = 0;
+        EvalContext ctx;
+        ctx.clock = clock;
         for (int i = first + 1; i < argc; i++)
-            if (!ExplainSemFile(argv[i], out, err))
+            if (!ExplainSemFile(ctx, argv[i], out, err))
                 status = 2;
         if (fflush(out) != 0) {
             fputs("quillo-check: cannot write the results\n", err);
@@ -275,16 +277,14 @@ int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err)
         return 2;
     }
     // Every line is timed unless --timeout 0 said otherwise.
-    static const EvaluationWatch WATCH = {PollTimeout, nullptr};
-    EvaluationWatch previous = {nullptr, nullptr};
-    if (TimeoutMs > 0)
-        previous = SetEvaluationWatch(&WATCH);
+    EvalContext ctx;
+    ctx.clock = clock;
+    if (timeoutMs > 0)
+        ctx.watch = TimeoutWatch(timeoutMs);
     int status = 0;
     for (int i = first; i < argc; i++)
-        if (!CheckSemFile(argv[i], out, err))
+        if (!CheckSemFile(ctx, argv[i], out, err))
             status = 2;
-    if (TimeoutMs > 0)
-        SetEvaluationWatch(&previous);
     if (fflush(out) != 0) {
         fputs("quillo-check: cannot write the results\n", err);
         return 2;

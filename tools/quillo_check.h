@@ -6,13 +6,15 @@
 
 #include <cstdio>
 
+#include "core/context.h"
+
 // Runs quillo-check with argv[1..argc-1] as its arguments, writing what the
 // program prints on standard output to out and on standard error to err.
 // Returns the exit status: 0 when every file was checked, 2 when some file
 // could not be read or the command line was wrong. With --find-world: 0
 // when the world was written, 1 when no world makes every sentence line
 // true, 2 when the file could not be read, the search was given up or the
-// world could not be written. With --timeout the
-// evaluation's watch is installed for the run and the previous one put back
-// at its end.
-int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err);
+// world could not be written. Every inspection runs in an evaluation
+// context of the run's own, timed by --timeout; clock is where its time (and
+// a search's) comes from, empty for the steady clock (a test drives its own).
+int RunCheckCommand(int argc, char** argv, FILE* out, FILE* err, const EvaluationClock& clock = EvaluationClock());

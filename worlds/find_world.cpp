@@ -43,6 +43,7 @@
 #include "core/evaluator.h"
 #include "core/inspect.h"
 #include "core/lexer.h"
+#include "core/normal_form.h"
 #include "core/parser.h"
 #include "core/predicates.h"
 #include "core/report.h"
@@ -60,241 +61,42 @@ constexpr size_t DISTRIBUTION_BUDGET = 20000;
 struct SearchStopped {};
 struct SearchTooLarge {};
 
-// A sentence as the encoder reads it: a tree of parts, in which ∼ stands only
-// before an atom, → is gone, ∧ and ∨ take any number of parts and have no
-// part of their own kind, and a quantifier's body uses its variable and is
-// no junction it could be pushed through.
-enum PartOp : int {
-    PART_ATOM,   // the predicate at atom, or its negation
-    PART_SOME,   // the board holds an object, or (negated) holds none
-    PART_AND,    // every child holds
-    PART_OR,     // some child holds
-    PART_IFF,    // the two children have the same value
-    PART_FORALL, // the child holds for every object as variable
-    PART_EXISTS, // the child holds for some object as variable
-};
+// A sentence as the encoder reads it: the normal form's table
+// (core/normal_form.h) under the rules below, in which ∼ stands only before
+// an atom, → is gone, ↔ keeps its two sides, ∧ and ∨ take any number of
+// parts (in the order of the parts' indexes, each once) and have no part of
+// their own kind, and a quantifier's body uses its variable and is no
+// junction it could be pushed through. An equal part is one part, unrolled
+// once.
+using Part = NormalNode;
+using PartOp = NormalOp;
+constexpr PartOp PART_ATOM = NORMAL_ATOM;     // the predicate at atom, or its negation
+constexpr PartOp PART_SOME = NORMAL_SOME;     // the board holds an object, or (negated) holds none
+constexpr PartOp PART_AND = NORMAL_AND;       // every child holds
+constexpr PartOp PART_OR = NORMAL_OR;         // some child holds
+constexpr PartOp PART_IFF = NORMAL_IFF;       // the two children have the same value
+constexpr PartOp PART_FORALL = NORMAL_FORALL; // the child holds for every object as variable
+constexpr PartOp PART_EXISTS = NORMAL_EXISTS; // the child holds for some object as variable
 
-struct Part {
-    PartOp op;
-    bool negated = false;               // PART_ATOM, PART_SOME: the negation is meant;
-                                        // PART_IFF: the right side is meant negated
-    const FormulaNode* atom = nullptr;  // PART_ATOM: the predicate's node; PART_IFF: the ↔'s
-    int variable = -1;                  // PART_FORALL, PART_EXISTS: the variable bound
-    std::vector<int> children;          // indexes of the child parts
-    unsigned freeMask = 0;              // the variables free in the part, bit per variable
-};
+// The rules of the rewriting described at the top of this file.
+NormalFormRules EngineRules()
+{
+    NormalFormRules rules;
+    rules.iffKept = true;           // ↔ is encoded as the solver's equality of its sides
+    rules.oneSpelling = false;      // the encoder reads each atom as written
+    rules.junctionsSorted = true;   // equal parts are one part
+    rules.pushWhileBuilding = true; // no subformula is unrolled over a variable it does not use
+    rules.boardTested = true;       // ∀x P is "no object, or P"
+    rules.iffSplit = true;
+    rules.distributionBudget = DISTRIBUTION_BUDGET;
+    return rules;
+}
 
 // The parts of all the goals, in one table so that a part is an index.
-class Parts {
+class Parts : public NormalForm {
 public:
-    // The part that holds exactly when the formula at node has the value
-    // `positive` (a sentence's tree, or a subtree of it).
-    int Build(const FormulaNode* node, bool positive);
-    const Part& operator[](int index) const { return parts_[(size_t)index]; }
-    int Count() const { return (int)parts_.size(); }
-
-private:
-    int Add(Part part)
-    {
-        parts_.push_back(std::move(part));
-        return (int)parts_.size() - 1;
-    }
-    int BuildNew(const FormulaNode* node, bool positive);
-    int Junction(PartOp op, const std::vector<int>& children);
-    int Quantify(PartOp op, int variable, int body);
-    int QuantifyNew(PartOp op, int variable, int body);
-
-    std::vector<Part> parts_;
-    // The answers given so far, so that an equal part is one part, unrolled once.
-    std::map<std::pair<const FormulaNode*, bool>, int> built_;      // Build's
-    std::map<std::pair<int, std::vector<int>>, int> junctions_;     // Junction's, by kind and children
-    std::map<std::tuple<int, int, int>, int> quantified_;           // Quantify's, by kind, variable and body
+    Parts() : NormalForm(EngineRules()) {}
 };
-
-// ∧ or ∨ of the children, those of the same kind taken apart into theirs;
-// a single child stands for itself.
-int Parts::Junction(PartOp op, const std::vector<int>& children)
-{
-    Part part;
-    part.op = op;
-    for (int child : children) {
-        const Part& c = parts_[(size_t)child];
-        if (c.op == op)
-            part.children.insert(part.children.end(), c.children.begin(), c.children.end());
-        else
-            part.children.push_back(child);
-        part.freeMask |= c.freeMask;
-    }
-    std::sort(part.children.begin(), part.children.end());
-    part.children.erase(std::unique(part.children.begin(), part.children.end()), part.children.end());
-    if (part.children.size() == 1)
-        return part.children[0];
-    auto key = std::make_pair((int)op, part.children);
-    auto known = junctions_.find(key);
-    if (known != junctions_.end())
-        return known->second;
-    int index = Add(std::move(part));
-    junctions_.emplace(std::move(key), index);
-    return index;
-}
-
-// The quantifier op over variable with the body, pushed down as far as it
-// goes. ∀ spreads over ∧ and leaves out of an ∨ the parts without its
-// variable; ∃ spreads over ∨ and leaves out of an ∧ the parts without it.
-// A body without the variable holds for every object (∀), or for some (∃),
-// exactly when it holds and the board has an object or, for ∀, has none.
-int Parts::Quantify(PartOp op, int variable, int body)
-{
-    auto key = std::make_tuple((int)op, variable, body);
-    auto known = quantified_.find(key);
-    if (known != quantified_.end())
-        return known->second;
-    int part = QuantifyNew(op, variable, body);
-    quantified_.emplace(key, part);
-    return part;
-}
-
-int Parts::QuantifyNew(PartOp op, int variable, int body)
-{
-    unsigned bit = 1u << variable;
-    bool forall = op == PART_FORALL;
-    if (!(parts_[(size_t)body].freeMask & bit)) {
-        Part some;
-        some.op = PART_SOME;
-        some.negated = forall;
-        int board = Add(some);
-        return Junction(forall ? PART_OR : PART_AND, {board, body});
-    }
-    PartOp spread = forall ? PART_AND : PART_OR;
-    PartOp other = forall ? PART_OR : PART_AND;
-    PartOp bodyOp = parts_[(size_t)body].op;
-    std::vector<int> children = parts_[(size_t)body].children; // a copy: Add moves the table
-    if (bodyOp == spread) {
-        std::vector<int> spreadOver, without;
-        for (int child : children)
-            (parts_[(size_t)child].freeMask & bit ? spreadOver : without).push_back(child);
-        std::vector<int> parts;
-        for (int child : spreadOver)
-            parts.push_back(Quantify(op, variable, child));
-        if (!without.empty())
-            parts.push_back(Quantify(op, variable, Junction(spread, without)));
-        return Junction(spread, parts);
-    }
-    if (bodyOp == PART_IFF) {
-        // A side without the variable splits the ↔ into the junctions that
-        // the quantifier spreads over: ∀x (A(x) ↔ B) is (∼B ∨ ∀x A(x)) ∧
-        // (B ∨ ∀x ∼A(x)), and ∃x (A(x) ↔ B) is (B ∧ ∃x A(x)) ∨ (∼B ∧ ∃x ∼A(x)).
-        const Part& iff = parts_[(size_t)body];
-        const FormulaNode* left = iff.atom->firstChild;
-        const FormulaNode* right = left->nextSibling;
-        bool rightSide = !iff.negated;
-        if (((parts_[(size_t)children[0]].freeMask & bit) == 0) != ((parts_[(size_t)children[1]].freeMask & bit) == 0)) {
-            int a = Build(left, true), notA = Build(left, false);
-            int b = Build(right, rightSide), notB = Build(right, !rightSide);
-            int split = forall ? Junction(PART_AND, {Junction(PART_OR, {notA, b}), Junction(PART_OR, {a, notB})})
-                               : Junction(PART_OR, {Junction(PART_AND, {a, b}), Junction(PART_AND, {notA, notB})});
-            return Quantify(op, variable, split);
-        }
-    }
-    if (bodyOp == other) {
-        std::vector<int> with, without;
-        for (int child : children)
-            (parts_[(size_t)child].freeMask & bit ? with : without).push_back(child);
-        if (!without.empty()) {
-            int inner = with.size() == 1 ? Quantify(op, variable, with[0]) : Quantify(op, variable, Junction(other, with));
-            without.push_back(inner);
-            return Junction(other, without);
-        }
-        // A part of the kind spread over, one of whose own parts lacks the
-        // variable, is distributed: ∃x ((P ∨ Q(x)) ∧ R(x)) is
-        // ∃x (P ∧ R(x)) ∨ ∃x (Q(x) ∧ R(x)), and then P leaves the quantifier.
-        // The copies share their parts; past DISTRIBUTION_BUDGET parts the
-        // sentence stays as it is (it is equivalent either way).
-        if (parts_.size() < DISTRIBUTION_BUDGET) {
-            for (size_t i = 0; i < with.size(); i++) {
-                const Part& candidate = parts_[(size_t)with[i]];
-                if (candidate.op != spread)
-                    continue;
-                bool separates = false;
-                for (int grandchild : candidate.children)
-                    separates = separates || !(parts_[(size_t)grandchild].freeMask & bit);
-                if (!separates)
-                    continue;
-                std::vector<int> alternatives = candidate.children; // a copy: Add moves the table
-                std::vector<int> rest = with;
-                rest.erase(rest.begin() + (long)i);
-                std::vector<int> spreadParts;
-                for (int alternative : alternatives) {
-                    std::vector<int> one = rest;
-                    one.push_back(alternative);
-                    spreadParts.push_back(Quantify(op, variable, Junction(other, one)));
-                }
-                return Junction(spread, spreadParts);
-            }
-        }
-    }
-    Part part;
-    part.op = op;
-    part.variable = variable;
-    part.children = {body};
-    part.freeMask = parts_[(size_t)body].freeMask & ~bit;
-    return Add(std::move(part));
-}
-
-int Parts::Build(const FormulaNode* node, bool positive)
-{
-    auto known = built_.find({node, positive});
-    if (known != built_.end())
-        return known->second;
-    int part = BuildNew(node, positive);
-    built_.emplace(std::make_pair(node, positive), part);
-    return part;
-}
-
-int Parts::BuildNew(const FormulaNode* node, bool positive)
-{
-    const FormulaNode* left = node->firstChild;
-    switch (SymbolTable[node->symbol].symbolClass) {
-    case SC_PREDICATE: {
-        Part part;
-        part.op = PART_ATOM;
-        part.negated = !positive;
-        part.atom = node;
-        for (const FormulaNode* leaf = left; leaf; leaf = leaf->nextSibling)
-            if (SymbolTable[leaf->symbol].symbolClass == SC_VARIABLE)
-                part.freeMask |= 1u << leaf->symbol;
-        return Add(std::move(part));
-    }
-    case SC_QUANTIFIER: {
-        bool forall = (node->symbol == SYM_FORALL) == positive;
-        int body = Build(left->firstChild, positive);
-        return Quantify(forall ? PART_FORALL : PART_EXISTS, left->symbol, body);
-    }
-    default: {
-        switch (node->symbol) {
-        case SYM_NOT: return Build(left, !positive);
-        case SYM_AND:
-            return Junction(positive ? PART_AND : PART_OR, {Build(left, positive), Build(left->nextSibling, positive)});
-        case SYM_OR:
-            return Junction(positive ? PART_OR : PART_AND, {Build(left, positive), Build(left->nextSibling, positive)});
-        case SYM_IMPLIES:
-            return Junction(positive ? PART_OR : PART_AND, {Build(left, !positive), Build(left->nextSibling, positive)});
-        case SYM_IFF: {
-            // ∼(A ↔ B) is A ↔ ∼B: each side stays whole, once.
-            Part part;
-            part.op = PART_IFF;
-            part.negated = !positive;
-            part.atom = node;
-            part.children = {Build(left, true), Build(left->nextSibling, positive)};
-            part.freeMask = parts_[(size_t)part.children[0]].freeMask | parts_[(size_t)part.children[1]].freeMask;
-            return Add(std::move(part));
-        }
-        }
-    }
-    }
-    // The parser builds no other node.
-    return Add(Part{PART_ATOM, false, node, -1, {}, 0});
-}
 
 // One parsed goal.
 struct ParsedGoal {
@@ -800,18 +602,15 @@ z3::expr Encoder::Formula(int index, const int* chosen)
     return value;
 }
 
-// Reports are dropped while the engine lexes its goals: a goal that is no
-// sentence is the caller's to name.
-void DropReport(int, const char*) {}
-
+// The engine lexes its goals in a context of its own without a sink, so
+// that reports are dropped: a goal that is no sentence is the caller's to name.
 FormulaNode* ParseSentence(const char* text, TokenList* list)
 {
-    ReportSink previous = SetReportSink(DropReport);
-    int count = Lex(text, list);
-    SetReportSink(previous);
+    EvalContext quiet;
+    int count = Lex(quiet, text, list);
     if (count <= 0)
         return nullptr;
-    FormulaNode* tree = Parse(list->tokens, count);
+    FormulaNode* tree = Parse(quiet, list->tokens, count);
     if (tree != nullptr && FreeVariables(tree) != 0) {
         FreeTree(tree);
         return nullptr;
@@ -845,8 +644,6 @@ struct SolverAnswer {
 constexpr unsigned long long FINER_BASE_WORK = 3000000;
 constexpr double FINER_SHARE = 0.25;
 constexpr unsigned long long FINER_MOST_WORK = 14000000;
-
-unsigned long long FinerWorkSet = 0; // SetFinerSearchWork's, 0 for the share above
 
 // The solver's resource count so far (the context's, over all its checks).
 unsigned long long WorkCount(z3::solver& solver)
@@ -1012,9 +809,11 @@ void NarrowToCore(z3::context& ctx, const std::vector<ParsedGoal>& goals, const 
 // proof. (Z3's optimiser is not used: on some of these problems Z3 4.8.12's
 // optimiser returns a board with more changes than the least.) Each bound is
 // asked inside a scope of its own, so that the one proved impossible is
-// taken back and the finer descent starts from the least number of squares.
+// taken back and the finer descent starts from the least number of squares,
+// with finerWork for its share (0: the program's own, FINER_* above).
 void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& goals,
-           const std::vector<int>& usedNames, const std::atomic<int>& stop, SolverAnswer* answer)
+           const std::vector<int>& usedNames, unsigned long long finerWork, const std::atomic<int>& stop,
+           SolverAnswer* answer)
 {
     try {
         Parts parts;
@@ -1077,7 +876,7 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
             // The last board found is a nearest; now the nearest of those.
             solver.pop();
             unsigned long long budget =
-                FinerWorkSet > 0 ? FinerWorkSet
+                finerWork > 0 ? finerWork
                                  : std::min(FINER_MOST_WORK,
                                             FINER_BASE_WORK + (unsigned long long)(FINER_SHARE * (double)WorkCount(solver)));
             DescendOnProperties(ctx, solver, encoder, changed, (unsigned)changes, budget, model, stop, answer);
@@ -1100,62 +899,26 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
     }
 }
 
-// The world's state that an inspection rebuilds, kept to be put back.
-struct SavedWorld {
-    Cell grid[GRID_CELLS];
-    OccupiedCellList occupied;
-    CellIndex binding[LABEL_MAX + 1];
-    SavedWorld()
-    {
-        memcpy(grid, RurAvezo, sizeof grid);
-        occupied = OccupiedCells;
-        memcpy(binding, ConstantBinding, sizeof binding);
-    }
-    ~SavedWorld()
-    {
-        memcpy(RurAvezo, grid, sizeof grid);
-        OccupiedCells = occupied;
-        memcpy(ConstantBinding, binding, sizeof binding);
-    }
-};
-
 // The check of a proposed world by the inspection itself: every goal is a
 // sentence there with its wanted value. 1 when it passes; else 0 with the
 // reason in detail.
 int CheckWorld(const Cell* cells, const WorldGoal* goals, int count, char* detail, size_t capacity)
 {
-    SavedWorld saved;
-    memcpy(RurAvezo, cells, sizeof RurAvezo);
-    ReportSink previous = SetReportSink(DropReport);
+    EvalContext check; // the proposed board; no sink: reports are dropped
+    memcpy(check.world.cells, cells, sizeof check.world.cells);
     int passed = 1;
     for (int i = 0; i < count && passed; i++) {
         InspectionResult result = {0, 0, 0};
-        if (!InspectLine(goals[i].text, &result) || !result.sentence || result.isTrue != (goals[i].wanted != 0)) {
+        if (!InspectLine(check, goals[i].text, &result) || !result.sentence ||
+            result.isTrue != (goals[i].wanted != 0)) {
             snprintf(detail, capacity, "the proposed world fails the inspection of sentence %d", i + 1);
             passed = 0;
         }
     }
-    SetReportSink(previous);
     return passed;
 }
 
 } // namespace
-
-unsigned long long SetFinerSearchWork(unsigned long long work)
-{
-    unsigned long long previous = FinerWorkSet;
-    FinerWorkSet = work;
-    return previous;
-}
-
-static WorldProposalFilter ProposalFilter = nullptr; // SetWorldProposalFilter's
-
-WorldProposalFilter SetWorldProposalFilter(WorldProposalFilter filter)
-{
-    WorldProposalFilter previous = ProposalFilter;
-    ProposalFilter = filter;
-    return previous;
-}
 
 int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS])
 {
@@ -1192,9 +955,9 @@ int IsSentenceLine(const char* text)
     return tree != nullptr;
 }
 
-const char* WorldSolverVersion()
+std::string WorldSolverVersion()
 {
-    static char text[40];
+    char text[40];
     unsigned major = 0, minor = 0, build = 0, revision = 0;
     Z3_get_version(&major, &minor, &build, &revision);
     snprintf(text, sizeof text, "Z3 %u.%u.%u", major, minor, build);
@@ -1202,7 +965,8 @@ const char* WorldSolverVersion()
 }
 
 WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoal* goals, int count,
-                                    const EvaluationWatch* watch, WorldSearchResult* result)
+                                    const EvaluationWatch* watch, WorldSearchResult* result,
+                                    const WorldSearchSettings& settings)
 {
     memset(result, 0, sizeof *result);
     std::vector<ParsedGoal> parsed;
@@ -1235,23 +999,22 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     std::atomic<int> stop{0};
     SolverAnswer answer;
     if (watch == nullptr || watch->poll == nullptr) {
-        Solve(ctx, given, parsed, usedNames, stop, &answer);
+        Solve(ctx, given, parsed, usedNames, settings.finerWork, stop, &answer);
     } else {
         std::mutex mutex;
         std::condition_variable finished;
         bool done = false;
         std::thread solver([&]() {
-            Solve(ctx, given, parsed, usedNames, stop, &answer);
+            Solve(ctx, given, parsed, usedNames, settings.finerWork, stop, &answer);
             std::lock_guard<std::mutex> lock(mutex);
             done = true;
             finished.notify_all();
         });
-        // The watch's time is the evaluation's clock, so that a clock that
-        // a test installs drives a search as it drives an inspection.
-        EvaluationClock clock = SetEvaluationClock(nullptr);
-        SetEvaluationClock(clock);
-        auto now = [clock]() {
-            if (clock != nullptr)
+        // The watch's time is the settings' clock, so that a clock that a
+        // test sets drives a search as it drives an inspection.
+        const EvaluationClock& clock = settings.clock;
+        auto now = [&clock]() {
+            if (clock)
                 return clock();
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
@@ -1288,8 +1051,8 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     if (answer.outcome != WORLD_FOUND)
         return result->outcome;
     memcpy(result->cells, answer.cells, sizeof result->cells);
-    if (ProposalFilter != nullptr)
-        ProposalFilter(result->cells);
+    if (settings.proposalFilter != nullptr)
+        settings.proposalFilter(result->cells);
     result->changes = CountChangedSquares(given, result->cells);
     result->properties = CountChangedProperties(given, result->cells);
     result->stopped = answer.stopped;

@@ -20,9 +20,14 @@
 // proposes is inspected with the evaluator before it is returned, and one
 // that fails that check is a fault, never a result.
 // No window code here: a caller that wants to show progress or offer to
-// stop installs a watch, as for a long inspection.
+// stop passes a watch, as for a long inspection. The engine keeps nothing
+// between calls: it checks a proposed board in an evaluation context of its
+// own, and what a test changes of its work comes in WorldSearchSettings.
 #pragma once
 
+#include <string>
+
+#include "core/context.h"
 #include "core/fast_eval.h"
 #include "core/world.h"
 
@@ -64,34 +69,42 @@ struct WorldSearchResult {
     char detail[200];       // WORLD_FAULT: what went wrong, in English
 };
 
-// Searches for the nearest board to `given` on which every goal has its
-// wanted value. The global world (RurAvezo and the inspection's tables) is
-// the same on return as on entry. With a watch whose poll is set, the
-// search runs on a thread of its own while the calling thread calls poll
-// about every 20 ms with the milliseconds since the search began, read from
-// the evaluation's clock (SetEvaluationClock in core/fast_eval.h); poll
-// returning 1 stops the search (WORLD_STOPPED), and done is called at the
-// end if poll was called. The evaluator's check runs on the calling thread.
-// Only a stop depends on time: every other bound of the search is counted
-// work (SetFinerSearchWork), so that the same goals on the same board give
-// the same result on any machine and under any load. Returns result->outcome.
-WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoal* goals, int count,
-                                    const EvaluationWatch* watch, WorldSearchResult* result);
-
-// What a test installs to spoil the solver's world before the evaluator's
-// check (to see that a world failing it is a fault, never shown); null for
-// none, as in the program. Returns the previous one.
+// What a test spoils the solver's world with before the evaluator's check
+// (to see that a world failing it is a fault, never shown).
 typedef void (*WorldProposalFilter)(Cell cells[GRID_CELLS]);
-WorldProposalFilter SetWorldProposalFilter(WorldProposalFilter filter);
 
-// The finer descent (the fewest properties among the boards with the fewest
-// squares) is bounded by the solver's count of work, never by time, so that
-// the same problem gives the same board on any machine and under any load.
-// What a test sets for its share: a count of Z3's resource units,
-// FINER_WORK_WHOLE to let it run to its proof, or 0 for the program's own
-// share (FINER_* in find_world.cpp). Returns the previous setting.
 constexpr unsigned long long FINER_WORK_WHOLE = ~0ull;
-unsigned long long SetFinerSearchWork(unsigned long long work);
+
+// What a caller may change of a search; the program's own search takes the
+// defaults.
+struct WorldSearchSettings {
+    // The finer descent (the fewest properties among the boards with the
+    // fewest squares) is bounded by the solver's count of work, never by
+    // time, so that the same problem gives the same board on any machine and
+    // under any load. Its share: a count of Z3's resource units,
+    // FINER_WORK_WHOLE to let it run to its proof, or 0 for the program's own
+    // share (FINER_* in find_world.cpp).
+    unsigned long long finerWork = 0;
+    // Null (the program): none.
+    WorldProposalFilter proposalFilter = nullptr;
+    // Where the watch's time comes from, as an evaluation context's clock;
+    // empty: the steady clock.
+    EvaluationClock clock;
+};
+
+// Searches for the nearest board to `given` on which every goal has its
+// wanted value. With a watch whose poll is set, the search runs on a thread
+// of its own while the calling thread calls poll about every 20 ms with the
+// milliseconds since the search began, read from the settings' clock; poll
+// returning 1 stops the search (WORLD_STOPPED), and done is called at the
+// end if poll was called. The evaluator's check runs on the calling thread,
+// in a context of the engine's own. Only a stop depends on time: every other
+// bound of the search is counted work (settings.finerWork), so that the same
+// goals on the same board give the same result on any machine and under any
+// load. Returns result->outcome.
+WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoal* goals, int count,
+                                    const EvaluationWatch* watch, WorldSearchResult* result,
+                                    const WorldSearchSettings& settings = WorldSearchSettings());
 
 // The squares that differ between two boards, by the rule above.
 int CountChangedSquares(const Cell before[GRID_CELLS], const Cell after[GRID_CELLS]);
@@ -107,5 +120,5 @@ int CountChangedProperties(const Cell before[GRID_CELLS], const Cell after[GRID_
 // names need not be borne); nothing is reported.
 int IsSentenceLine(const char* text);
 
-// The solver's name and version, e.g. "Z3 4.8.12".
-const char* WorldSolverVersion();
+// The solver's name and version, e.g. "Z3 4.8.12", made at each call.
+std::string WorldSolverVersion();

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The focus of this file is the RurAvezo view inside the whole program: a
+// The focus of this file is the RurAvezo.cells view inside the whole program: a
 // world built with the mouse on the real panel is the world an inspection
 // sees, and the panel stands where the main window puts it.
 #include "mouse_world.h"
 #include "panels/handles.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/test_output.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(BoardInProgram, PressInTheEditorReleasedOverTheBoard) {
     TestMouseDrag(FormulaWindow, MOUSE_LBUTTON, 40, 40, RurAvezoWindow, 30, 30);
     TestMouseDrag(FormulaWindow, MOUSE_RBUTTON, 40, 40, RurAvezoWindow, 320, 30);
     ProcessPendingEvents();
-    for (const Cell& cell : RurAvezo) EXPECT_EQ(cell.kind, KIND_EMPTY);
+    for (const Cell& cell : RurAvezo.cells) EXPECT_EQ(cell.kind, KIND_EMPTY);
     EXPECT_EQ(TestBeepCount(), beeps);
     EXPECT_EQ(TestTakePopups().size(), 0u);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A test window (tests/support/host_window.h) that hosts the RurAvezo view
+// A test window (tests/support/host_window.h) that hosts the RurAvezo.cells view
 // the way the main window does (child id 3, 350 x 300 with a border, at the
 // right of the host), beside a neighbour panel that stands in for the
 // formula editor. Helpers name the points a student aims at: the middle of
@@ -54,7 +54,7 @@ class BoardTest : public ::testing::Test, protected HostWindow {
 protected:
     void SetUp() override {
         RegisterBoardClasses();
-        ClearGrid();
+        ClearGrid(RurAvezo);
         ArrowCursor = GetArrowCursor();
         Open(700, 546, {"BoardNeighbour", 1, STYLE_BORDER, 0, 0, 342, 333, nullptr},
              {"ChildRurAvezo", 3, STYLE_BORDER, 342, 0, 350, 300, &RurAvezoWindow});
@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         Close();
-        ClearGrid();
+        ClearGrid(RurAvezo);
     }
 
     // Shows the grid as it is now (after changing it behind the panel's back).

@@ -4,6 +4,7 @@
 // drops, the white square under the pointer, the drag cursor, and where a
 // press hits. Every case goes through the toolkit's real mouse events.
 #include "board_host.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(BoardTest, PaletteShapeOnEmptySquareMakesMediumObject) {
         EXPECT_EQ(TestPaintCount(panel), paints);
     }
     int objects = 0;
-    for (const Cell& cell : RurAvezo) objects += cell.kind != KIND_EMPTY;
+    for (const Cell& cell : RurAvezo.cells) objects += cell.kind != KIND_EMPTY;
     EXPECT_EQ(objects, 3);
 }
 
@@ -58,7 +59,7 @@ TEST_F(BoardTest, PaletteShapeRefusedBeepsAndMakesNothing) {
         EXPECT_EQ(TestBeepCount(), beeps + 1);
         EXPECT_EQ(GetCurrentCursor(), ArrowCursor);
         int objects = 0;
-        for (const Cell& cell : RurAvezo) objects += cell.kind != KIND_EMPTY;
+        for (const Cell& cell : RurAvezo.cells) objects += cell.kind != KIND_EMPTY;
         EXPECT_EQ(objects, 1);
         EXPECT_EQ(CellAt(2, 2).kind, 4);
         EXPECT_EQ(CellAt(2, 2).label, 3);
@@ -123,7 +124,7 @@ TEST_F(BoardTest, ObjectDraggedOffTheBoardIsRemoved) {
         EXPECT_EQ(GetCurrentCursor(), ArrowCursor);
         Spot mid = SquareSpot(3, 3);
         EXPECT_EQ(Pixel(mid.x, mid.y), GREY);
-        for (const Cell& cell : RurAvezo) EXPECT_EQ(cell.kind, KIND_EMPTY);
+        for (const Cell& cell : RurAvezo.cells) EXPECT_EQ(cell.kind, KIND_EMPTY);
     }
 }
 
@@ -139,7 +140,7 @@ TEST_F(BoardTest, ReleaseOutsideThePanelEndsTheDrag) {
     // A release inside the panel now finds no drag: nothing appears.
     TestMouseRelease(panel, MOUSE_LBUTTON, SquareSpot(0, 0).x, SquareSpot(0, 0).y);
     ProcessPendingEvents();
-    for (const Cell& cell : RurAvezo) EXPECT_EQ(cell.kind, KIND_EMPTY);
+    for (const Cell& cell : RurAvezo.cells) EXPECT_EQ(cell.kind, KIND_EMPTY);
 }
 
 // A click on an object lifts it and puts it back; a click on an empty square,
@@ -160,7 +161,7 @@ TEST_F(BoardTest, ClicksLeaveTheWorldAsItWas) {
     ProcessPendingEvents();
     EXPECT_EQ(TestBeepCount(), beeps);
     int objects = 0;
-    for (const Cell& cell : RurAvezo) objects += cell.kind != KIND_EMPTY;
+    for (const Cell& cell : RurAvezo.cells) objects += cell.kind != KIND_EMPTY;
     EXPECT_EQ(objects, 1);
     EXPECT_EQ(CellAt(6, 1).kind, 7);
     EXPECT_EQ(TestTakePopups().size(), 0u);
@@ -277,7 +278,7 @@ TEST_F(BoardTest, PressHitsBoardAndPaletteWithinTheirBorders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "press at " << c.x << "," << c.y);
-        ClearGrid();
+        ClearGrid(RurAvezo);
         if (c.column >= 0) PutObject(c.column, c.row, 4, 1);
         Repaint();
         TestMousePress(panel, MOUSE_LBUTTON, c.x, c.y);

@@ -23,6 +23,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/inspector_buttons.h"
 #include "tests/support/test_output.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct Press {
 // square at (3, 2), a small triangle at (5, 5).
 void SetStartBoard()
 {
-    ClearGrid();
+    ClearGrid(RurAvezo);
     RurAvezo[MakeCellIndex(1, 1)] = Cell{MakeKind(SHAPE_CIRCLE, SIZE_MEDIUM), 1};
     RurAvezo[MakeCellIndex(3, 2)] = Cell{MakeKind(SHAPE_SQUARE, SIZE_LARGE), 0};
     RurAvezo[MakeCellIndex(5, 5)] = Cell{MakeKind(SHAPE_TRIANGLE, SIZE_SMALL), 0};
@@ -50,7 +51,7 @@ void SetStartBoard()
 
 std::vector<Cell> Board()
 {
-    std::vector<Cell> cells(RurAvezo, RurAvezo + GRID_CELLS);
+    std::vector<Cell> cells(RurAvezo.cells, RurAvezo.cells + GRID_CELLS);
     for (Cell& c : cells)
         if (c.kind == KIND_EMPTY)
             c.label = 0; // an empty square's label means nothing

@@ -6,6 +6,7 @@
 
 #include "board_host.h"
 #include "../support/cp949.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(BoardTest, SizeCommandsKeepTheShape) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " command " << c.command);
-        ClearGrid();
+        ClearGrid(RurAvezo);
         PutObject(4, 1, c.kind, 11);
         Repaint();
         TestAnswerPopupMenus({c.command});
@@ -196,7 +197,7 @@ TEST_F(BoardTest, CommandWithoutAnObjectChangesNothing) {
             Drag(MOUSE_RBUTTON, SquareSpot(2, 2), at); // no drag: only the release point counts
             SendMessage(panel, MSG_COMMAND, (WParam)command, 0);
             ProcessPendingEvents();
-            for (const Cell& cell : RurAvezo) EXPECT_EQ(cell.kind, KIND_EMPTY);
+            for (const Cell& cell : RurAvezo.cells) EXPECT_EQ(cell.kind, KIND_EMPTY);
         }
     EXPECT_EQ(TestTakePopups().size(), 0u);
 }

@@ -13,6 +13,7 @@
 #include "platform/testing.h"
 #include "resources/ruravezo_menu.h"
 #include "../support/cp949.h"
+#include "panels/document_context.h"
 
 namespace mouse_world {
 
@@ -107,12 +108,12 @@ inline void ExpectInspections() {
     for (const Sentence& s : SENTENCES) {
         SCOPED_TRACE(s.line);
         InspectionResult result = {-1, -1, -1};
-        ASSERT_EQ(InspectLine(Cp949(s.line).c_str(), &result), 1);
+        ASSERT_EQ(InspectLine(DocumentContext(), Cp949(s.line).c_str(), &result), 1);
         EXPECT_EQ(result.wellFormed, 1);
         EXPECT_EQ(result.sentence, 1);
         EXPECT_EQ(result.isTrue, s.isTrue);
     }
-    EXPECT_EQ(OccupiedCells.count, 4);
+    EXPECT_EQ(DocumentContext().occupied.count, 4);
 }
 
 } // namespace mouse_world

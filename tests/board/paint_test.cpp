@@ -9,6 +9,7 @@
 #include "board_host.h"
 #include "resources/pictures.h"
 #include "tests/support/test_output.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST_F(BoardTest, ClearWorldEmptiesTheBoard) {
     int paints = TestPaintCount(panel);
     ClearWorld(panel);
     EXPECT_GT(TestPaintCount(panel), paints);
-    for (const Cell& cell : RurAvezo) {
+    for (const Cell& cell : RurAvezo.cells) {
         EXPECT_EQ(cell.kind, 0);
         EXPECT_EQ(cell.label, 0);
     }

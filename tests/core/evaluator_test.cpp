@@ -16,6 +16,7 @@
 #include "support/cp949.h"
 #include "support/report_recorder.h"
 #include "world_fixture.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void CheckTruth(const std::vector<TruthRow>& rows)
     for (const TruthRow& r : rows) {
         SetWorld(r.world);
         InspectionResult result = {-1, -1, -1};
-        EXPECT_EQ(InspectLine(Cp949(r.line).c_str(), &result), 1) << r.line;
+        EXPECT_EQ(InspectLine(TestContext(), Cp949(r.line).c_str(), &result), 1) << r.line;
         EXPECT_EQ(result.wellFormed, 1) << r.line;
         EXPECT_EQ(result.sentence, 1) << r.line;
         EXPECT_EQ(result.isTrue, r.isTrue) << r.line;
@@ -195,14 +196,14 @@ TEST(Evaluator, EvaluationStopsWhereTheRulesSay)
         SetWorld(*r.world);
         TokenList list;
         std::string text = Cp949(r.line);
-        int n = Lex(text.c_str(), &list);
-        ASSERT_EQ(BindConstants(list.tokens, n), 1) << r.line;
-        FormulaNode* tree = Parse(list.tokens, n);
+        int n = Lex(TestContext(), text.c_str(), &list);
+        ASSERT_EQ(BindConstants(TestContext(), list.tokens, n), 1) << r.line;
+        FormulaNode* tree = Parse(TestContext(), list.tokens, n);
         ASSERT_NE(tree, nullptr) << r.line;
         VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-        unsigned long long before = SemValCalls;
-        SemVal(&assignment, tree);
-        EXPECT_EQ(SemValCalls - before, r.calls) << r.line;
+        unsigned long long before = TestContext().semValCalls;
+        SemVal(TestContext(), &assignment, tree);
+        EXPECT_EQ(TestContext().semValCalls - before, r.calls) << r.line;
         FreeTree(tree);
     }
 }
@@ -222,22 +223,22 @@ TEST(Evaluator, TheOrderOfTheObjectsNeverChangesAResult)
     for (const char* line : lines) {
         TokenList list;
         std::string text = Cp949(line);
-        int n = Lex(text.c_str(), &list);
-        ASSERT_EQ(BindConstants(list.tokens, n), 1) << line;
-        FormulaNode* tree = Parse(list.tokens, n);
+        int n = Lex(TestContext(), text.c_str(), &list);
+        ASSERT_EQ(BindConstants(TestContext(), list.tokens, n), 1) << line;
+        FormulaNode* tree = Parse(TestContext(), list.tokens, n);
         ASSERT_NE(tree, nullptr) << line;
         VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-        unsigned long long before = SemValCalls;
-        int forward = SemVal(&assignment, tree);
-        unsigned long long forwardCalls = SemValCalls - before;
-        for (int i = 0, j = OccupiedCells.count - 1; i < j; i++, j--) {
-            CellIndex t = OccupiedCells.cells[i];
-            OccupiedCells.cells[i] = OccupiedCells.cells[j];
-            OccupiedCells.cells[j] = t;
+        unsigned long long before = TestContext().semValCalls;
+        int forward = SemVal(TestContext(), &assignment, tree);
+        unsigned long long forwardCalls = TestContext().semValCalls - before;
+        for (int i = 0, j = TestContext().occupied.count - 1; i < j; i++, j--) {
+            CellIndex t = TestContext().occupied.cells[i];
+            TestContext().occupied.cells[i] = TestContext().occupied.cells[j];
+            TestContext().occupied.cells[j] = t;
         }
-        before = SemValCalls;
-        EXPECT_EQ(SemVal(&assignment, tree), forward) << line;
-        someCountChanged = someCountChanged || SemValCalls - before != forwardCalls;
+        before = TestContext().semValCalls;
+        EXPECT_EQ(SemVal(TestContext(), &assignment, tree), forward) << line;
+        someCountChanged = someCountChanged || TestContext().semValCalls - before != forwardCalls;
         FreeTree(tree);
     }
     EXPECT_TRUE(someCountChanged);
@@ -251,12 +252,12 @@ TEST(Evaluator, ReportsForTreesTheParserNeverBuilds)
     ReportRecorder recorder;
     SetWorld({{0, 0, BIG_CIRCLE, NAME_A}});
     InspectionResult result;
-    ASSERT_EQ(InspectLine("a\xA3\xBD" "a", &result), 1); // binds a to cell 0
+    ASSERT_EQ(InspectLine(TestContext(), "a\xA3\xBD" "a", &result), 1); // binds a to cell 0
 
     VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-    auto leaf = [](int symbol) { return BuildTree(nullptr, 0, symbol); };
+    auto leaf = [](int symbol) { return BuildTree(TestContext(), nullptr, 0, symbol); };
     auto node = [](int symbol, std::vector<FormulaNode*> children) {
-        return BuildTree(children.data(), (int)children.size(), symbol);
+        return BuildTree(TestContext(), children.data(), (int)children.size(), symbol);
     };
     const std::string unassigned = "Use of unassigned var or con.";
     const std::string notTerm = "Must have a variable or a constant at a leaf.";
@@ -273,7 +274,7 @@ TEST(Evaluator, ReportsForTreesTheParserNeverBuilds)
     for (const auto& r : rows) {
         recorder.clear();
         ASSERT_NE(r.tree, nullptr);
-        int value = SemVal(&assignment, r.tree);
+        int value = SemVal(TestContext(), &assignment, r.tree);
         std::vector<std::string> texts;
         for (const RecordedReport& rep : recorder.reports()) {
             texts.push_back(rep.text);

@@ -15,6 +15,7 @@
 #include "support/cp949.h"
 #include "support/report_recorder.h"
 #include "world_fixture.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void CheckRows(const std::vector<InspectRow>& rows)
         SetWorld(r.world);
         recorder.clear();
         InspectionResult result = {7, 7, 7};
-        int inspected = InspectLine(r.line.c_str(), &result);
+        int inspected = InspectLine(TestContext(), r.line.c_str(), &result);
         if (std::string(r.answers) == "refused") {
             EXPECT_EQ(inspected, 0);
             EXPECT_EQ(Answers(result), "777"); // left unchanged
@@ -129,9 +130,9 @@ TEST(Inspect, OnlySentencesAreEvaluated)
     const char* lines[] = {"원(x)", "원(a", "(∃x 원(x) ∧ 작다(y))"};
     for (const char* line : lines) {
         InspectionResult result;
-        unsigned long long before = SemValCalls;
-        ASSERT_EQ(InspectLine(Cp949(line).c_str(), &result), 1) << line;
-        EXPECT_EQ(SemValCalls, before) << line;
+        unsigned long long before = TestContext().semValCalls;
+        ASSERT_EQ(InspectLine(TestContext(), Cp949(line).c_str(), &result), 1) << line;
+        EXPECT_EQ(TestContext().semValCalls, before) << line;
     }
 }
 
@@ -142,24 +143,24 @@ TEST(Inspect, BindConstantsRebuildsTheTablesFromTheWorld)
     SetWorld({{7, 7, MID_CIRCLE, NAME_E}, {0, 5, BIG_SQUARE, NAME_NONE}, {0, 1, KIND_EMPTY, NAME_B},
               {3, 0, SMALL_TRIANGLE, NAME_C0}});
     int tokens[] = {SYM_E, SYM_C0};
-    ASSERT_EQ(BindConstants(tokens, 2), 1);
-    ASSERT_EQ(OccupiedCells.count, 3);
-    EXPECT_EQ(OccupiedCells.cells[0], 5);
-    EXPECT_EQ(OccupiedCells.cells[1], 24);
-    EXPECT_EQ(OccupiedCells.cells[2], 63);
+    ASSERT_EQ(BindConstants(TestContext(), tokens, 2), 1);
+    ASSERT_EQ(TestContext().occupied.count, 3);
+    EXPECT_EQ(TestContext().occupied.cells[0], 5);
+    EXPECT_EQ(TestContext().occupied.cells[1], 24);
+    EXPECT_EQ(TestContext().occupied.cells[2], 63);
     for (int label = 1; label <= LABEL_MAX; label++) {
         CellIndex expected = label == NAME_E ? 63 : label == NAME_C0 ? 24 : NO_CELL;
-        EXPECT_EQ(ConstantBinding[label], expected) << label;
+        EXPECT_EQ(TestContext().binding[label], expected) << label;
     }
-    EXPECT_EQ(ConstantInWorld(SYM_E), 1);
-    EXPECT_EQ(ConstantInWorld(SYM_B), 0); // only an empty cell holds b
-    EXPECT_EQ(ConstantInWorld(SYM_A), 0);
-    EXPECT_EQ(ConstantInWorld(SYM_X), 0); // no constant at all
+    EXPECT_EQ(ConstantInWorld(TestContext().world, SYM_E), 1);
+    EXPECT_EQ(ConstantInWorld(TestContext().world, SYM_B), 0); // only an empty cell holds b
+    EXPECT_EQ(ConstantInWorld(TestContext().world, SYM_A), 0);
+    EXPECT_EQ(ConstantInWorld(TestContext().world, SYM_X), 0); // no constant at all
 
-    ClearGrid();
-    ASSERT_EQ(BindConstants(tokens, 0), 1);
-    EXPECT_EQ(OccupiedCells.count, 0);
-    EXPECT_EQ(ConstantBinding[NAME_E], NO_CELL);
+    ClearGrid(TestContext().world);
+    ASSERT_EQ(BindConstants(TestContext(), tokens, 0), 1);
+    EXPECT_EQ(TestContext().occupied.count, 0);
+    EXPECT_EQ(TestContext().binding[NAME_E], NO_CELL);
     EXPECT_TRUE(recorder.reports().empty());
 }
 
@@ -172,9 +173,9 @@ TEST(Inspect, AFullBoard)
         full.push_back({CellColumn(c), CellRow(c), 1 + c % 9, c < 15 ? c + 1 : 0});
     SetWorld(full);
     InspectionResult result;
-    ASSERT_EQ(InspectLine(Cp949("∀x∃y (왼쪽(x,y) ∨ (a＝a ∧ ∃z 오른쪽(z,c9)))").c_str(), &result), 1);
+    ASSERT_EQ(InspectLine(TestContext(), Cp949("∀x∃y (왼쪽(x,y) ∨ (a＝a ∧ ∃z 오른쪽(z,c9)))").c_str(), &result), 1);
     EXPECT_EQ(Answers(result), "111");
-    ASSERT_EQ(InspectLine(Cp949("∃x∀y (x＝y ∨ 왼쪽(x,y))").c_str(), &result), 1);
+    ASSERT_EQ(InspectLine(TestContext(), Cp949("∃x∀y (x＝y ∨ 왼쪽(x,y))").c_str(), &result), 1);
     EXPECT_EQ(Answers(result), "110");
     EXPECT_TRUE(recorder.reports().empty());
 }

@@ -11,6 +11,7 @@
 #include "core/symbols.h"
 #include "support/cp949.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void CheckRows(const std::vector<LexRow>& rows)
         SCOPED_TRACE(std::string(r.id) + ": " + Utf8(r.line));
         recorder.clear();
         TokenList list;
-        int n = Lex(r.line.c_str(), &list);
+        int n = Lex(TestContext(), r.line.c_str(), &list);
         if (r.ordinal == 0) {
             EXPECT_EQ(n, (int)r.tokens.size());
             EXPECT_EQ(Tokens(list, n), r.tokens);
@@ -122,7 +123,7 @@ TEST(Lexer, LinesOfMoreThan128SymbolsAreRefusedWithinTheList)
     for (int i = 0; i < MAX_TOKENS; i++)
         line += "x";
     TokenList list;
-    EXPECT_EQ(Lex(line.c_str(), &list), MAX_TOKENS);
+    EXPECT_EQ(Lex(TestContext(), line.c_str(), &list), MAX_TOKENS);
     EXPECT_TRUE(recorder.reports().empty());
 
     // 511 bytes of x: far more symbols than the list holds.
@@ -130,7 +131,7 @@ TEST(Lexer, LinesOfMoreThan128SymbolsAreRefusedWithinTheList)
     for (const std::string& l : tooLong) {
         recorder.clear();
         list.tokens[0] = -7;
-        EXPECT_EQ(Lex(l.c_str(), &list), -1) << l.size();
+        EXPECT_EQ(Lex(TestContext(), l.c_str(), &list), -1) << l.size();
         ASSERT_EQ(recorder.reports().size(), 1u);
         EXPECT_EQ(recorder.reports()[0].fatal, 0);
         EXPECT_EQ(Utf8(recorder.reports()[0].text), "한 행에 기호가 128개보다 많아 조사할 수 없습니다.");

@@ -11,6 +11,7 @@
 #include "core/symbols.h"
 #include "support/cp949.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ std::string Show(const FormulaNode* node)
 std::string ParseLine(const char* utf8, unsigned* freeSet = nullptr)
 {
     TokenList list;
-    int n = Lex(Cp949(utf8).c_str(), &list);
+    int n = Lex(TestContext(), Cp949(utf8).c_str(), &list);
     if (n <= 0)
         return "lex failed";
-    FormulaNode* tree = Parse(list.tokens, n);
+    FormulaNode* tree = Parse(TestContext(), list.tokens, n);
     if (tree == nullptr)
         return "-";
     std::string shown = Show(tree);
@@ -121,18 +122,18 @@ TEST(Parser, ListsNoLexerMakesGiveNoTree)
 {
     ReportRecorder recorder;
     int circle[] = {SYM_CIRCLE, SYM_LPAREN, SYM_A, SYM_RPAREN};
-    FormulaNode* tree = Parse(circle, 4);
+    FormulaNode* tree = Parse(TestContext(), circle, 4);
     ASSERT_NE(tree, nullptr);
     FreeTree(tree);
-    EXPECT_EQ(Parse(circle, 3), nullptr);
-    EXPECT_EQ(Parse(circle, 0), nullptr);
-    EXPECT_EQ(Parse(circle, -1), nullptr);
+    EXPECT_EQ(Parse(TestContext(), circle, 3), nullptr);
+    EXPECT_EQ(Parse(TestContext(), circle, 0), nullptr);
+    EXPECT_EQ(Parse(TestContext(), circle, -1), nullptr);
     int many[MAX_TOKENS + 1] = {0};
-    EXPECT_EQ(Parse(many, MAX_TOKENS + 1), nullptr);
+    EXPECT_EQ(Parse(TestContext(), many, MAX_TOKENS + 1), nullptr);
     int bad[] = {SYM_CIRCLE, SYM_LPAREN, NO_SYMBOL, SYM_RPAREN};
-    EXPECT_EQ(Parse(bad, 4), nullptr);
+    EXPECT_EQ(Parse(TestContext(), bad, 4), nullptr);
     int negative[] = {-1};
-    EXPECT_EQ(Parse(negative, 1), nullptr);
+    EXPECT_EQ(Parse(TestContext(), negative, 1), nullptr);
     EXPECT_TRUE(recorder.reports().empty()); // syntax errors are never reported
 }
 
@@ -141,15 +142,15 @@ TEST(Parser, BuildTreeLinksChildrenAndRefusesMoreThanThree)
     ReportRecorder recorder;
     FormulaNode* leaves[4];
     for (int i = 0; i < 4; i++)
-        leaves[i] = BuildTree(nullptr, 0, SYM_A + i);
-    EXPECT_EQ(BuildTree(leaves, 4, SYM_BETWEEN), nullptr);
+        leaves[i] = BuildTree(TestContext(), nullptr, 0, SYM_A + i);
+    EXPECT_EQ(BuildTree(TestContext(), leaves, 4, SYM_BETWEEN), nullptr);
     ASSERT_EQ(recorder.reports().size(), 1u);
     EXPECT_EQ(recorder.reports()[0].fatal, 1);
     EXPECT_EQ(recorder.reports()[0].text, "Parse error in BuildTree(). Arity > 3.");
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(leaves[i]->nextSibling, nullptr); // left as they were
 
-    FormulaNode* node = BuildTree(leaves, 3, SYM_BETWEEN);
+    FormulaNode* node = BuildTree(TestContext(), leaves, 3, SYM_BETWEEN);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(Show(node), "가운데(a,b,c)");
     EXPECT_EQ(leaves[2]->nextSibling, nullptr);

@@ -15,6 +15,7 @@
 #include "core/predicates.h"
 #include "core/symbols.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ namespace {
 void FillEveryKind()
 {
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        RurAvezo[c].kind = c % 10;
-        RurAvezo[c].label = LABEL_NONE;
+        TestContext().world[c].kind = c % 10;
+        TestContext().world[c].label = LABEL_NONE;
     }
 }
 
@@ -47,8 +48,8 @@ std::string AtomText(const PredicateRow& row, bool reversed)
 FormulaNode* ParseText(const std::string& text)
 {
     TokenList list;
-    int n = Lex(text.c_str(), &list);
-    FormulaNode* tree = n > 0 ? Parse(list.tokens, n) : nullptr;
+    int n = Lex(TestContext(), text.c_str(), &list);
+    FormulaNode* tree = n > 0 ? Parse(TestContext(), list.tokens, n) : nullptr;
     EXPECT_NE(tree, nullptr) << text;
     return tree;
 }
@@ -62,7 +63,7 @@ int PlainValue(const FormulaNode* atom, const CellIndex* cells, int arity)
         assignment.slot[v] = NO_CELL;
     for (int i = 0; i < arity; i++)
         assignment.slot[SYM_X + i] = cells[i];
-    return SemVal(&assignment, atom);
+    return SemVal(TestContext(), &assignment, atom);
 }
 
 // Calls visit(cells) for every tuple of `arity` squares.
@@ -131,7 +132,7 @@ TEST(PredicateTable, EveryRowAndItsConverseAgreeWithThePlainEvaluatorOnEveryTupl
         EveryTuple(row.arity, [&](const CellIndex* cells) {
             int plain = PlainValue(atom, cells, row.arity);
             (plain ? held : failed)++;
-            if (PredicateHolds(RurAvezo, row.symbol, cells) != plain ||
+            if (PredicateHolds(TestContext().world.cells, row.symbol, cells) != plain ||
                 (converse != nullptr && PlainValue(converse, cells, row.arity) != plain))
                 mismatches++;
         });
@@ -162,7 +163,7 @@ TEST(PredicateTable, EveryMaskHoldsTheSquaresThePlainEvaluatorFinds)
                     return; // the others vary; the square at pos is the mask's
                 CellIndex cells[3];
                 memcpy(cells, tuple, sizeof cells);
-                uint64_t mask = PredicateMask(RurAvezo, row.symbol, pos, cells);
+                uint64_t mask = PredicateMask(TestContext().world.cells, row.symbol, pos, cells);
                 for (CellIndex o = 0; o < GRID_CELLS; o++) {
                     cells[pos] = o;
                     if ((int)((mask >> o) & 1) != PlainValue(atom, cells, row.arity))
@@ -172,8 +173,8 @@ TEST(PredicateTable, EveryMaskHoldsTheSquaresThePlainEvaluatorFinds)
         EXPECT_EQ(mismatches, 0) << row.word;
         FreeTree(atom);
     }
-    EXPECT_EQ(PredicateMask(RurAvezo, SYM_LEFT, 2, nullptr), 0u);
-    EXPECT_EQ(PredicateMask(RurAvezo, SYM_AND, 0, nullptr), 0u);
+    EXPECT_EQ(PredicateMask(TestContext().world.cells, SYM_LEFT, 2, nullptr), 0u);
+    EXPECT_EQ(PredicateMask(TestContext().world.cells, SYM_AND, 0, nullptr), 0u);
     EXPECT_TRUE(recorder.reports().empty());
 }
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The focus of this file is MyError's formatting: bounded to its buffer, the
-// 400-byte limit and its fatal overflow, and the sink that receives reports.
+// The focus of this file is the reports' formatting, the core's (Report, to
+// an evaluation context's sink) and MyError's: bounded to the buffer, the
+// 400-byte limit and its fatal overflow, and the sinks that receive reports.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/report.h"
+#include "document/user_report.h"
 #include "support/report_recorder.h"
 
 namespace {
@@ -19,15 +22,19 @@ TEST(Report, TextsUpToTheLimitAreShownWholeLongerOnesOverflow)
         {5000, 0, 1, false},
     };
     ReportRecorder recorder;
-    for (const auto& r : rows) {
-        SCOPED_TRACE("length " + std::to_string(r.length));
-        std::string value(r.length, 'k');
-        recorder.clear();
-        MyError(r.fatalIn, "%s", value.c_str());
-        ASSERT_EQ(recorder.reports().size(), 1u);
-        EXPECT_EQ(recorder.reports()[0].fatal, r.fatalOut);
-        EXPECT_EQ(recorder.reports()[0].text, r.whole ? value : "Buffer overflow in MyError()");
-    }
+    for (int road = 0; road < 2; road++)
+        for (const auto& r : rows) {
+            SCOPED_TRACE((road ? "Report, length " : "MyError, length ") + std::to_string(r.length));
+            std::string value(r.length, 'k');
+            recorder.clear();
+            if (road)
+                Report(TestContext(), r.fatalIn, "%s", value.c_str());
+            else
+                MyError(r.fatalIn, "%s", value.c_str());
+            ASSERT_EQ(recorder.reports().size(), 1u);
+            EXPECT_EQ(recorder.reports()[0].fatal, r.fatalOut);
+            EXPECT_EQ(recorder.reports()[0].text, r.whole ? value : "Buffer overflow in MyError()");
+        }
 }
 
 TEST(Report, LimitCountsFormattedBytesAndTwoByteCharacters)
@@ -70,6 +77,25 @@ TEST(Report, SinkIsReplacedAndRestoredAndNoSinkDropsReports)
         EXPECT_EQ(recorder.reports()[0].text, "1,2");
     }
     EXPECT_EQ(SetReportSink(before), nullptr);
+}
+
+// A context's reports go to its own sink and nowhere else: not to another
+// context's, not to MyError's; a context without a sink drops them.
+TEST(Report, EachContextReportsToItsOwnSink)
+{
+    ReportRecorder recorder; // MyError's sink and the test's context's
+    std::vector<std::string> heard;
+    EvalContext other;
+    other.sink = [&heard](int fatal, const char* text) { heard.push_back(std::to_string(fatal) + text); };
+    Report(other, 0, "%s %d", "other", 1);
+    EvalContext silent;
+    Report(silent, 1, "dropped");
+    EXPECT_TRUE(recorder.reports().empty());
+    EXPECT_EQ(heard, std::vector<std::string>{"0other 1"});
+    Report(TestContext(), 1, "mine");
+    ASSERT_EQ(recorder.reports().size(), 1u);
+    EXPECT_EQ(recorder.reports()[0].text, "mine");
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 } // namespace

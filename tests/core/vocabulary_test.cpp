@@ -13,6 +13,7 @@
 #include "support/cp949.h"
 #include "support/report_recorder.h"
 #include "world_fixture.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -99,10 +100,10 @@ TEST(Vocabulary, EverySymbolsTextLexesBackToItself)
         EXPECT_EQ(MatchExact(text), i);
         EXPECT_EQ(MatchPrefix(text), i);
         TokenList tokens;
-        ASSERT_EQ(Lex(text, &tokens), 1);
+        ASSERT_EQ(Lex(TestContext(), text, &tokens), 1);
         EXPECT_EQ(tokens.tokens[0], i);
         std::string spaced = std::string(" ") + text + "\t" + text + " ";
-        ASSERT_EQ(Lex(spaced.c_str(), &tokens), 2);
+        ASSERT_EQ(Lex(TestContext(), spaced.c_str(), &tokens), 2);
         EXPECT_EQ(tokens.tokens[0], i);
         EXPECT_EQ(tokens.tokens[1], i);
     }
@@ -157,10 +158,10 @@ TEST(Vocabulary, CellIndexKindsAndTheEmptyWorld)
     }
 
     SetWorld({{3, 3, BIG_SQUARE, NAME_D}});
-    ClearGrid();
+    ClearGrid(TestContext().world);
     for (int c = 0; c < GRID_CELLS; c++) {
-        EXPECT_EQ(RurAvezo[c].kind, 0);
-        EXPECT_EQ(RurAvezo[c].label, 0);
+        EXPECT_EQ(TestContext().world[c].kind, 0);
+        EXPECT_EQ(TestContext().world[c].label, 0);
     }
 }
 

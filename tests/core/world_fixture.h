@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Worlds for the core tests: a list of objects placed on an emptied grid.
+// Worlds for the core tests: a list of objects placed on the emptied board
+// of the test's evaluation context (or of the one given).
 #pragma once
 
 #include <vector>
 
+#include "core/context.h"
 #include "core/world.h"
+#include "tests/support/test_context.h"
 
 struct Placed {
     int column; // 0..7, from the left
@@ -23,11 +26,11 @@ enum {
 // Labels by name.
 enum { NAME_NONE = 0, NAME_A, NAME_B, NAME_C, NAME_D, NAME_E, NAME_C0, NAME_C9 = 15 };
 
-inline void SetWorld(const std::vector<Placed>& objects)
+inline void SetWorld(const std::vector<Placed>& objects, EvalContext& ctx = TestContext())
 {
-    ClearGrid();
+    ClearGrid(ctx.world);
     for (const Placed& p : objects) {
-        Cell& cell = RurAvezo[MakeCellIndex(p.column, p.row)];
+        Cell& cell = ctx.world[MakeCellIndex(p.column, p.row)];
         cell.kind = p.kind;
         cell.label = (int16_t)p.label;
     }

@@ -19,6 +19,7 @@
 #include "corpus/worst_suite.h"
 #include "support/cp949.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::vector<Row> SuiteRows()
 std::string Symbols(const std::string& line)
 {
     TokenList tokens;
-    int count = Lex(line.c_str(), &tokens);
+    int count = Lex(TestContext(), line.c_str(), &tokens);
     std::string key;
     for (int i = 0; i < count; i++)
         key += std::to_string(tokens.tokens[i]) + " ";
@@ -58,9 +59,9 @@ TEST(Corpus, EveryRowIsASentenceOfTheLanguage)
         rows.push_back({std::string("awkward_sentences ") + s.line, Cp949(s.line)});
     for (const Row& r : rows) {
         TokenList tokens;
-        int count = Lex(r.line.c_str(), &tokens);
+        int count = Lex(TestContext(), r.line.c_str(), &tokens);
         ASSERT_GT(count, 0) << r.where;
-        FormulaNode* tree = Parse(tokens.tokens, count);
+        FormulaNode* tree = Parse(TestContext(), tokens.tokens, count);
         ASSERT_NE(tree, nullptr) << r.where;
         FreeTree(tree);
     }

@@ -92,17 +92,17 @@ const FastEvalSentence FASTEVAL_SUITE[] = {
 };
 constexpr int FASTEVAL_SUITE_SIZE = (int)(sizeof FASTEVAL_SUITE / sizeof FASTEVAL_SUITE[0]);
 
-// Empties the grid and places `objects` objects (1..64) spread evenly over it,
+// Empties the world and places `objects` objects (1..64) spread evenly over it,
 // with kinds mixed so that every predicate holds of some objects and fails of
 // others; the names a..e stand on five objects spread over the board.
-inline void FillSuiteBoard(int objects)
+inline void FillSuiteBoard(int objects, World& world)
 {
-    ClearGrid();
+    ClearGrid(world);
     int label = 1;
     for (int i = 0; i < objects; i++) {
         CellIndex c = (CellIndex)(i * GRID_CELLS / objects);
-        RurAvezo[c].kind = 1 + (i * 4 + i / 3) % KIND_MAX;
+        world[c].kind = 1 + (i * 4 + i / 3) % KIND_MAX;
         if (label <= 5 && i == (label - 1) * objects / 5)
-            RurAvezo[c].label = (int16_t)label++;
+            world[c].label = (int16_t)label++;
     }
 }

@@ -9,10 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
+#include "tests/support/test_context.h"
 
 std::vector<RecordedReport> Reports;
 std::vector<int> SyncRequests;
@@ -83,7 +84,7 @@ void DocumentTest::SetUp()
 {
     SetUpFormulaLines();
     SetDocumentLines({""});
-    ClearGrid();
+    ClearGrid(TestContext().world);
     DocumentModified = 0;
     Reports.clear();
     SyncRequests.clear();

@@ -21,6 +21,7 @@
 #include "document_fixture.h"
 #include "tests/support/special_files.h"
 #include "tests/support/watchdog.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::string RepeatedLine(const std::string& line, int times)
 int GuardedLoad(const std::string& path)
 {
     Watchdog guard("LoadSemFile(\"" + path + "\")");
-    return LoadSemFile(path.c_str());
+    return LoadSemFile(TestContext().world, path.c_str());
 }
 
 TEST_F(SemFileBoundedRead, WhatIsNoRegularFileIsRefusedAtOnceAndChangesNothing)
@@ -66,7 +67,7 @@ TEST_F(SemFileBoundedRead, WhatIsNoRegularFileIsRefusedAtOnceAndChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         SetDocumentLines({"keep", "these"});
-        RurAvezo[3] = {5, 1};
+        TestContext().world[3] = {5, 1};
         Reports.clear();
         SyncRequests.clear();
         EXPECT_EQ(GuardedLoad(c.path), 0);
@@ -74,7 +75,7 @@ TEST_F(SemFileBoundedRead, WhatIsNoRegularFileIsRefusedAtOnceAndChangesNothing)
         EXPECT_EQ(LastSemLoadError(), c.error);
         EXPECT_EQ(LastSemLoadFileType(), c.type);
         EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"keep", "these"}));
-        EXPECT_EQ(RurAvezo[3].kind, 5);
+        EXPECT_EQ(TestContext().world[3].kind, 5);
         EXPECT_TRUE(Reports.empty());
         EXPECT_TRUE(SyncRequests.empty());
     }
@@ -148,7 +149,7 @@ TEST_F(SemFileBoundedRead, AHugeDamagedFileIsReadOnlyAsFarAsTheDamage)
         ASSERT_TRUE(WriteHugeFile(path, c.start, c.line.empty() ? std::string(1, '\0') : c.line, SIZE));
         SetDocumentLines({"old"});
         for (CellIndex cell = 0; cell < GRID_CELLS; cell++)
-            RurAvezo[cell] = OLD;
+            TestContext().world[cell] = OLD;
         Reports.clear();
         SyncRequests.clear();
         long long before = BytesReadSoFar();
@@ -165,8 +166,8 @@ TEST_F(SemFileBoundedRead, AHugeDamagedFileIsReadOnlyAsFarAsTheDamage)
         EXPECT_EQ(DocumentLines(), c.lines);
         for (CellIndex cell = 0; cell < GRID_CELLS; cell++) {
             Cell expected = cell == c.cellEmptied ? Cell{0, 0} : cell < c.cellsRead ? READ : OLD;
-            ASSERT_EQ(RurAvezo[cell].kind, expected.kind) << cell;
-            ASSERT_EQ(RurAvezo[cell].label, expected.label) << cell;
+            ASSERT_EQ(TestContext().world[cell].kind, expected.kind) << cell;
+            ASSERT_EQ(TestContext().world[cell].label, expected.label) << cell;
         }
         unlink(path.c_str());
     }

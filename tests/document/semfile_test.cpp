@@ -26,6 +26,7 @@
 #include "document/semfile.h"
 #include "document_fixture.h"
 #include "tests/support/other_user.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ using SemFileSafeSave = DocumentTest;
 TEST_F(SemFileWrite, EmptyDocumentIsTheExact563Bytes)
 {
     std::string path = PathOf("empty.sem");
-    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
     std::string bytes = ReadWholeFile(path);
     EXPECT_EQ(bytes.size(), 563u);
     EXPECT_EQ(bytes, EmptyDocumentBytes());
@@ -69,11 +70,11 @@ TEST_F(SemFileWrite, EmptyDocumentIsTheExact563Bytes)
 TEST_F(SemFileWrite, CellsGoColumnByColumnWithTheirLabels)
 {
     SetDocumentLines({CIRCLE + "(c6)", "", "  x " + EQUAL + " y"});
-    RurAvezo[MakeCellIndex(0, 1)] = {3, 12};  // small circle named c6: cell line 1
-    RurAvezo[MakeCellIndex(1, 0)] = {9, 15};  // column 1 row 0: cell line 8
-    RurAvezo[MakeCellIndex(7, 7)] = {0, 4};   // an empty cell keeps the label it was left
+    TestContext().world[MakeCellIndex(0, 1)] = {3, 12};  // small circle named c6: cell line 1
+    TestContext().world[MakeCellIndex(1, 0)] = {9, 15};  // column 1 row 0: cell line 8
+    TestContext().world[MakeCellIndex(7, 7)] = {0, 4};   // an empty cell keeps the label it was left
     std::string path = PathOf("cells.sem");
-    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
     std::vector<std::string> cells = EmptyCellLines();
     cells[1] = "  3 12";
     cells[8] = "  9 15";
@@ -88,7 +89,7 @@ TEST_F(SemFileWrite, TheEditorsCurrentLineIsSavedThroughTheSyncRequest)
         return request == 0 ? ReplaceFormulaLine(0, "\xBF\xF8(a)", 5) : 1; /* 원(a) */
     });
     std::string path = PathOf("sync.sem");
-    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
     EXPECT_EQ(ReadWholeFile(path), SemBytes({CIRCLE + "(a)"}, EmptyCellLines()));
 }
 
@@ -100,7 +101,7 @@ TEST_F(SemFileWrite, ASyncRequestThatFailsFailsTheSave)
     WriteWholeFile(path, "previous");
     SetDocumentLines({"new"});
     SetSyncFormulasHook([](int) { return 0; });
-    EXPECT_EQ(SaveSemFile(path.c_str()), 0);
+    EXPECT_EQ(SaveSemFile(TestContext().world, path.c_str()), 0);
     EXPECT_EQ(ReadWholeFile(path), "previous");
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kim.sem"});
 }
@@ -132,10 +133,10 @@ TEST_F(SemFileRead, WrittenLinesComeBack)
         SCOPED_TRACE(c.id);
         SetDocumentLines(c.written);
         std::string path = PathOf(std::string(c.id) + ".sem");
-        ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+        ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
         SetDocumentLines({"stale"});
         SyncRequests.clear();
-        ASSERT_EQ(LoadSemFile(path.c_str()), 1);
+        ASSERT_EQ(LoadSemFile(TestContext().world, path.c_str()), 1);
         EXPECT_EQ(DocumentLines(), c.read);
         EXPECT_EQ(LastSemLoadOutcome(), SEM_LOADED);
         EXPECT_TRUE(Reports.empty());
@@ -148,14 +149,14 @@ TEST_F(SemFileRead, WrittenLinesComeBack)
 TEST_F(SemFileRead, WorldComesBackCellForCell)
 {
     for (CellIndex c = 0; c < GRID_CELLS; c++)
-        RurAvezo[c] = {c % 10, (int16_t)(c % 16)};
+        TestContext().world[c] = {c % 10, (int16_t)(c % 16)};
     std::string path = PathOf("world.sem");
-    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
-    ClearGrid();
-    ASSERT_EQ(LoadSemFile(path.c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
+    ClearGrid(TestContext().world);
+    ASSERT_EQ(LoadSemFile(TestContext().world, path.c_str()), 1);
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        EXPECT_EQ(RurAvezo[c].kind, c % 10) << c;
-        EXPECT_EQ(RurAvezo[c].label, c % 16) << c;
+        EXPECT_EQ(TestContext().world[c].kind, c % 10) << c;
+        EXPECT_EQ(TestContext().world[c].label, c % 16) << c;
     }
     EXPECT_TRUE(Reports.empty());
 }
@@ -218,7 +219,7 @@ TEST_F(SemFileRead, ForeignAndDamagedFiles)
         SetDocumentLines({"old", "lines"});
         Reports.clear();
         SyncRequests.clear();
-        ASSERT_EQ(LoadSemFile(path.c_str()), 1);
+        ASSERT_EQ(LoadSemFile(TestContext().world, path.c_str()), 1);
         EXPECT_EQ(DocumentLines(), c.lines);
         EXPECT_EQ(SyncRequests, std::vector<int>{1});
         EXPECT_EQ(LastSemLoadOutcome(), c.damaged ? SEM_DAMAGED : SEM_LOADED);
@@ -229,10 +230,10 @@ TEST_F(SemFileRead, ForeignAndDamagedFiles)
         } else
             EXPECT_TRUE(Reports.empty());
         for (CellIndex cell = 0; cell < GRID_CELLS; cell++) {
-            ASSERT_GE(RurAvezo[cell].kind, 0);
-            ASSERT_LE(RurAvezo[cell].kind, 9);
-            ASSERT_GE(RurAvezo[cell].label, 0);
-            ASSERT_LE(RurAvezo[cell].label, 15);
+            ASSERT_GE(TestContext().world[cell].kind, 0);
+            ASSERT_LE(TestContext().world[cell].kind, 9);
+            ASSERT_GE(TestContext().world[cell].label, 0);
+            ASSERT_LE(TestContext().world[cell].label, 15);
         }
     }
 }
@@ -242,52 +243,52 @@ TEST_F(SemFileRead, ForeignAndDamagedFiles)
 TEST_F(SemFileRead, ABadCellLineEmptiesItsCellAndEndsTheReading)
 {
     for (CellIndex c = 0; c < GRID_CELLS; c++)
-        RurAvezo[c] = {8, 3};
+        TestContext().world[c] = {8, 3};
     std::vector<std::string> cells(64, "  4  2");
     cells[5] = "  7 99";
     WriteWholeFile(PathOf("bad.sem"), SemBytes({"x"}, cells));
-    ASSERT_EQ(LoadSemFile(PathOf("bad.sem").c_str()), 1);
+    ASSERT_EQ(LoadSemFile(TestContext().world, PathOf("bad.sem").c_str()), 1);
     EXPECT_EQ(LastSemLoadOutcome(), SEM_DAMAGED);
     for (CellIndex c = 0; c < GRID_CELLS; c++) {
-        EXPECT_EQ(RurAvezo[c].kind, c < 5 ? 4 : c == 5 ? 0 : 8) << c;
-        EXPECT_EQ(RurAvezo[c].label, c < 5 ? 2 : c == 5 ? 0 : 3) << c;
+        EXPECT_EQ(TestContext().world[c].kind, c < 5 ? 4 : c == 5 ? 0 : 8) << c;
+        EXPECT_EQ(TestContext().world[c].label, c < 5 ? 2 : c == 5 ? 0 : 3) << c;
     }
 }
 
 TEST_F(SemFileRead, CellsThatNoLineReachesKeepTheirContents)
 {
-    RurAvezo[62] = {8, 3};
-    RurAvezo[63] = {6, 5};
+    TestContext().world[62] = {8, 3};
+    TestContext().world[63] = {6, 5};
     WriteWholeFile(PathOf("63.sem"), SemBytes({"x"}, std::vector<std::string>(63, "  1  0")));
-    ASSERT_EQ(LoadSemFile(PathOf("63.sem").c_str()), 1);
-    EXPECT_EQ(RurAvezo[62].kind, 1);
-    EXPECT_EQ(RurAvezo[63].kind, 6);
-    EXPECT_EQ(RurAvezo[63].label, 5);
+    ASSERT_EQ(LoadSemFile(TestContext().world, PathOf("63.sem").c_str()), 1);
+    EXPECT_EQ(TestContext().world[62].kind, 1);
+    EXPECT_EQ(TestContext().world[63].kind, 6);
+    EXPECT_EQ(TestContext().world[63].label, 5);
 
     std::vector<std::string> cells(64, "  2  0");
     cells.push_back("  9  9");
     WriteWholeFile(PathOf("65.sem"), SemBytes({"x"}, cells));
-    ASSERT_EQ(LoadSemFile(PathOf("65.sem").c_str()), 1);
-    EXPECT_EQ(RurAvezo[63].kind, 2);
-    EXPECT_EQ(RurAvezo[0].kind, 2);
+    ASSERT_EQ(LoadSemFile(TestContext().world, PathOf("65.sem").c_str()), 1);
+    EXPECT_EQ(TestContext().world[63].kind, 2);
+    EXPECT_EQ(TestContext().world[0].kind, 2);
 }
 
 TEST_F(SemFileRead, AFileThatCannotBeOpenedChangesNothing)
 {
     SetDocumentLines({"keep", "these"});
-    RurAvezo[3] = {5, 1};
+    TestContext().world[3] = {5, 1};
     mkdir(PathOf("folder.sem").c_str(), 0700);
     for (const std::string& name : {std::string("missing.sem"), std::string("folder.sem")}) {
         SCOPED_TRACE(name);
         SyncRequests.clear();
-        EXPECT_EQ(LoadSemFile(PathOf(name).c_str()), 0);
+        EXPECT_EQ(LoadSemFile(TestContext().world, PathOf(name).c_str()), 0);
         EXPECT_EQ(LastSemLoadOutcome(), SEM_CANNOT_OPEN);
         EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"keep", "these"}));
-        EXPECT_EQ(RurAvezo[3].kind, 5);
+        EXPECT_EQ(TestContext().world[3].kind, 5);
         EXPECT_TRUE(Reports.empty());
         EXPECT_TRUE(SyncRequests.empty());
     }
-    EXPECT_EQ(LoadSemFile(PathOf("missing.sem").c_str()), 0);
+    EXPECT_EQ(LoadSemFile(TestContext().world, PathOf("missing.sem").c_str()), 0);
     EXPECT_EQ(LastSemLoadError(), ENOENT);
 }
 
@@ -297,21 +298,21 @@ void* FailingAllocator(size_t bytes) { return AllocationsLeft-- > 0 ? malloc(byt
 
 TEST_F(SemFileRead, RunningOutOfMemoryLeavesAUsableDocument)
 {
-    RurAvezo[0] = {5, 1};
+    TestContext().world[0] = {5, 1};
     WriteWholeFile(PathOf("doc.sem"), SemBytes({"a", "b", "c"}, std::vector<std::string>(64, "  1  0")));
     for (int succeed : {0, 2}) {
         SCOPED_TRACE(succeed);
         SyncRequests.clear();
         AllocationsLeft = succeed;
         SetFormulaTextAllocator(FailingAllocator);
-        EXPECT_EQ(LoadSemFile(PathOf("doc.sem").c_str()), 0);
+        EXPECT_EQ(LoadSemFile(TestContext().world, PathOf("doc.sem").c_str()), 0);
         SetFormulaTextAllocator(nullptr);
         EXPECT_EQ(LastSemLoadOutcome(), SEM_OUT_OF_MEMORY);
         EXPECT_EQ(SyncRequests, std::vector<int>{1});
         std::vector<std::string> expected = succeed == 0 ? std::vector<std::string>{""}
                                                          : std::vector<std::string>{"a", "b"};
         EXPECT_EQ(DocumentLines(), expected);
-        EXPECT_EQ(RurAvezo[0].kind, 5); // the grid is untouched
+        EXPECT_EQ(TestContext().world[0].kind, 5); // the grid is untouched
         EXPECT_TRUE(Reports.empty());
     }
 }
@@ -320,7 +321,7 @@ TEST_F(SemFileRead, WithoutAnEditorAtLeastOneLineRemains)
 {
     SetSyncFormulasHook(nullptr);
     WriteWholeFile(PathOf("none.sem"), SemBytes({}, EmptyCellLines()));
-    ASSERT_EQ(LoadSemFile(PathOf("none.sem").c_str()), 1);
+    ASSERT_EQ(LoadSemFile(TestContext().world, PathOf("none.sem").c_str()), 1);
     EXPECT_EQ(FormulaLines.count, 1);
     EXPECT_STREQ(FormulaLines.lines[0], "");
 }
@@ -389,7 +390,7 @@ TEST_F(SemFileSafeSave, AnyFailingStepLeavesThePreviousFileWhole)
 {
     const std::string previous = SemBytes({"previous"}, EmptyCellLines());
     SetDocumentLines({"new", "lines"});
-    RurAvezo[9] = {1, 1};
+    TestContext().world[9] = {1, 1};
     SetSemFileCalls(&FAILING_CALLS);
     const std::string state = PathOf("state");
     const char* stateWas = getenv("XDG_STATE_HOME");
@@ -414,7 +415,7 @@ TEST_F(SemFileSafeSave, AnyFailingStepLeavesThePreviousFileWhole)
                 SCOPED_TRACE(std::string(step) + " " + std::to_string(use));
                 Plan = {step, use};
                 Uses = 0;
-                int saved = SaveSemFile(path.c_str());
+                int saved = SaveSemFile(TestContext().world, path.c_str());
                 if (Uses < use) { // fewer uses than that: nothing failed
                     EXPECT_EQ(saved, 1);
                     EXPECT_NE(ReadWholeFile(path), previous);
@@ -456,7 +457,7 @@ TEST_F(SemFileSafeSave, ASaveReplacesTheFileAndKeepsItsPermissions)
     WriteWholeFile(path, "old");
     chmod(path.c_str(), 0640);
     WriteWholeFile(path + "~0", "someone else's file");
-    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
     EXPECT_EQ(ReadWholeFile(path), EmptyDocumentBytes());
     EXPECT_EQ(ReadWholeFile(path + "~0"), "someone else's file");
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"kim.sem", "kim.sem~0"}));
@@ -470,7 +471,7 @@ TEST_F(SemFileSafeSave, ASaveThroughALinkWritesTheLinkedFile)
     mkdir(PathOf("real").c_str(), 0700);
     WriteWholeFile(PathOf("real/kim.sem"), "old");
     ASSERT_EQ(symlink("real/kim.sem", PathOf("link.sem").c_str()), 0);
-    ASSERT_EQ(SaveSemFile(PathOf("link.sem").c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, PathOf("link.sem").c_str()), 1);
     struct stat status;
     ASSERT_EQ(lstat(PathOf("link.sem").c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
@@ -479,7 +480,7 @@ TEST_F(SemFileSafeSave, ASaveThroughALinkWritesTheLinkedFile)
 
 TEST_F(SemFileSafeSave, AFolderThatDoesNotExistFails)
 {
-    EXPECT_EQ(SaveSemFile(PathOf("no/such/folder/kim.sem").c_str()), 0);
+    EXPECT_EQ(SaveSemFile(TestContext().world, PathOf("no/such/folder/kim.sem").c_str()), 0);
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{});
 }
 
@@ -508,11 +509,11 @@ Entry EntryOf(const std::string& path)
     return Entry{s.st_dev, s.st_ino, s.st_mode, s.st_uid, s.st_gid, s.st_nlink};
 }
 
-// SaveSemFile(path) as user 65534; what it returned, or -1 when the child
+// SaveSemFile(TestContext().world, path) as user 65534; what it returned, or -1 when the child
 // could not become that user.
 int SaveAsNobody(const std::string& path)
 {
-    return AsUser(NOBODY, [&] { return SaveSemFile(path.c_str()); });
+    return AsUser(NOBODY, [&] { return SaveSemFile(TestContext().world, path.c_str()); });
 }
 
 // Names that lead to no regular file: a save refuses them and leaves them as
@@ -553,7 +554,7 @@ TEST_F(SemFileSafeSave, OnlyARegularFileIsReplaced)
         }
         const std::vector<std::string> before = FolderEntries(place);
         const Entry entry = EntryOf(place + "/doc.sem");
-        EXPECT_EQ(SaveSemFile((place + "/doc.sem").c_str()), 0);
+        EXPECT_EQ(SaveSemFile(TestContext().world, (place + "/doc.sem").c_str()), 0);
         EXPECT_TRUE(EntryOf(place + "/doc.sem") == entry);
         EXPECT_EQ(FolderEntries(place), before);
     }
@@ -597,7 +598,7 @@ TEST_F(SemFileSafeSave, AFileThisUserCannotWriteStaysAsItWas)
         }
         const std::vector<std::string> before = FolderEntries(place);
         const Entry entry = EntryOf(path);
-        EXPECT_EQ(root ? SaveAsNobody(path) : SaveSemFile(path.c_str()), 0);
+        EXPECT_EQ(root ? SaveAsNobody(path) : SaveSemFile(TestContext().world, path.c_str()), 0);
         EXPECT_EQ(ReadWholeFile(path), "previous");
         EXPECT_TRUE(EntryOf(path) == entry);
         EXPECT_EQ(FolderEntries(place), before);
@@ -632,8 +633,8 @@ TEST_F(SemFileSafeSave, AReplacedFileKeepsItsOwnerGroupAndMode)
     ASSERT_EQ(chmod(roots.c_str(), 0666), 0);
     const Entry nobodysEntry = EntryOf(nobodys), readOnlyEntry = EntryOf(readOnly), rootsEntry = EntryOf(roots);
 
-    EXPECT_EQ(SaveSemFile(nobodys.c_str()), 1);
-    EXPECT_EQ(SaveSemFile(readOnly.c_str()), 1);
+    EXPECT_EQ(SaveSemFile(TestContext().world, nobodys.c_str()), 1);
+    EXPECT_EQ(SaveSemFile(TestContext().world, readOnly.c_str()), 1);
     EXPECT_EQ(SaveAsNobody(roots), 1);
     for (const std::string& path : {nobodys, readOnly, roots})
         EXPECT_EQ(ReadWholeFile(path), saved) << path;
@@ -656,7 +657,7 @@ TEST_F(SemFileSafeSave, AFileWithOtherHardLinksKeepsThem)
     ASSERT_EQ(link(path.c_str(), PathOf("copies/kim.sem").c_str()), 0);
     const Entry entry = EntryOf(path);
     SetDocumentLines({"new"});
-    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
     const std::string saved = SemBytes({"new"}, EmptyCellLines());
     for (const char* name : {"kim.sem", "other.sem", "copies/kim.sem"})
         EXPECT_EQ(ReadWholeFile(PathOf(name)), saved) << name;
@@ -680,7 +681,7 @@ TEST_F(SemFileSafeSave, FilesBesideTheDocumentNeitherStopNorSufferASave)
         expected.push_back(name);
     }
     std::sort(expected.begin(), expected.end());
-    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
     EXPECT_EQ(ReadWholeFile(path), EmptyDocumentBytes());
     EXPECT_EQ(FolderEntries(folder), expected);
     for (int n = 0; n < 120; n++)
@@ -765,7 +766,7 @@ TEST_F(SemFileSafeSave, TheNewFileIsNeverSeenAsADocument)
             }
             NoUnnamedFiles = !unnamed;
             VisibleNames.clear();
-            ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+            ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
             EXPECT_EQ(VisibleNames, std::vector<std::string>{});
             EXPECT_EQ(FolderEntries(WatchedFolder).size(), linked ? 2u : 1u);
             EXPECT_EQ(ReadWholeFile(path), EmptyDocumentBytes());
@@ -807,7 +808,7 @@ TEST_F(SemFileSafeSave, ALaterSaveRemovesWhatAKilledSaveLeftAndNothingElse)
     ASSERT_GE(busy, 0);
     ASSERT_EQ(flock(busy, LOCK_EX), 0);
 
-    ASSERT_EQ(SaveSemFile(path.c_str()), 1);
+    ASSERT_EQ(SaveSemFile(TestContext().world, path.c_str()), 1);
     close(busy);
     EXPECT_EQ(FolderEntries(folder), kept);
     EXPECT_EQ(ReadWholeFile(path), EmptyDocumentBytes());
@@ -991,7 +992,7 @@ int AsUserWithState(uid_t uid, const std::string& state, const std::function<int
 // LastSaveError gave (so that EACCES comes back as 23).
 int SaveAs(uid_t uid, const std::string& path, const std::string& state = "")
 {
-    return AsUserWithState(uid, state, [&] { return SaveSemFile(path.c_str()) == 1 ? 1 : 10 + LastSaveError(); });
+    return AsUserWithState(uid, state, [&] { return SaveSemFile(TestContext().world, path.c_str()) == 1 ? 1 : 10 + LastSaveError(); });
 }
 
 // A class folder as a lab machine has it: root's, sticky, open to all; each
@@ -1085,7 +1086,7 @@ TEST_F(SemFileSharedFolder, AFileInAFolderThatTakesNoNewFileIsWrittenInto)
         const Entry before = EntryOf(mine);
         int result = AsUserWithState(STUDENT_A, c.xdgStateHome, [&] {
             setenv("HOME", home.c_str(), 1);
-            return SaveSemFile(mine.c_str()) == 1 ? 1 : 10 + LastSaveError();
+            return SaveSemFile(TestContext().world, mine.c_str()) == 1 ? 1 : 10 + LastSaveError();
         });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(ReadWholeFile(mine), saved);
@@ -1097,7 +1098,7 @@ TEST_F(SemFileSharedFolder, AFileInAFolderThatTakesNoNewFileIsWrittenInto)
         WriteWholeFile(mine, "previous");
     }
     EXPECT_EQ(AsUserWithState(STUDENT_A, home + "/xdg", [&] {
-                  return SaveSemFile(readOnly.c_str()) == 1 ? 1 : 10 + LastSaveError();
+                  return SaveSemFile(TestContext().world, readOnly.c_str()) == 1 ? 1 : 10 + LastSaveError();
               }),
               10 + EACCES);
     EXPECT_EQ(ReadWholeFile(readOnly), "the key");
@@ -1107,7 +1108,7 @@ TEST_F(SemFileSharedFolder, AFileInAFolderThatTakesNoNewFileIsWrittenInto)
     ASSERT_EQ(mkdir((foreign + "/quillo").c_str(), 0777), 0);
     ASSERT_EQ(chmod((foreign + "/quillo").c_str(), 0777), 0);
     EXPECT_EQ(AsUserWithState(STUDENT_A, foreign, [&] {
-                  return SaveSemFile(mine.c_str()) == 1 ? 1 : 10 + LastSaveError();
+                  return SaveSemFile(TestContext().world, mine.c_str()) == 1 ? 1 : 10 + LastSaveError();
               }),
               10 + EACCES);
     EXPECT_EQ(ReadWholeFile(mine), "previous");
@@ -1134,7 +1135,7 @@ TEST_F(SemFileKilledSave, EveryDocumentCutBeforeItsLastLineReadsAsDamaged)
     for (size_t length = 0; length <= lastLine; length++) {
         std::string path = PathOf("cut.sem");
         WriteWholeFile(path, whole.substr(0, length));
-        ASSERT_EQ(LoadSemFile(path.c_str()), 1) << length;
+        ASSERT_EQ(LoadSemFile(TestContext().world, path.c_str()), 1) << length;
         ASSERT_EQ(LastSemLoadOutcome(), SEM_DAMAGED) << length;
     }
 }
@@ -1217,7 +1218,7 @@ int SaveKilledAt(const std::string& path, uid_t uid, const std::string& state, i
         CallsMade = 0;
         KillAt = killAt;
         SetSemFileCalls(&KILLING_CALLS);
-        _exit(SaveSemFile(path.c_str()) == 1 ? 0 : 1);
+        _exit(SaveSemFile(TestContext().world, path.c_str()) == 1 ? 0 : 1);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid)
@@ -1261,7 +1262,7 @@ TEST_F(SemFileKilledSave, AKillAtAnyStepLeavesTheDocumentOrAWholeCopy)
     const std::string previous = SemBytes({"previous", "lines", "that are longer than the new ones"},
                                           std::vector<std::string>(64, "  1  2"));
     SetDocumentLines({"new"});
-    RurAvezo[9] = {3, 4};
+    TestContext().world[9] = {3, 4};
     struct KillCase {
         const char* id;
         int linked;          // a second name beside it: written into
@@ -1292,8 +1293,8 @@ TEST_F(SemFileKilledSave, AKillAtAnyStepLeavesTheDocumentOrAWholeCopy)
             ASSERT_LT(killAt, 500) << "the save never ends";
             WriteWholeFile(path, previous); // into the file: its names and owner stay
             SetDocumentLines({"new"});      // what the reader below replaced
-            ClearGrid();
-            RurAvezo[9] = {3, 4};
+            ClearGrid(TestContext().world);
+            TestContext().world[9] = {3, 4};
             int killed = SaveKilledAt(path, user, state, killAt);
             ASSERT_GE(killed, 0);
             std::string now = ReadWholeFile(path);
@@ -1312,7 +1313,7 @@ TEST_F(SemFileKilledSave, AKillAtAnyStepLeavesTheDocumentOrAWholeCopy)
             // followed by old ones, never a last line cut short.
             EXPECT_EQ(saved.compare(0, now.size(), now), 0);
             EXPECT_LE(now.size(), saved.size() - 8);
-            ASSERT_EQ(LoadSemFile(path.c_str()), 1);
+            ASSERT_EQ(LoadSemFile(TestContext().world, path.c_str()), 1);
             EXPECT_EQ(LastSemLoadOutcome(), SEM_DAMAGED);
             EXPECT_EQ(NewestCopyHolds(path, user, state, saved), 1);
         }
@@ -1325,8 +1326,8 @@ TEST_F(SemFileKilledSave, AKillAtAnyStepLeavesTheDocumentOrAWholeCopy)
         // The next save, not cut short, removes every copy.
         WriteWholeFile(path, previous);
         SetDocumentLines({"new"});
-        ClearGrid();
-        RurAvezo[9] = {3, 4};
+        ClearGrid(TestContext().world);
+        TestContext().world[9] = {3, 4};
         ASSERT_EQ(SaveKilledAt(path, user, state, 0), 0);
         EXPECT_EQ(ReadWholeFile(path), saved);
         EXPECT_EQ(FolderEntries(place), documents);

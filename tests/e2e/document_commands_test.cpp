@@ -30,6 +30,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 #include "tests/support/scratch_folder.h"
+#include "panels/document_context.h"
 
 namespace fs = std::filesystem;
 
@@ -133,7 +134,7 @@ protected:
     }
     static int WorldIsEmpty()
     {
-        for (const Cell& cell : RurAvezo)
+        for (const Cell& cell : RurAvezo.cells)
             if (cell.kind != KIND_EMPTY || cell.label != 0)
                 return 0;
         return 1;

@@ -24,6 +24,7 @@
 #include "tests/support/cp949.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sem_document.h"
+#include "panels/document_context.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sem_document.h"
 #include "tests/support/test_output.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -525,7 +526,7 @@ TEST_F(EvaluationGame, TheLineAndTheWorldStayWhileTheGameIsOpen)
     const std::string line = CurrentLine;
     const int lines = FormulaLines.count;
     Cell world[GRID_CELLS];
-    std::memcpy(world, RurAvezo, sizeof world);
+    std::memcpy(world, RurAvezo.cells, sizeof world);
     int beeps = TestBeepCount();
 
     // The editor, by the keyboard and the symbol keyboard.
@@ -554,7 +555,7 @@ TEST_F(EvaluationGame, TheLineAndTheWorldStayWhileTheGameIsOpen)
     TestTakePopups();
     mouse_world::Click(RurAvezoWindow, MOUSE_RBUTTON, SQUARE_B);
     EXPECT_EQ(TestTakePopups().size(), 0u);
-    EXPECT_EQ(std::memcmp(world, RurAvezo, sizeof world), 0);
+    EXPECT_EQ(std::memcmp(world, RurAvezo.cells, sizeof world), 0);
     EXPECT_EQ(GameWindow != nullptr && IsWindow(GameWindow), 1);
 
     // The other windows repaint as ever.

@@ -19,6 +19,7 @@
 #include "panels/handles.h"
 #include "panels/ruravezo.h"
 #include "resources/menus.h"
+#include "shell/world_command.h"
 #include "worlds/find_world.h"
 #include "tests/board/mouse_world.h"
 #include "tests/support/app_fixture.h"
@@ -64,7 +65,7 @@ public:
         ASSERT_TRUE(WriteSemDocument(path, lines, {std::begin(OBJECTS), std::end(OBJECTS)}));
         Start(path.c_str());
         ASSERT_TRUE(ProgramRunning());
-        std::memcpy(before, RurAvezo, sizeof before);
+        std::memcpy(before, RurAvezo.cells, sizeof before);
     }
 
     void GoToLine(int number)
@@ -316,7 +317,7 @@ void LookAndCancel()
 // the window comes at the fifth poll, a tenth of a second into the search.
 TEST_F(WorldSearchEnds, CancelStopsTheSearchAndLeavesEverythingAsItWas)
 {
-    FakeEvaluationClock clock(100);
+    FakeEvaluationClock clock(100, DocumentContext());
     GoDownTo(1);
     std::string line = CurrentLine;
     int modified = DocumentModified;
@@ -372,10 +373,10 @@ void EmptyTheBoard(Cell cells[GRID_CELLS])
 
 TEST_F(WorldSearchEnds, WorldFailingTheCheckIsAFaultNeverShown)
 {
-    WorldProposalFilter previous = SetWorldProposalFilter(EmptyTheBoard);
+    WindowWorldSearchSettings().proposalFilter = EmptyTheBoard;
     GoDownTo(3);
     Choose(CMD_FIND_OTHER_VALUE);
-    SetWorldProposalFilter(previous);
+    WindowWorldSearchSettings().proposalFilter = nullptr;
     std::string box = OneBox();
     // The engine's English reason goes to standard error, not to the student.
     EXPECT_EQ(box, "토이우주를 찾다가 오류가 났습니다. 판은 그대로입니다.");

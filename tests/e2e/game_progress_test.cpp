@@ -35,6 +35,7 @@
 #include "tests/support/sem_document.h"
 #include "tests/support/test_output.h"
 #include "tests/support/watch_around.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ public:
 
     void SetUp() override
     {
-        FillSuiteBoard(OBJECTS);
+        FillSuiteBoard(OBJECTS, RurAvezo);
         std::vector<PlacedObject> objects;
         for (CellIndex c = 0; c < GRID_CELLS; c++)
             if (RurAvezo[c].kind != KIND_EMPTY)
@@ -167,7 +168,7 @@ public:
         Start(path.c_str());
         ASSERT_TRUE(ProgramRunning());
         ASSERT_EQ(objects.size(), (size_t)OBJECTS);
-        world.assign(RurAvezo, RurAvezo + GRID_CELLS);
+        world.assign(RurAvezo.cells, RurAvezo.cells + GRID_CELLS);
         TestTakeBoxes();
     }
 
@@ -214,8 +215,8 @@ public:
 // Quillo's five moves of ∀.
 TEST_F(LongGameStep, CancelAtTheStartLeavesTheGameNotStarted)
 {
-    FakeEvaluationClock clock(POLL_MS);
-    WatchAround watch(ProgramWatch, {PollAndLook, Ended});
+    FakeEvaluationClock clock(POLL_MS, DocumentContext());
+    WatchAround watch(DocumentContext(), ProgramWatch, {PollAndLook, Ended});
     OpenGame(1);
     EXPECT_TRUE(Shows(GameWindow, "1  이 문장은 참이다")) << Joined(GameWindow);
 
@@ -257,8 +258,8 @@ TEST_F(LongGameStep, CancelAtTheStartLeavesTheGameNotStarted)
 // the student chooses again, and then Quillo moves.
 TEST_F(LongGameStep, CancelOfQuillosMoveTakesBackTheStudentsChoice)
 {
-    FakeEvaluationClock clock(POLL_MS);
-    WatchAround watch(ProgramWatch, {PollAndLook, Ended});
+    FakeEvaluationClock clock(POLL_MS, DocumentContext());
+    WatchAround watch(DocumentContext(), ProgramWatch, {PollAndLook, Ended});
     OpenGame(2);
     Seen = Sightings();
     Key(KEY_RETURN, "\r"); // claims true: decided by 원(a) at once

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The budgets of the fast evaluator's rewritings, read from the record of
-// the last preparation (FastEvalLastPrepare): nested distributions, wide
+// the last preparation (FastLastPrepareOf): nested distributions, wide
 // junctions and ↔ written out under quantifiers may make no more nodes,
 // compare no more pairs and take no more steps than their budgets allow, a
 // formula the copies make much larger or much costlier is evaluated without
@@ -23,6 +23,7 @@
 #include "support/cp949.h"
 #include "support/random_corpus.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -44,16 +45,16 @@ Evaluated EvaluateLine(const std::string& readable)
     Evaluated e = {0, -2, -2, FastPrepareStats{}};
     const std::string line = Cp949(readable);
     TokenList list;
-    int count = Lex(line.c_str(), &list);
-    if (count <= 0 || !BindConstants(list.tokens, count))
+    int count = Lex(TestContext(), line.c_str(), &list);
+    if (count <= 0 || !BindConstants(TestContext(), list.tokens, count))
         return e; // longer than a line may be: refused with a message
-    FormulaNode* tree = Parse(list.tokens, count);
+    FormulaNode* tree = Parse(TestContext(), list.tokens, count);
     if (tree != nullptr && FreeVariables(tree) == 0) {
         e.sentence = 1;
         VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-        e.plain = SemVal(&assignment, tree);
-        e.fast = FastSemVal(tree);
-        e.stats = FastEvalLastPrepare;
+        e.plain = SemVal(TestContext(), &assignment, tree);
+        e.fast = FastSemVal(TestContext(), tree);
+        e.stats = FastLastPrepareOf(TestContext());
     }
     FreeTree(tree);
     return e;
@@ -79,7 +80,7 @@ std::vector<std::string> BudgetSentences()
 TEST(FastEvalBudgets, EveryBudgetHoldsHoweverTheRewritingsNest)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(8);
+    FillSuiteBoard(8, TestContext().world);
     int sentences = 0, growthSpent = 0, widest = 0;
     long mostCompared = 0;
     for (const std::string& line : BudgetSentences()) {
@@ -104,7 +105,7 @@ TEST(FastEvalBudgets, EveryBudgetHoldsHoweverTheRewritingsNest)
     // many operands.
     EXPECT_GT(sentences, 350);
     EXPECT_GE(growthSpent, 1);
-    EXPECT_GE(2 * mostCompared, FastEvalLastPrepare.compareBudget);
+    EXPECT_GE(2 * mostCompared, FastLastPrepareOf(TestContext()).compareBudget);
     EXPECT_GE(widest, 12);
     EXPECT_TRUE(recorder.reports().empty());
 }
@@ -119,7 +120,7 @@ TEST(FastEvalBudgets, CopiesThatMakeTheFormulaMuchLargerOrCostlierAreNotKept)
     int kept = 0, dropped = 0;
     const std::vector<std::string> lines = BudgetSentences();
     for (int objects : {8, 16, 64}) {
-        FillSuiteBoard(objects);
+        FillSuiteBoard(objects, TestContext().world);
         for (size_t i = 0; i < (objects == 64 ? std::size(BUDGET_SUITE) : lines.size()); i++) {
             const std::string& line = lines[i];
             Evaluated e = EvaluateLine(line);
@@ -154,7 +155,7 @@ TEST(FastEvalBudgets, CopiesOfOneQuantifiedPartShareOneMemo)
     const BudgetSentence& copied = BUDGET_SUITE[3];
     ASSERT_STREQ(copied.name, "c3_copied_part");
     for (int objects : {8, 16, 64}) {
-        FillSuiteBoard(objects);
+        FillSuiteBoard(objects, TestContext().world);
         Evaluated e = EvaluateLine(copied.line);
         ASSERT_TRUE(e.sentence);
         EXPECT_EQ(e.fast, e.plain) << objects;
@@ -164,50 +165,75 @@ TEST(FastEvalBudgets, CopiesOfOneQuantifiedPartShareOneMemo)
     EXPECT_TRUE(recorder.reports().empty());
 }
 
-// SemVal is tried first, with FastEvalPlainCalls calls, on a sentence whose
+// SemVal is tried first, with knobs.plainCalls calls, on a sentence whose
 // rewriting runs long (the other tests of this program turn that off), and
 // decides those of the budget suite it decides within them: the ↔ and the
 // atom pairs on every board, the growth on 8 and 16 objects, where the
 // rewriting would cost many times SemVal's time; the wide junctions on 16
 // and 64 objects need far more calls and are evaluated fast after it gave
-// up; a sentence whose rewriting is short never sees SemVal. Every answer,
-// and those of the hunt's sentences, decided either way, is SemVal's.
+// up; a sentence whose rewriting is short never sees SemVal. Before a ↔
+// with a ↔ inside is written out it is tried sooner, with fewer calls: the
+// ↔ and the atom pairs are decided there, before anything is copied, and
+// the growth, which needs more calls, by the full try that still follows.
+// Every answer, and those of the hunt's sentences, decided either way, is
+// SemVal's.
 TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuick)
 {
     struct Case {
         const char* name;
         int objects;
-        int decided; // 1 SemVal, 0 the fast evaluation after SemVal gave up, -1 SemVal never tried
+        int decided; // 2 SemVal before anything was copied, 1 SemVal, 0 the fast evaluation after SemVal gave up,
+                     // -1 SemVal never tried
     };
     const Case CASES[] = {
-        {"c2_iff_tree", 8, 1},        {"c2_iff_tree", 16, 1},        {"c2_iff_tree", 64, 1},
-        {"c1_atom_pairs", 8, 1},      {"c1_atom_pairs", 16, 1},      {"c1_atom_pairs", 64, 1},
+        {"c2_iff_tree", 8, 2},        {"c2_iff_tree", 16, 2},        {"c2_iff_tree", 64, 2},
+        {"c1_atom_pairs", 8, 2},      {"c1_atom_pairs", 16, 2},      {"c1_atom_pairs", 64, 2},
         {"c1_growth", 8, 1},          {"c1_growth", 16, 1},          {"c1_growth", 64, 0},
         {"c1_wide_junctions", 16, 0}, {"c1_wide_junctions", 64, 0}, {"c3_copied_part", 64, -1},
     };
     ReportRecorder recorder;
-    FastEvalPlainCalls = FAST_EVAL_PLAIN_CALLS;
+    FastKnobsOf(TestContext()).plainCalls = FAST_EVAL_PLAIN_CALLS;
     for (const Case& c : CASES) {
         const BudgetSentence* s = std::find_if(std::begin(BUDGET_SUITE), std::end(BUDGET_SUITE),
                                                [&](const BudgetSentence& b) { return std::string(b.name) == c.name; });
         ASSERT_NE(s, std::end(BUDGET_SUITE)) << c.name;
-        FillSuiteBoard(c.objects);
+        FillSuiteBoard(c.objects, TestContext().world);
         Evaluated e = EvaluateLine(s->line);
         ASSERT_TRUE(e.sentence) << c.name;
         EXPECT_EQ(e.fast, e.plain) << c.name << " on " << c.objects;
-        EXPECT_EQ(e.stats.plainDecided, c.decided == 1) << c.name << " on " << c.objects;
-        if (c.decided == 1) {
+        EXPECT_EQ(e.stats.plainDecided, c.decided >= 1) << c.name << " on " << c.objects;
+        if (c.decided >= 1) {
             EXPECT_LE(e.stats.plainCalls, (long)FAST_EVAL_PLAIN_CALLS) << c.name;
             // A preparation that SemVal ended stopped its rewriting there.
             EXPECT_LT(e.stats.growth, e.stats.growthBudget) << c.name;
+            EXPECT_EQ(e.stats.growth == 0, c.decided == 2) << c.name << " on " << c.objects;
         } else {
             EXPECT_EQ(e.stats.plainCalls, c.decided == 0 ? (long)FAST_EVAL_PLAIN_CALLS : 0)
                 << c.name << " on " << c.objects;
         }
     }
+    // The checker's explanation says which try decided (c2_iff_tree, c1_growth on 8 objects).
+    struct Said {
+        const char* line;
+        const char* plan;
+    };
+    const Said SAID[] = {{BUDGET_SUITE[2].line, "plan: SemVal, tried before a ↔ with a ↔ inside was written out"},
+                         {BUDGET_SUITE[1].line, "plan: SemVal, tried as the rewriting ran long"}};
+    FillSuiteBoard(8, TestContext().world);
+    for (const Said& said : SAID) {
+        const std::string line = Cp949(said.line);
+        TokenList list;
+        const int count = Lex(TestContext(), line.c_str(), &list);
+        ASSERT_TRUE(count > 0 && BindConstants(TestContext(), list.tokens, count));
+        FormulaNode* tree = Parse(TestContext(), list.tokens, count);
+        ASSERT_NE(tree, nullptr);
+        const std::string plan = Utf8(ExplainFastSemVal(TestContext(), tree));
+        FreeTree(tree);
+        EXPECT_EQ(plan.rfind(said.plan, 0), 0u) << plan;
+    }
     int decided = 0, tried = 0;
     for (int objects : {8, 16}) {
-        FillSuiteBoard(objects);
+        FillSuiteBoard(objects, TestContext().world);
         for (const std::string& line : BudgetSentences()) {
             Evaluated e = EvaluateLine(line);
             if (!e.sentence) {
@@ -221,7 +247,7 @@ TEST(FastEvalBudgets, SemValDecidesFirstWhereTheRewritingRunsLongAndSemValIsQuic
     }
     EXPECT_GT(decided, 0);
     EXPECT_GT(tried, decided); // some SemVal gave up on
-    FastEvalPlainCalls = 0;
+    FastKnobsOf(TestContext()).plainCalls = 0;
     EXPECT_TRUE(recorder.reports().empty());
 }
 

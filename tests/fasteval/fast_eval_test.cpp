@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/context.h"
 #include "core/evaluator.h"
 #include "core/fast_eval.h"
 #include "core/inspect.h"
@@ -32,6 +35,7 @@
 #include "support/long_sentence.h"
 #include "support/random_corpus.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -41,7 +45,11 @@ namespace {
 // unchecked on them. The test that checks that choice turns it on.
 class FastPathOnly : public ::testing::Environment {
 public:
-    void SetUp() override { FastEvalPlainCalls = 0; }
+    void SetUp() override
+    {
+        test_context::EachFreshContext() = [](EvalContext& ctx) { FastKnobsOf(ctx).plainCalls = 0; };
+        FastKnobsOf(TestContext()).plainCalls = 0;
+    }
 };
 const ::testing::Environment* const FAST_PATH_ONLY = ::testing::AddGlobalTestEnvironment(new FastPathOnly);
 
@@ -58,15 +66,15 @@ BothValues EvaluateBoth(const std::string& line)
 {
     BothValues both = {0, -2, -2};
     TokenList list;
-    int count = Lex(line.c_str(), &list);
-    if (count <= 0 || !BindConstants(list.tokens, count))
+    int count = Lex(TestContext(), line.c_str(), &list);
+    if (count <= 0 || !BindConstants(TestContext(), list.tokens, count))
         return both;
-    FormulaNode* tree = Parse(list.tokens, count);
+    FormulaNode* tree = Parse(TestContext(), list.tokens, count);
     if (tree != nullptr && FreeVariables(tree) == 0) {
         both.sentence = 1;
         VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-        both.plain = SemVal(&assignment, tree);
-        both.fast = FastSemVal(tree);
+        both.plain = SemVal(TestContext(), &assignment, tree);
+        both.fast = FastSemVal(TestContext(), tree);
     }
     FreeTree(tree);
     return both;
@@ -77,9 +85,9 @@ std::string DescribeWorld()
 {
     std::string text;
     for (CellIndex c = 0; c < GRID_CELLS; c++)
-        if (RurAvezo[c].kind != KIND_EMPTY)
+        if (TestContext().world[c].kind != KIND_EMPTY)
             text += " (" + std::to_string(CellColumn(c)) + "," + std::to_string(CellRow(c)) + ")k" +
-                    std::to_string(RurAvezo[c].kind) + "L" + std::to_string(RurAvezo[c].label);
+                    std::to_string(TestContext().world[c].kind) + "L" + std::to_string(TestContext().world[c].label);
     return text;
 }
 
@@ -94,12 +102,12 @@ int TestBoardFor(int depth)
 TEST(FastEval, TheSuiteCoversEveryPredicateAndConnective)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     std::vector<int> seen(SYMBOL_COUNT, 0);
     std::vector<int> depths(7, 0);
     for (const FastEvalSentence& s : FASTEVAL_SUITE) {
         TokenList list;
-        int count = Lex(s.line, &list);
+        int count = Lex(TestContext(), s.line, &list);
         ASSERT_GT(count, 0) << s.name;
         for (int i = 0; i < count; i++)
             seen[list.tokens[i]] = 1;
@@ -112,7 +120,7 @@ TEST(FastEval, TheSuiteCoversEveryPredicateAndConnective)
         ASSERT_LE(s.depth, 6);
         depths[s.depth]++;
         InspectionResult result = {-1, -1, -1};
-        ASSERT_EQ(InspectLine(s.line, &result), 1) << s.name;
+        ASSERT_EQ(InspectLine(TestContext(), s.line, &result), 1) << s.name;
         EXPECT_EQ(result.sentence, 1) << s.name;
     }
     for (int symbol = SYM_EQUAL; symbol <= SYM_EXISTS; symbol++)
@@ -131,7 +139,7 @@ TEST(FastEval, TheSuiteAgreesWithThePlainEvaluation)
     int trueOnes = 0, falseOnes = 0;
     for (const FastEvalSentence& s : FASTEVAL_SUITE) {
         for (int objects : {5, 6, TestBoardFor(s.depth)}) {
-            FillSuiteBoard(objects);
+            FillSuiteBoard(objects, TestContext().world);
             BothValues both = EvaluateBoth(s.line);
             ASSERT_EQ(both.sentence, 1) << s.name;
             EXPECT_EQ(both.fast, both.plain) << s.name << " on " << objects << " objects";
@@ -148,7 +156,7 @@ TEST(FastEval, TheSuiteAgreesWithThePlainEvaluation)
 TEST(FastEval, TheExampleDocumentAgreesWithThePlainEvaluation)
 {
     ReportRecorder recorder;
-    ASSERT_EQ(LoadSemFile(QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1);
+    ASSERT_EQ(LoadSemFile(TestContext().world, QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1);
     ASSERT_EQ(LastSemLoadOutcome(), SEM_LOADED);
     int sentences = 0;
     for (int i = 0; i < FormulaLines.count; i++) {
@@ -158,7 +166,7 @@ TEST(FastEval, TheExampleDocumentAgreesWithThePlainEvaluation)
         std::vector<RecordedReport> plainReports = recorder.reports();
         recorder.clear();
         InspectionResult result = {-1, -1, -1};
-        int inspected = InspectLine(line.c_str(), &result);
+        int inspected = InspectLine(TestContext(), line.c_str(), &result);
         ASSERT_EQ(recorder.reports().size(), plainReports.size()) << Utf8(line);
         if (both.sentence) {
             sentences++;
@@ -180,16 +188,16 @@ struct CaseRow {
 // names a..e, objects separated by ';'.
 void PlaceWorld(const char* text)
 {
-    ClearGrid();
+    ClearGrid(TestContext().world);
     int kind, column, row, used;
     char name;
     const char* p = text;
     while (sscanf(p, " %d %d %d%n", &kind, &column, &row, &used) == 3) {
         p += used;
         CellIndex c = MakeCellIndex(column, row);
-        RurAvezo[c].kind = kind;
+        TestContext().world[c].kind = kind;
         if (sscanf(p, " %c%n", &name, &used) == 1 && name >= 'a' && name <= 'e') {
-            RurAvezo[c].label = (int16_t)(name - 'a' + 1);
+            TestContext().world[c].label = (int16_t)(name - 'a' + 1);
             p += used;
         }
         while (*p == ' ' || *p == ';')
@@ -252,12 +260,12 @@ TEST(FastEval, FormulasAlikeButForBoundNamesAreOneFormula)
     for (const Row& r : rows) {
         for (const char* world : worlds) {
             PlaceWorld(world);
-            const unsigned long long before = FastEvalSteps;
+            const unsigned long long before = FastCountersOf(TestContext()).steps;
             BothValues both = EvaluateBoth(Cp949(r.line));
             ASSERT_EQ(both.sentence, 1) << r.line;
             EXPECT_EQ(both.fast, both.plain) << r.line << " in " << world;
             if (r.alike) {
-                EXPECT_EQ(FastEvalSteps, before) << r.line << " was evaluated";
+                EXPECT_EQ(FastCountersOf(TestContext()).steps, before) << r.line << " was evaluated";
             }
         }
     }
@@ -276,7 +284,7 @@ TEST(FastEval, ManyNestedQuantifiersOfFewVariables)
         line += i % 2 ? "∃y" : "∀x";
     std::string text = Cp949(line + "원(x)");
     TokenList list;
-    ASSERT_EQ(Lex(text.c_str(), &list), 126);
+    ASSERT_EQ(Lex(TestContext(), text.c_str(), &list), 126);
     PlaceWorld("2 3 3");
     BothValues both = EvaluateBoth(text);
     ASSERT_EQ(both.sentence, 1);
@@ -289,7 +297,7 @@ TEST(FastEval, ManyNestedQuantifiersOfFewVariables)
     for (const auto& r : rows) {
         PlaceWorld(r.world);
         InspectionResult result;
-        ASSERT_EQ(InspectLine(text.c_str(), &result), 1);
+        ASSERT_EQ(InspectLine(TestContext(), text.c_str(), &result), 1);
         EXPECT_EQ(result.isTrue, r.isTrue) << r.world;
     }
     EXPECT_TRUE(recorder.reports().empty());
@@ -309,24 +317,24 @@ const BoardShape BOARDS = {.strayLabels = 3};
 using Names = std::vector<std::string>;
 
 // A random world of `objects` objects on distinct cells; some bear names.
-Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOARDS, objects); }
+Names RandomWorld(Random* random, int objects) { return RandomBoard(random, BOARDS, objects, TestContext().world.cells); }
 
 // The tests' scope for the knobs puts every one back, also when the scope
 // is left early; nothing before it left a knob changed.
 TEST(FastEvalKnobs, AScopePutsEveryKnobBack)
 {
-    auto same = [](const FastEvalKnobValues& a, const FastEvalKnobValues& b) {
+    auto same = [](const FastEvalKnobs& a, const FastEvalKnobs& b) {
         return a.rewrites == b.rewrites && a.threads == b.threads && a.searchAlone == b.searchAlone &&
                a.attemptSteps == b.attemptSteps && a.compareAfter == b.compareAfter;
     };
-    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+    EXPECT_TRUE(same(FastKnobsOf(TestContext()), PRODUCT_KNOBS));
     auto setAll = [] {
-        FastEvalKnobs knobs;
-        FastEvalKnobValues{REWRITE_SEARCH, 3, 1, 1, 0}.Set();
-        return FastEvalKnobValues::Now().threads; // leaves the scope with every knob changed
+        FastKnobScope knobs;
+        knobs.knobs = FastEvalKnobs{REWRITE_SEARCH, 3, 1, 1, 0, 0};
+        return FastKnobsOf(TestContext()).threads; // leaves the scope with every knob changed
     };
     EXPECT_EQ(setAll(), 3);
-    EXPECT_TRUE(same(FastEvalKnobValues::Now(), PRODUCT_KNOBS));
+    EXPECT_TRUE(same(FastKnobsOf(TestContext()), PRODUCT_KNOBS));
 }
 
 // Two runs: many short sentences of up to 5 nested quantifiers on worlds of
@@ -365,7 +373,7 @@ TEST(FastEval, RandomSentencesAndWorldsAgreeWithThePlainEvaluation)
             RandomFormula(&random, SENTENCES, names, bound, quantifiers, &size, &line);
             std::string text = Cp949(line);
             TokenList list;
-            if (Lex(text.c_str(), &list) <= 0) {
+            if (Lex(TestContext(), text.c_str(), &list) <= 0) {
                 recorder.clear(); // longer than a line may be: refused with a message
                 continue;
             }
@@ -431,8 +439,8 @@ int NestedQuantifiers(const FormulaNode* node)
 int PlainBoardFor(const std::string& text)
 {
     TokenList list;
-    int count = Lex(text.c_str(), &list);
-    FormulaNode* tree = count > 0 ? Parse(list.tokens, count) : nullptr;
+    int count = Lex(TestContext(), text.c_str(), &list);
+    FormulaNode* tree = count > 0 ? Parse(TestContext(), list.tokens, count) : nullptr;
     int depth = tree != nullptr ? NestedQuantifiers(tree) : 1;
     FreeTree(tree);
     int objects = 1;
@@ -450,14 +458,14 @@ int PlainBoardFor(const std::string& text)
 // names a, b and c, which the bench's sentences use.
 void NamedRandomWorld(Random* random, int objects)
 {
-    ClearGrid();
+    ClearGrid(TestContext().world);
     for (int placed = 0; placed < objects;) {
         CellIndex c = (CellIndex)random->Next(GRID_CELLS);
-        if (RurAvezo[c].kind != KIND_EMPTY)
+        if (TestContext().world[c].kind != KIND_EMPTY)
             continue;
-        RurAvezo[c].kind = 1 + (int)random->Next(KIND_MAX);
+        TestContext().world[c].kind = 1 + (int)random->Next(KIND_MAX);
         if (placed < 3)
-            RurAvezo[c].label = (int16_t)(placed + 1);
+            TestContext().world[c].label = (int16_t)(placed + 1);
         placed++;
     }
 }
@@ -477,22 +485,22 @@ TEST(FastEval, TheWorstCasesAgreeWithThePlainEvaluation)
         int most = PlainBoardFor(text);
         for (int world = 0; world < 4; world++) {
             if (world < 2)
-                FillSuiteBoard(world == 0 ? 5 : most);
+                FillSuiteBoard(world == 0 ? 5 : most, TestContext().world);
             else
                 NamedRandomWorld(&random, 3 + (int)random.Next((unsigned)most - 2));
             VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
             TokenList list;
-            int count = Lex(text.c_str(), &list);
+            int count = Lex(TestContext(), text.c_str(), &list);
             ASSERT_GT(count, 0) << s.name;
-            ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
-            FormulaNode* tree = Parse(list.tokens, count);
+            ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
+            FormulaNode* tree = Parse(TestContext(), list.tokens, count);
             ASSERT_NE(tree, nullptr) << s.name;
-            int plain = SemVal(&assignment, tree);
+            int plain = SemVal(TestContext(), &assignment, tree);
             {
-                FastEvalKnobs knobs;
+                FastKnobScope knobs;
                 for (unsigned rewrites : choices) {
-                    FastEvalRewrites = rewrites;
-                    EXPECT_EQ(FastSemVal(tree), plain)
+                    knobs->rewrites = rewrites;
+                    EXPECT_EQ(FastSemVal(TestContext(), tree), plain)
                         << s.name << " with rewritings " << rewrites << " in" << DescribeWorld();
                 }
             }
@@ -573,8 +581,8 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
 {
     struct Choice {
         unsigned rewrites;
-        unsigned long long searchAlone; // FastEvalSearchAlone
-        int threads;                    // FastEvalThreads
+        unsigned long long searchAlone; // knobs.searchAlone
+        int threads;                    // knobs.threads
     };
     const unsigned long long ALONE = PRODUCT_KNOBS.searchAlone; // the program's own
     const Choice choices[] = {
@@ -592,14 +600,14 @@ TEST(FastEval, EachRewritingAloneAgreesWithThePlainEvaluation)
             std::string line = RandomShapedSentence(&random, names);
             std::string text = Cp949(line);
             TokenList list;
-            if (Lex(text.c_str(), &list) <= 0) {
+            if (Lex(TestContext(), text.c_str(), &list) <= 0) {
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
-            FastEvalKnobs knobs;
-            FastEvalRewrites = choice.rewrites;
-            FastEvalSearchAlone = choice.searchAlone;
-            FastEvalThreads = choice.threads;
+            FastKnobScope knobs;
+            knobs->rewrites = choice.rewrites;
+            knobs->searchAlone = choice.searchAlone;
+            knobs->threads = choice.threads;
             BothValues both = EvaluateBoth(text);
             knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
@@ -656,9 +664,9 @@ std::string RandomTiedBlock(Random* random)
 TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
 {
     struct Choice {
-        unsigned long long searchAlone; // FastEvalSearchAlone
-        int threads;                    // FastEvalThreads
-        unsigned long long attempt;     // FastEvalAttemptSteps: 1, a block that may loop searches at once
+        unsigned long long searchAlone; // knobs.searchAlone
+        int threads;                    // knobs.threads
+        unsigned long long attempt;     // knobs.attemptSteps: 1, a block that may loop searches at once
     };
     // The program's own values where a choice leaves a knob alone.
     const unsigned long long ALONE = PRODUCT_KNOBS.searchAlone, ATTEMPT = PRODUCT_KNOBS.attemptSteps;
@@ -667,19 +675,20 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
     for (const Choice& choice : choices) {
         Random random = {99};
         int trueOnes = 0;
-        unsigned long long searches = FastEvalSearches, shared = FastEvalSharedSearches;
+        const FastEvalCounters before = FastCountersOf(TestContext());
+        unsigned long long searches = before.searches, shared = before.sharedSearches;
         for (int pair = 0; pair < 1500; pair++) {
             RandomWorld(&random, 2 + (int)random.Next(3));
             std::string line = RandomTiedBlock(&random);
             TokenList list;
-            if (Lex(Cp949(line).c_str(), &list) <= 0) {
+            if (Lex(TestContext(), Cp949(line).c_str(), &list) <= 0) {
                 recorder.clear(); // longer than a line: refused with a message
                 continue;
             }
-            FastEvalKnobs knobs;
-            FastEvalSearchAlone = choice.searchAlone;
-            FastEvalThreads = choice.threads;
-            FastEvalAttemptSteps = choice.attempt;
+            FastKnobScope knobs;
+            knobs->searchAlone = choice.searchAlone;
+            knobs->threads = choice.threads;
+            knobs->attemptSteps = choice.attempt;
             BothValues both = EvaluateBoth(Cp949(line));
             knobs.Restore();
             ASSERT_EQ(both.sentence, 1) << line;
@@ -689,9 +698,9 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
         }
         EXPECT_GT(trueOnes, 200);
         EXPECT_LT(trueOnes, 1300);
-        EXPECT_GT(FastEvalSearches - searches, 100u);
+        EXPECT_GT(FastCountersOf(TestContext()).searches - searches, 100u);
         if (choice.searchAlone == 1) {
-            EXPECT_GT(FastEvalSharedSearches - shared, 100u);
+            EXPECT_GT(FastCountersOf(TestContext()).sharedSearches - shared, 100u);
         }
     }
     EXPECT_TRUE(recorder.reports().empty());
@@ -703,13 +712,13 @@ TEST(FastEval, SearchedBlocksAgreeWithThePlainEvaluation)
 void CrowdedWorld(Random* random, int objects)
 {
     static const int KINDS[4] = {1, 5, 6, 9};
-    ClearGrid();
+    ClearGrid(TestContext().world);
     for (int placed = 0; placed < objects;) {
         int row = (int)random->Next(4); // drawn before the column, as ever
         CellIndex c = MakeCellIndex((int)random->Next(4), row);
-        if (RurAvezo[c].kind != KIND_EMPTY)
+        if (TestContext().world[c].kind != KIND_EMPTY)
             continue;
-        RurAvezo[c].kind = KINDS[random->Next(4)];
+        TestContext().world[c].kind = KINDS[random->Next(4)];
         placed++;
     }
 }
@@ -783,19 +792,19 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
     ReportRecorder recorder;
     Random random = {4242};
     int trueOnes = 0, compared = 0;
-    const unsigned long long searches = FastEvalSearches;
+    const unsigned long long searches = FastCountersOf(TestContext()).searches;
     for (int pair = 0; pair < 600; pair++) {
         const int witness = pair % 3 != 0;
         CrowdedWorld(&random, witness ? 5 + (int)random.Next(4) : 4 + (int)random.Next(3));
         std::string line = witness ? RandomWitnessIff(&random) : RandomTiedBlock(&random);
         TokenList list;
-        if (Lex(Cp949(line).c_str(), &list) <= 0) {
+        if (Lex(TestContext(), Cp949(line).c_str(), &list) <= 0) {
             recorder.clear(); // longer than a line: refused with a message
             continue;
         }
-        FastEvalKnobs knobs;
+        FastKnobScope knobs;
         if (pair % 4 == 1)
-            FastEvalAttemptSteps = 1; // some blocks searched at once
+            knobs->attemptSteps = 1; // some blocks searched at once
         BothValues both = EvaluateBoth(Cp949(line));
         knobs.Restore();
         ASSERT_EQ(both.sentence, 1) << line;
@@ -806,7 +815,7 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
     EXPECT_GT(compared, 500);
     EXPECT_GT(trueOnes, compared / 5);
     EXPECT_LT(trueOnes, compared * 4 / 5);
-    EXPECT_GT(FastEvalSearches - searches, 250u);
+    EXPECT_GT(FastCountersOf(TestContext()).searches - searches, 250u);
     EXPECT_TRUE(recorder.reports().empty());
 }
 
@@ -816,21 +825,21 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
 TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     int compared = 0;
     for (const WorstSentence& s : WORST_SUITE) {
         if (strncmp(s.name, "f7_witness", 10) == 0) // some take seconds
             continue;
         std::string text = Cp949(s.line);
         TokenList list;
-        int count = Lex(text.c_str(), &list);
-        ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
-        FormulaNode* tree = Parse(list.tokens, count);
-        FastEvalKnobs knobs;
-        FastEvalCompareAfter = COMPARE_NEVER;
-        const int never = FastSemVal(tree);
-        FastEvalCompareAfter = 0;
-        EXPECT_EQ(FastSemVal(tree), never) << s.name;
+        int count = Lex(TestContext(), text.c_str(), &list);
+        ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
+        FormulaNode* tree = Parse(TestContext(), list.tokens, count);
+        FastKnobScope knobs;
+        knobs->compareAfter = COMPARE_NEVER;
+        const int never = FastSemVal(TestContext(), tree);
+        knobs->compareAfter = 0;
+        EXPECT_EQ(FastSemVal(TestContext(), tree), never) << s.name;
         knobs.Restore();
         FreeTree(tree);
         compared++;
@@ -847,7 +856,7 @@ TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
 TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     for (const WorstSentence& s : WORST_SUITE) {
         // The ↔ families' searches ask quantified checks and are never
         // shared out; some take seconds on a full board.
@@ -855,15 +864,15 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
             continue;
         std::string text = Cp949(s.line);
         TokenList list;
-        int count = Lex(text.c_str(), &list);
-        ASSERT_EQ(BindConstants(list.tokens, count), 1) << s.name;
-        FormulaNode* tree = Parse(list.tokens, count);
-        int alone = FastSemVal(tree); // searched on this thread
-        FastEvalKnobs knobs;
-        FastEvalSearchAlone = 1;
+        int count = Lex(TestContext(), text.c_str(), &list);
+        ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
+        FormulaNode* tree = Parse(TestContext(), list.tokens, count);
+        int alone = FastSemVal(TestContext(), tree); // searched on this thread
+        FastKnobScope knobs;
+        knobs->searchAlone = 1;
         for (int threads : {1, 2, 5, 16}) {
-            FastEvalThreads = threads;
-            EXPECT_EQ(FastSemVal(tree), alone) << s.name << " on " << threads << " threads";
+            knobs->threads = threads;
+            EXPECT_EQ(FastSemVal(TestContext(), tree), alone) << s.name << " on " << threads << " threads";
         }
         knobs.Restore();
         FreeTree(tree);
@@ -904,10 +913,10 @@ struct WatchScope {
         PollCalls = DoneCalls = 0;
         LastElapsed = StoppedAt = -1;
         StopAfterMs = stopAfterMs;
-        EvaluationWatch watch = {PollUntil, CountDone};
-        previous = SetEvaluationWatch(&watch);
+        previous = TestContext().watch;
+        TestContext().watch = EvaluationWatch{PollUntil, CountDone};
     }
-    ~WatchScope() { SetEvaluationWatch(&previous); }
+    ~WatchScope() { TestContext().watch = previous; }
 };
 
 const char* const LONG = LONG_SENTENCE;
@@ -915,10 +924,10 @@ const char* const LONG = LONG_SENTENCE;
 TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     WatchScope watch(0); // stop at the first poll
     InspectionResult result = {7, 8, 9};
-    EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 0);
+    EXPECT_EQ(InspectLine(TestContext(), Cp949(LONG).c_str(), &result), 0);
     EXPECT_EQ(result.wellFormed, 7);
     EXPECT_EQ(result.sentence, 8);
     EXPECT_EQ(result.isTrue, 9);
@@ -932,16 +941,16 @@ TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
     recorder.clear();
     StopAfterMs = 1 << 30;
     PollCalls = DoneCalls = 0;
-    FillSuiteBoard(7);
+    FillSuiteBoard(7, TestContext().world);
     BothValues both = EvaluateBoth(Cp949(LONG));
     ASSERT_EQ(both.sentence, 1);
     EXPECT_EQ(both.fast, both.plain);
     PollCalls = DoneCalls = 0;
-    EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 1);
+    EXPECT_EQ(InspectLine(TestContext(), Cp949(LONG).c_str(), &result), 1);
     EXPECT_EQ(result.isTrue, both.plain);
     EXPECT_EQ(PollCalls, 0); // too short there to be polled
-    FillSuiteBoard(24);
-    EXPECT_EQ(InspectLine(Cp949(LONG_SENTENCE_24).c_str(), &result), 1);
+    FillSuiteBoard(24, TestContext().world);
+    EXPECT_EQ(InspectLine(TestContext(), Cp949(LONG_SENTENCE_24).c_str(), &result), 1);
     EXPECT_EQ(result.isTrue, 1);
     EXPECT_GT(PollCalls, 0);
     EXPECT_EQ(DoneCalls, 1);
@@ -955,12 +964,12 @@ TEST(FastEval, AStoppedInspectionReportsAndChangesNothing)
 TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
 {
     ReportRecorder recorder;
-    FillSuiteBoard(GRID_CELLS);
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
     {
         FakeEvaluationClock clock(1);
         WatchScope watch(30);
         InspectionResult result;
-        EXPECT_EQ(InspectLine(Cp949(LONG).c_str(), &result), 0);
+        EXPECT_EQ(InspectLine(TestContext(), Cp949(LONG).c_str(), &result), 0);
         EXPECT_GT(PollCalls, 1);
         EXPECT_GE(StoppedAt, 30);
         EXPECT_EQ(PollCalls, 30);
@@ -970,12 +979,113 @@ TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
     {
         WatchScope watch(0);
         InspectionResult result;
-        EXPECT_EQ(InspectLine(Cp949("∀x∃y (x ＝ y ∧ 원(a))").c_str(), &result), 1);
+        EXPECT_EQ(InspectLine(TestContext(), Cp949("∀x∃y (x ＝ y ∧ 원(a))").c_str(), &result), 1);
         EXPECT_EQ(PollCalls, 0);
         EXPECT_EQ(DoneCalls, 0);
     }
     ASSERT_EQ(recorder.reports().size(), 1u);
     EXPECT_EQ(recorder.reports()[0].text, STOPPED_MESSAGE);
+}
+
+// ---------------------------------------------------------------------------
+// Two contexts side by side
+// ---------------------------------------------------------------------------
+
+// One thread's work: its context and world, its sentences and the values
+// SemVal gave them there.
+struct Side {
+    EvalContext ctx;
+    std::vector<FormulaNode*> trees;
+    std::vector<int> plain;
+    std::vector<std::string> lines;
+    int wrong = 0;
+    std::string firstWrong;
+};
+
+// Fills side with a random world of `objects` objects and the sentences of
+// `pairs` draws of `draw` that the fast evaluator evaluates itself there
+// (those it hands to SemVal are left out: they test nothing of its state),
+// with SemVal's values in that world, on this thread, before any thread
+// starts.
+void PrepareSide(Side* side, Random* random, int objects, int pairs,
+                 const std::function<std::string(Random*, const Names&)>& draw)
+{
+    const Names names = RandomBoard(random, BOARDS, objects, side->ctx.world.cells);
+    FastKnobsOf(side->ctx).plainCalls = 0; // SemVal is never tried first
+    for (int pair = 0; pair < pairs; pair++) {
+        const std::string line = draw(random, names);
+        const std::string text = Cp949(line);
+        TokenList list;
+        int count = Lex(side->ctx, text.c_str(), &list);
+        if (count <= 0 || !BindConstants(side->ctx, list.tokens, count))
+            continue;
+        FormulaNode* tree = Parse(side->ctx, list.tokens, count);
+        if (tree == nullptr || FreeVariables(tree) != 0) {
+            FreeTree(tree);
+            continue;
+        }
+        if (ExplainFastSemVal(side->ctx, tree).rfind("plan: SemVal", 0) == 0) {
+            FreeTree(tree);
+            continue;
+        }
+        VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+        side->plain.push_back(SemVal(side->ctx, &assignment, tree));
+        side->trees.push_back(tree);
+        side->lines.push_back(line);
+    }
+}
+
+// Every sentence of side, `rounds` times over, once `go` is set.
+void EvaluateSide(Side* side, const std::atomic<int>* go, int rounds)
+{
+    while (!go->load())
+        std::this_thread::yield();
+    for (int round = 0; round < rounds; round++)
+        for (size_t i = 0; i < side->trees.size(); i++) {
+            const int fast = FastSemVal(side->ctx, side->trees[i]);
+            if (fast != side->plain[i] && side->wrong++ == 0)
+                side->firstWrong = side->lines[i] + " gave " + std::to_string(fast);
+        }
+}
+
+// Two contexts, each with a world of its own, evaluate on two threads at
+// once, and each gives, sentence after sentence, the value SemVal gives in
+// its own world. Whatever of the fast evaluator's state they shared (the
+// formula being evaluated, the objects, the masks, the memos, the world
+// read) the other thread would overwrite half-way through an evaluation.
+// The second shares its searches out among threads of its own from the
+// first node on. Nothing is counted in the test's own context.
+TEST(FastEvalContexts, TwoContextsEvaluateSideBySideOnTwoThreads)
+{
+    ReportRecorder recorder;
+    Random random = {20270104};
+    Side sides[2];
+    PrepareSide(&sides[0], &random, 14, 500, [](Random* r, const Names& names) {
+        return RandomSentence(r, SENTENCES, names, 1 + (int)r->Next(4), 1 + (int)r->Next(6));
+    });
+    PrepareSide(&sides[1], &random, 4, 300, [](Random* r, const Names&) { return RandomTiedBlock(r); });
+    FastEvalKnobs& searching = FastKnobsOf(sides[1].ctx);
+    searching.threads = 2;
+    searching.searchAlone = 1;
+    searching.attemptSteps = 1;
+    const unsigned long long testSteps = FastCountersOf(TestContext()).steps;
+    for (const Side& side : sides)
+        ASSERT_GT(side.trees.size(), 250u) << "too few sentences evaluated fast";
+    std::atomic<int> go(0);
+    std::thread first(EvaluateSide, &sides[0], &go, 4);
+    std::thread second(EvaluateSide, &sides[1], &go, 4);
+    go.store(1);
+    first.join();
+    second.join();
+    for (Side& side : sides) {
+        EXPECT_EQ(side.wrong, 0) << "the first: " << side.firstWrong;
+        EXPECT_GT(FastCountersOf(side.ctx).steps, 0u);
+        for (FormulaNode* tree : side.trees)
+            FreeTree(tree);
+    }
+    EXPECT_GT(FastCountersOf(sides[1].ctx).sharedSearches, 100u);
+    EXPECT_EQ(FastCountersOf(TestContext()).steps, testSteps) << "a context counted in another's state";
+    EXPECT_TRUE(recorder.reports().empty());
 }
 
 } // namespace

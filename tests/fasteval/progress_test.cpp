@@ -29,6 +29,7 @@
 #include "tests/support/long_sentence.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/watch_around.h"
+#include "panels/document_context.h"
 
 namespace fs = std::filesystem;
 
@@ -135,8 +136,8 @@ TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
     Start(path.c_str());
     ASSERT_EQ(FormulaLines.count, 2);
     TestTakeBoxes();
-    FakeEvaluationClock clock(POLL_MS);
-    WatchAround watch(ProgramWatch, {PollAndLook, Ended});
+    FakeEvaluationClock clock(POLL_MS, DocumentContext());
+    WatchAround watch(DocumentContext(), ProgramWatch, {PollAndLook, Ended});
 
     // Line 1 is quick: no progress window, and verdicts in the rows.
     Seen = Sightings();
@@ -147,7 +148,7 @@ TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
 
     // Line 2 would take seconds.
     TestKey(KEY_DOWN, 0, "");
-    std::vector<Cell> world(RurAvezo, RurAvezo + GRID_CELLS);
+    std::vector<Cell> world(RurAvezo.cells, RurAvezo.cells + GRID_CELLS);
     int modified = DocumentModified;
     Seen = Sightings();
     PressConfirm();

@@ -19,6 +19,7 @@
 #include "support/cp949.h"
 #include "support/fast_eval_knobs.h"
 #include "tools/quillo_check.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string Explained(const std::string& sentence)
 {
     InspectionResult result = {0, 0, 0};
     std::string plan;
-    if (!ExplainLine(Cp949(sentence).c_str(), &result, &plan) || !result.sentence)
+    if (!ExplainLine(TestContext(), Cp949(sentence).c_str(), &result, &plan) || !result.sentence)
         return "(not a sentence)";
     return Utf8(plan);
 }
@@ -105,13 +106,13 @@ const RewriteRow ROWS[] = {
 
 class RewriteTable : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(LoadSemFile(QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1); }
-    FastEvalKnobs knobs;
+    void SetUp() override { ASSERT_EQ(LoadSemFile(TestContext().world, QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1); }
+    FastKnobScope knobs;
 };
 
 TEST_F(RewriteTable, EachSentenceIsRewrittenAndPlannedAsItsRowSays)
 {
-    FastEvalRewrites = REWRITE_ALL;
+    knobs->rewrites = REWRITE_ALL;
     for (const RewriteRow& row : ROWS)
         EXPECT_EQ(Explained(row.sentence), row.explained) << row.id << ": " << row.sentence;
 }
@@ -123,7 +124,7 @@ TEST_F(RewriteTable, EachRowChangesWithoutItsRewriting)
     for (const RewriteRow& row : ROWS) {
         if (row.rewrite == 0)
             continue;
-        FastEvalRewrites = REWRITE_ALL & ~row.rewrite;
+        knobs->rewrites = REWRITE_ALL & ~row.rewrite;
         EXPECT_NE(Explained(row.sentence), row.explained) << row.id << " without its rewriting: " << row.sentence;
     }
 }

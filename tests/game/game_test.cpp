@@ -27,6 +27,7 @@
 #include "support/cp949.h"
 #include "support/random_corpus.h"
 #include "support/report_recorder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -38,18 +39,18 @@ namespace {
 // 1..9, column and row 0..7, name a..e or c0..c9), separated by ';'.
 void PlaceWorld(const char* text)
 {
-    ClearGrid();
+    ClearGrid(TestContext().world);
     int kind, column, row, used;
     char name[4];
     const char* p = text;
     while (sscanf(p, " %d %d %d%n", &kind, &column, &row, &used) == 3) {
         p += used;
         CellIndex c = MakeCellIndex(column, row);
-        RurAvezo[c].kind = kind;
+        TestContext().world[c].kind = kind;
         if (sscanf(p, " %3[a-e0-9]%n", name, &used) == 1) {
             for (int label = 1; label <= LABEL_MAX; label++)
                 if (strcmp(LabelText(label), name) == 0)
-                    RurAvezo[c].label = (int16_t)label;
+                    TestContext().world[c].label = (int16_t)label;
             p += used;
         }
         while (*p == ' ' || *p == ';')
@@ -62,7 +63,7 @@ void PlaceWorld(const char* text)
 int Inspected(const std::string& cp949)
 {
     InspectionResult result = {0, 0, 0};
-    if (!InspectLine(cp949.c_str(), &result) || !result.sentence)
+    if (!InspectLine(TestContext(), cp949.c_str(), &result) || !result.sentence)
         return -1;
     return result.isTrue;
 }
@@ -72,16 +73,16 @@ int Inspected(const std::string& cp949)
 int PlainTruth(const std::string& cp949)
 {
     TokenList list;
-    int count = Lex(cp949.c_str(), &list);
-    if (count <= 0 || !BindConstants(list.tokens, count))
+    int count = Lex(TestContext(), cp949.c_str(), &list);
+    if (count <= 0 || !BindConstants(TestContext(), list.tokens, count))
         return -1;
-    FormulaNode* tree = Parse(list.tokens, count);
+    FormulaNode* tree = Parse(TestContext(), list.tokens, count);
     if (tree == nullptr || FreeVariables(tree) != 0) {
         FreeTree(tree);
         return -1;
     }
     VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
-    int value = SemVal(&assignment, tree);
+    int value = SemVal(TestContext(), &assignment, tree);
     FreeTree(tree);
     return value;
 }
@@ -94,7 +95,7 @@ void CheckPosition(const EvaluationGame& game)
 {
     if (!game.Started() || game.Over())
         return;
-    std::vector<CellIndex> binding(ConstantBinding, ConstantBinding + LABEL_MAX + 1);
+    std::vector<CellIndex> binding(TestContext().binding, TestContext().binding + LABEL_MAX + 1);
     int first = -1;
     for (int i = 0; i < (int)game.Options().size(); i++) {
         int reference = game.ReferenceOptionWins(i);
@@ -103,7 +104,7 @@ void CheckPosition(const EvaluationGame& game)
             first = i;
     }
     EXPECT_EQ(game.StrategyOption(), first < 0 ? 0 : first) << Utf8(game.CurrentFormula());
-    EXPECT_EQ(std::vector<CellIndex>(ConstantBinding, ConstantBinding + LABEL_MAX + 1), binding);
+    EXPECT_EQ(std::vector<CellIndex>(TestContext().binding, TestContext().binding + LABEL_MAX + 1), binding);
 }
 
 // The history's texts, one line each, readable.
@@ -185,7 +186,7 @@ int CheckStrategy(const std::string& line, bool exhaustive, long* games)
     EXPECT_EQ(Inspected(line), truth) << Utf8(line);
     EXPECT_GE(truth, 0) << Utf8(line);
     for (int claim = 0; claim <= 1; claim++) {
-        EvaluationGame game;
+        EvaluationGame game(TestContext());
         EXPECT_EQ(game.StartLine(line.c_str(), claim), GAME_STARTED) << Utf8(line);
         EXPECT_EQ(game.SentenceTrue(), truth == 1) << Utf8(line);
         EXPECT_EQ(game.ClaimWinnable(), claim == truth) << Utf8(line);
@@ -220,7 +221,7 @@ const BoardShape BOARDS = {.nameOdds = 2, .lastLabel = LABEL_MAX, .labelGap = 4}
 TEST(GameStrategy, TheExampleDocument)
 {
     ReportRecorder recorder;
-    ASSERT_EQ(LoadSemFile(QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1);
+    ASSERT_EQ(LoadSemFile(TestContext().world, QUILLO_EXAMPLES_DIR "/first-lesson.sem"), 1);
     int sentences = 0, trueOnes = 0;
     long games = 0;
     for (int i = 0; i < FormulaLines.count; i++) {
@@ -285,9 +286,9 @@ TEST(GameStrategy, TheFastEvaluatorSuite)
     long games = 0;
     int trueOnes = 0, played = 0;
     for (const FastEvalSentence& s : FASTEVAL_SUITE) {
-        FillSuiteBoard(s.depth <= 3 ? 6 : 4);
+        FillSuiteBoard(s.depth <= 3 ? 6 : 4, TestContext().world);
         trueOnes += CheckStrategy(s.line, true, &games);
-        FillSuiteBoard(s.depth <= 3 ? 16 : 7);
+        FillSuiteBoard(s.depth <= 3 ? 16 : 7, TestContext().world);
         trueOnes += CheckStrategy(s.line, false, &games);
         played += 2;
     }
@@ -304,11 +305,12 @@ TEST(GameStrategy, RandomSentencesAndWorlds)
     int compared = 0, trueOnes = 0;
     for (int pair = 0; pair < 3000; pair++) {
         int quantifiers = (int)random.Next(5);
-        std::vector<std::string> names = RandomBoard(&random, BOARDS, (int)random.Next(quantifiers < 4 ? 7 : 5));
+        std::vector<std::string> names = RandomBoard(&random, BOARDS, (int)random.Next(quantifiers < 4 ? 7 : 5),
+                                                       TestContext().world.cells);
         int size = 1 + (int)random.Next(6);
         std::string line = Cp949(RandomSentence(&random, SENTENCES, names, quantifiers, size));
         TokenList list;
-        if (Lex(line.c_str(), &list) <= 0) {
+        if (Lex(TestContext(), line.c_str(), &list) <= 0) {
             recorder.clear();
             continue;
         }
@@ -374,7 +376,7 @@ TEST(GameStrategy, QuilloTakesTheWinningMoveWhereverItIs)
         {"∃x 삼각형(x)", 0, 0},          // Quillo claims true of a false sentence: no winning move, the first
     };
     for (const Row& r : rows) {
-        EvaluationGame game;
+        EvaluationGame game(TestContext());
         ASSERT_EQ(game.StartLine(Cp949(r.line).c_str(), r.claim), GAME_STARTED) << r.line;
         ASSERT_EQ(game.ToMove(), GAME_QUILLO) << r.line;
         EXPECT_EQ(game.StrategyOption(), r.quilloChoice) << r.line;
@@ -402,7 +404,7 @@ void CheckTexts(const std::vector<TextRow>& rows)
     for (const TextRow& r : rows) {
         SCOPED_TRACE(r.line);
         PlaceWorld(r.world);
-        EvaluationGame game;
+        EvaluationGame game(TestContext());
         ASSERT_EQ(game.StartLine(Cp949(r.line).c_str(), r.claim), GAME_STARTED);
         EXPECT_TRUE(PlayOut(&game, r.moves));
         EXPECT_EQ(Texts(game), r.texts);
@@ -463,7 +465,7 @@ TEST(GameTexts, TheFactOfEveryPredicate)
     ReportRecorder recorder;
     PlaceWorld(w);
     for (const auto& r : rows) {
-        EvaluationGame game;
+        EvaluationGame game(TestContext());
         ASSERT_EQ(game.StartLine(Cp949(r.line).c_str(), 1), GAME_STARTED) << r.line;
         ASSERT_TRUE(game.Over()) << r.line;
         std::string end = Utf8(game.History().back().text);
@@ -473,7 +475,7 @@ TEST(GameTexts, TheFactOfEveryPredicate)
     }
     // Between, holding, on a row of its own.
     PlaceWorld("1 0 0 a; 9 3 3 b; 5 6 6 c");
-    EvaluationGame game;
+    EvaluationGame game(TestContext());
     ASSERT_EQ(game.StartLine(Cp949("가운데(a, b, c)").c_str(), 1), GAME_STARTED);
     EXPECT_EQ(Utf8(game.History().back().text),
               "b는 a와 c 사이에 있으므로 가운데(a, b, c)는 참입니다. 참이라고 주장한 학생이 이겼습니다.");
@@ -556,7 +558,7 @@ TEST(GameTexts, AnEmptyBoard)
          "토이우주에 대상이 하나도 없으므로 Quillo는 y로 쓸 대상을 고를 수 없습니다. 그래서 ∃y y ＝ y는 거짓입니다. 거짓이라고 주장한 학생이 이겼습니다."},
     });
     ReportRecorder recorder;
-    EvaluationGame game;
+    EvaluationGame game(TestContext());
     ASSERT_EQ(game.StartLine(Cp949("∀x 원(x)").c_str(), 1), GAME_STARTED);
     EXPECT_TRUE(game.Over());
     EXPECT_EQ(game.Winner(), GAME_STUDENT);
@@ -594,7 +596,7 @@ TEST(GamePlay, OptionsPromptsAndMarks)
 {
     ReportRecorder recorder;
     PlaceWorld("1 0 0 a; 6 2 4; 8 3 5 c0");
-    EvaluationGame game;
+    EvaluationGame game(TestContext());
     ASSERT_EQ(game.StartLine(Cp949("∃x ∀y (원(x) ∨ 왼쪽(x, y))").c_str(), 1), GAME_STARTED);
     ASSERT_TRUE(game.StudentToMove());
     EXPECT_EQ(game.Choice(), GAME_CHOICE_OBJECT);
@@ -648,7 +650,7 @@ TEST(GamePlay, AVariableBoundAgain)
 {
     ReportRecorder recorder;
     PlaceWorld("1 0 0 a; 4 1 0 b");
-    EvaluationGame game;
+    EvaluationGame game(TestContext());
     ASSERT_EQ(game.StartLine(Cp949("∃x (원(x) ∧ ∃x 사각형(x))").c_str(), 1), GAME_STARTED);
     ASSERT_EQ(game.Choose(0), 1); // x: a
     ASSERT_EQ(game.Choice(), GAME_CHOICE_PART);
@@ -677,7 +679,7 @@ TEST(GamePlay, TakingBackTheStudentsLastChoice)
 {
     ReportRecorder recorder;
     PlaceWorld("4 0 0 a; 1 1 0 b; 7 2 0 c");
-    EvaluationGame game;
+    EvaluationGame game(TestContext());
     // True: b is a circle, and then some object is left of b only if a is chosen.
     ASSERT_EQ(game.StartLine(Cp949("∃x (원(x) ∧ ∃y 왼쪽(y, x))").c_str(), 1), GAME_STARTED);
     EXPECT_FALSE(game.CanTakeBack());
@@ -730,7 +732,7 @@ TEST(GamePlay, AClaimThatCannotBeWon)
 {
     ReportRecorder recorder;
     PlaceWorld("4 0 0 a");
-    EvaluationGame game;
+    EvaluationGame game(TestContext());
     ASSERT_EQ(game.StartLine(Cp949("∃x 원(x)").c_str(), 1), GAME_STARTED);
     EXPECT_FALSE(game.ClaimWinnable());
     EXPECT_EQ(Utf8(game.UnwinnableText()), "이 문장은 토이우주에서 거짓이므로, 참이라는 주장은 처음부터 이길 수 없었습니다.");
@@ -756,7 +758,7 @@ TEST(GamePlay, LinesAGameRefuses)
     ReportRecorder recorder;
     for (const auto& r : rows) {
         recorder.clear();
-        EvaluationGame game;
+        EvaluationGame game(TestContext());
         EXPECT_EQ(game.StartLine(Cp949(r.line).c_str(), 1), r.result) << r.line;
         EXPECT_FALSE(game.Started()) << r.line;
         EXPECT_TRUE(game.History().empty());
@@ -769,7 +771,7 @@ TEST(GamePlay, LinesAGameRefuses)
         }
     }
     // A game in play is forgotten by a refused start and by Stop.
-    EvaluationGame game;
+    EvaluationGame game(TestContext());
     ASSERT_EQ(game.StartLine(Cp949("∀x 원(x)").c_str(), 1), GAME_STARTED);
     game.Stop();
     EXPECT_FALSE(game.Started());
@@ -791,14 +793,14 @@ TEST(GamePlay, PrintedFormulasReadBack)
     for (int i = 0; i < 3; i++) {
         TokenList list;
         std::string text = Cp949(lines[i]);
-        int n = Lex(text.c_str(), &list);
+        int n = Lex(TestContext(), text.c_str(), &list);
         ASSERT_GT(n, 0);
-        FormulaNode* tree = Parse(list.tokens, n);
+        FormulaNode* tree = Parse(TestContext(), list.tokens, n);
         ASSERT_NE(tree, nullptr);
-        std::string out = PrintFormula(tree, nullptr);
+        std::string out = PrintFormula(TestContext().world, tree, nullptr);
         EXPECT_EQ(Utf8(out), printed[i]);
         TokenList again;
-        int m = Lex(out.c_str(), &again);
+        int m = Lex(TestContext(), out.c_str(), &again);
         ASSERT_EQ(m, n);
         EXPECT_EQ(std::vector<int>(again.tokens, again.tokens + m), std::vector<int>(list.tokens, list.tokens + n));
         FreeTree(tree);

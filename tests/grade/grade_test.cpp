@@ -7,6 +7,7 @@
 // Python's csv module. Then the exit statuses, the key's own faults, the
 // command line's errors and the CSV writer's quoting.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <unistd.h>
 
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "core/inspect.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "document/semfile.h"
@@ -28,9 +29,11 @@
 #include "grade_fixture.h"
 #include "support/cp949.h"
 #include "support/fake_clock.h"
+#include "support/random_corpus.h"
 #include "support/scratch_folder.h"
 #include "tools/csv_writer.h"
 #include "tools/normal_form.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -188,10 +191,10 @@ void DropReport(int, const char*) {}
 int LinesDifferIn(const std::string& path)
 {
     ReportSink previous = SetReportSink(DropReport);
-    ClearGrid();
+    ClearGrid(TestContext().world);
     InspectionResult first = {0, 0, 0}, second = {0, 0, 0};
-    int differ = LoadSemFile(path.c_str()) && LastSemLoadOutcome() == SEM_LOADED && FormulaLines.count == 2 &&
-                 InspectLine(FormulaLines.lines[0], &first) && InspectLine(FormulaLines.lines[1], &second) &&
+    int differ = LoadSemFile(TestContext().world, path.c_str()) && LastSemLoadOutcome() == SEM_LOADED && FormulaLines.count == 2 &&
+                 InspectLine(TestContext(), FormulaLines.lines[0], &first) && InspectLine(TestContext(), FormulaLines.lines[1], &second) &&
                  first.sentence && second.sentence && first.isTrue != second.isTrue;
     SetReportSink(previous);
     return differ;
@@ -466,3 +469,69 @@ TEST(CsvWriter, QuotesOnlyWhatMustBeQuoted)
 }
 
 } // namespace
+
+// The translation's pairs are decided side by side on a pool of threads,
+// one per processor the checker may use. A class whose students write many
+// different lines (random sentences of up to two nested quantifiers, some
+// true to the key and some not) is graded twice, once with the process held
+// to one processor and once on all of them: the reports, the tables and the
+// worlds written are the same byte for byte, whatever thread decided which
+// pair. Two deciding threads that shared a record (a search's result, the
+// world inspected, a time limit) would give some pair another's verdict.
+TEST(GradeTranslation, OneProcessorOrManyGiveTheSameGrades)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "one processor only: there is no pool to compare with";
+    ScratchFolder scratch("quillo-grade-pool");
+    std::filesystem::create_directories(scratch.path / "class");
+    Random random = {20270104};
+    SentenceShape shape;
+    shape.variables = 3;
+    const std::vector<std::string> names = {"a", "b"};
+    std::vector<std::string> keyLines;
+    for (int i = 0; i < 8; i++)
+        keyLines.push_back(Cp949(RandomSentence(&random, shape, names, 2, 3)));
+    Cell board[GRID_CELLS] = {};
+    board[0] = {MakeKind(SHAPE_CIRCLE, SIZE_LARGE), 1};
+    board[9] = {MakeKind(SHAPE_SQUARE, SIZE_SMALL), 2};
+    std::string key = (scratch.path / "key.sem").string();
+    std::ofstream(key, std::ios::binary) << SemDocumentBytes(keyLines, board);
+    for (int s = 0; s < 6; s++) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 8; i++)
+            lines.push_back(random.Next(3) == 0 ? keyLines[(size_t)i]
+                                                : Cp949(RandomSentence(&random, shape, names, 2, 3)));
+        std::ofstream((scratch.path / "class" / ("s" + std::to_string(s) + ".sem")).string(), std::ios::binary)
+            << SemDocumentBytes(lines, board);
+    }
+    auto grade = [&](const char* name, const cpu_set_t& processors) {
+        std::string worlds = (scratch.path / name).string();
+        std::string csv = worlds + ".csv";
+        std::filesystem::create_directories(worlds);
+        EXPECT_EQ(sched_setaffinity(0, sizeof processors, &processors), 0);
+        CheckCommandRun run = RunInFixture({"--key", key, "--translation", "--worlds", worlds, "--csv", csv,
+                                            (scratch.path / "class").string()});
+        EXPECT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        std::string written = Replaced(run.out, worlds, "WORLDS") + "\n--- table\n" + ReadFile(csv);
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(worlds))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files)
+            written += "\n--- " + file + "\n" + ReadFile(worlds + "/" + file);
+        return written;
+    };
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    std::string alone = grade("alone", one);
+    std::string pooled = grade("pooled", all);
+    EXPECT_EQ(pooled, alone);
+    EXPECT_NE(alone.find("다른 세계: WORLDS/"), std::string::npos) << "no pair told apart: the class shows nothing";
+}

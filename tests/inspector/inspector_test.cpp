@@ -12,6 +12,7 @@
 #include "panel_host.h"
 #include "reports.h"
 #include "tests/support/inspector_buttons.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr int M = VERDICT_MATCHES, D = VERDICT_DIFFERS, N = VERDICT_NONE;
 // Large circles a (column 0, row 1) and b (column 2, row 0); with
 // `secondA` the one at column 2 is named a as well.
 void BuildWorld(int secondA) {
-    ClearGrid();
+    ClearGrid(RurAvezo);
     RurAvezo[MakeCellIndex(0, 1)] = Cell{1, 1};
     RurAvezo[MakeCellIndex(2, 0)] = Cell{1, (int16_t)(secondA ? 1 : 2)};
 }

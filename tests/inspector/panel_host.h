@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "panels/editor_model.h"
 #include "panels/font.h"

@@ -13,6 +13,7 @@
 #include "platform/testing.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_output.h"
+#include "panels/document_context.h"
 
 namespace {
 
@@ -508,7 +509,7 @@ TEST_F(Platform, PopupAnswerIsPostedAfterTheMenuCloses) {
 }
 
 TEST_F(Platform, SaveDialogAddsTheSuffixAndAsksBeforeReplacing) {
-    const FileFilter filters[] = {{"RurAvezo Semantics Files (*.sem)", "*.sem"}, {"All Files (*.*)", "*.*"}};
+    const FileFilter filters[] = {{"RurAvezo.cells Semantics Files (*.sem)", "*.sem"}, {"All Files (*.*)", "*.*"}};
     FileDialogSettings settings{filters, 2, "sem", 1};
     ScratchFolder scratch("quillo-platform-dialog");
     std::string dir = scratch.path.string();

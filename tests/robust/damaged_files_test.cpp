@@ -29,6 +29,7 @@
 #include "tests/support/cp949.h"
 #include "tests/support/inspector_buttons.h"
 #include "tests/support/watchdog.h"
+#include "panels/document_context.h"
 
 namespace {
 

@@ -549,7 +549,7 @@ struct Session {
         std::string text;
         for (int i = 0; i < FormulaLines.count; i++)
             text += std::string(i == CaretRow ? CurrentLine : FormulaLines.lines[i]) + "\n";
-        for (const Cell& cell : RurAvezo)
+        for (const Cell& cell : RurAvezo.cells)
             text += cell.kind == KIND_EMPTY ? "." : std::to_string(cell.kind) + "/" + std::to_string(cell.label) + " ";
         return text;
     }

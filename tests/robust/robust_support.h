@@ -24,6 +24,7 @@
 #include "document/formula_lines.h"
 #include "panels/editor_model.h"
 #include "tests/support/scratch_folder.h"
+#include "panels/document_context.h"
 
 namespace robust {
 

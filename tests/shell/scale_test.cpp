@@ -34,6 +34,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_output.h"
 #include "tests/support/watchdog.h"
+#include "panels/document_context.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/symbols.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
@@ -30,6 +30,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 #include "tests/support/scratch_folder.h"
+#include "panels/document_context.h"
 
 namespace fs = std::filesystem;
 

@@ -4,19 +4,20 @@
 
 #include <cstring>
 
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "document/formula_lines.h"
 #include "panels/editor_model.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "tests/support/key_flash.h"
+#include "panels/document_context.h"
 
 void ResetProgramState()
 {
     SetUpFormulaLines();
     ClearEditor();
-    memset(RurAvezo, 0, sizeof RurAvezo);
+    memset(RurAvezo.cells, 0, sizeof RurAvezo.cells);
     DocumentPath[0] = '\0';
     DocumentTitle[0] = '\0';
     DocumentModified = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_context.h"
 #include "tools/quillo_check.h"
 
 struct CheckCommandRun {
@@ -29,7 +30,8 @@ inline std::string ReadBackAndClose(FILE* file)
     return text;
 }
 
-// Runs `quillo-check arguments...` through RunCheckCommand.
+// Runs `quillo-check arguments...` through RunCheckCommand, on the test's
+// context's clock (a FakeEvaluationClock's, when the test set one).
 inline CheckCommandRun RunCheckInProcess(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "quillo-check");
@@ -46,7 +48,7 @@ inline CheckCommandRun RunCheckInProcess(std::vector<std::string> arguments)
             fclose(err);
         return {-1, "", "no temporary file"};
     }
-    int status = RunCheckCommand((int)arguments.size(), argv.data(), out, err);
+    int status = RunCheckCommand((int)arguments.size(), argv.data(), out, err, TestContext().clock);
     std::string outText = ReadBackAndClose(out);
     return {status, outText, ReadBackAndClose(err)};
 }

@@ -212,7 +212,7 @@ struct BoardShape {
 // Fills `board` (cleared first) with `objects` objects; returns the names
 // they bear, in the order given.
 inline std::vector<std::string> RandomBoard(Random* random, const BoardShape& shape, int objects,
-                                            Cell* board = RurAvezo)
+                                            Cell* board)
 {
     for (int c = 0; c < GRID_CELLS; c++) {
         board[c].kind = KIND_EMPTY;

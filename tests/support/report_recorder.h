@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A report sink for tests: records every MyError report (fatal flag and text)
-// while a ReportRecorder is alive, and puts the previous sink back after.
+// A report sink for tests: records every report (fatal flag and text) made
+// through MyError or in the test's evaluation context while a ReportRecorder
+// is alive, and puts the previous sinks back after.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "core/report.h"
+#include "document/user_report.h"
+#include "tests/support/test_context.h"
 
 struct RecordedReport {
     int fatal;        // the flag the sink received
@@ -26,8 +28,17 @@ inline void RecordReport(int fatal, const char* text)
 
 struct ReportRecorder {
     ReportSink previous;
-    ReportRecorder() : previous(SetReportSink(RecordReport)) { RecordedReports().clear(); }
-    ~ReportRecorder() { SetReportSink(previous); }
+    ContextSink previousInContext;
+    ReportRecorder() : previous(SetReportSink(RecordReport)), previousInContext(TestContext().sink)
+    {
+        TestContext().sink = RecordReport;
+        RecordedReports().clear();
+    }
+    ~ReportRecorder()
+    {
+        TestContext().sink = previousInContext;
+        SetReportSink(previous);
+    }
     ReportRecorder(const ReportRecorder&) = delete;
     ReportRecorder& operator=(const ReportRecorder&) = delete;
 

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "core/inspect.h"
-#include "core/report.h"
+#include "document/user_report.h"
 #include "core/world.h"
 #include "support/cp949.h"
 #include "support/random_corpus.h"
 #include "worlds/find_world.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool Holds(const Goals& g)
 {
     for (const WorldGoal& goal : g.goals) {
         InspectionResult result = {0, 0, 0};
-        if (!InspectLine(goal.text, &result) || !result.sentence || result.isTrue != goal.wanted)
+        if (!InspectLine(TestContext(), goal.text, &result) || !result.sentence || result.isTrue != goal.wanted)
             return false;
     }
     return true;
@@ -68,7 +69,7 @@ bool Differs(const Cell& a, const Cell& b)
 // limit + 1 when no board within limit changes makes them hold.
 int BruteForceLeast(const Cell* given, const Goals& g, const std::vector<int>& labels, int limit)
 {
-    memcpy(RurAvezo, given, sizeof RurAvezo);
+    memcpy(TestContext().world.cells, given, sizeof TestContext().world.cells);
     if (Holds(g))
         return 0;
     std::vector<std::vector<Cell>> options;
@@ -78,10 +79,10 @@ int BruteForceLeast(const Cell* given, const Goals& g, const std::vector<int>& l
         for (const Cell& one : options[c]) {
             if (!Differs(given[c], one))
                 continue;
-            RurAvezo[c] = one;
+            TestContext().world[c] = one;
             if (Holds(g))
                 return 1;
-            RurAvezo[c] = given[c];
+            TestContext().world[c] = given[c];
         }
     if (limit < 2)
         return 2;
@@ -89,17 +90,17 @@ int BruteForceLeast(const Cell* given, const Goals& g, const std::vector<int>& l
         for (const Cell& one : options[c]) {
             if (!Differs(given[c], one))
                 continue;
-            RurAvezo[c] = one;
+            TestContext().world[c] = one;
             for (int d = c + 1; d < GRID_CELLS; d++)
                 for (const Cell& two : options[d]) {
                     if (!Differs(given[d], two))
                         continue;
-                    RurAvezo[d] = two;
+                    TestContext().world[d] = two;
                     if (Holds(g))
                         return 2;
-                    RurAvezo[d] = given[d];
+                    TestContext().world[d] = given[d];
                 }
-            RurAvezo[c] = given[c];
+            TestContext().world[c] = given[c];
         }
     return 3;
 }

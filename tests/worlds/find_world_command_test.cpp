@@ -19,6 +19,7 @@
 #include "support/check_command.h"
 #include "support/cp949.h"
 #include "support/scratch_folder.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -72,15 +73,15 @@ TEST(FindWorldCommand, WritesTheNearestWorldBesideTheFile)
     // The line with a free variable is named; the blank line is not.
     EXPECT_EQ(run.err, "quillo-check: " + path + ":4: not a sentence, ignored\n");
 
-    ClearGrid();
-    ASSERT_EQ(LoadSemFile(written.c_str()), 1);
+    ClearGrid(TestContext().world);
+    ASSERT_EQ(LoadSemFile(TestContext().world, written.c_str()), 1);
     ASSERT_EQ(LastSemLoadOutcome(), SEM_LOADED);
     ASSERT_EQ(FormulaLines.count, (int)LINES.size());
     for (size_t i = 0; i < LINES.size(); i++)
         EXPECT_EQ(FormulaLines.lines[i], Cp949(LINES[i])) << i;
     for (int i : {0, 1, 4}) {
         InspectionResult result = {0, 0, 0};
-        ASSERT_EQ(InspectLine(FormulaLines.lines[i], &result), 1) << i;
+        ASSERT_EQ(InspectLine(TestContext(), FormulaLines.lines[i], &result), 1) << i;
         EXPECT_EQ(result.isTrue, 1) << i;
     }
 }

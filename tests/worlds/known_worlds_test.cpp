@@ -22,6 +22,7 @@
 #include "support/cp949.h"
 #include "worlds/find_world.h"
 #include "../core/world_fixture.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -56,12 +57,12 @@ int PropertiesChanged(const Cell* before, const Cell* after)
     return changed;
 }
 
-// Whether every sentence has its value on the world in RurAvezo.
+// Whether every sentence has its value on the world in TestContext().world.cells.
 bool AllHold(const std::vector<std::string>& lines, const std::vector<Wanted>& sentences)
 {
     for (size_t i = 0; i < lines.size(); i++) {
         InspectionResult result = {0, 0, 0};
-        if (!InspectLine(lines[i].c_str(), &result) || !result.sentence || result.isTrue != sentences[i].value)
+        if (!InspectLine(TestContext(), lines[i].c_str(), &result) || !result.sentence || result.isTrue != sentences[i].value)
             return false;
     }
     return true;
@@ -128,9 +129,8 @@ const KnownCase CASES[] = {
 // its proof: the least properties are what is checked.
 class KnownWorlds : public testing::TestWithParam<KnownCase> {
 protected:
-    void SetUp() override { previousFinerWork = SetFinerSearchWork(FINER_WORK_WHOLE); }
-    void TearDown() override { SetFinerSearchWork(previousFinerWork); }
-    unsigned long long previousFinerWork = 0;
+    void SetUp() override { whole.finerWork = FINER_WORK_WHOLE; }
+    WorldSearchSettings whole;
 };
 
 TEST_P(KnownWorlds, NearestWorldHasTheLeastChangesThenTheLeastProperties)
@@ -138,7 +138,7 @@ TEST_P(KnownWorlds, NearestWorldHasTheLeastChangesThenTheLeastProperties)
     const KnownCase& known = GetParam();
     SetWorld(known.board);
     Cell given[GRID_CELLS];
-    memcpy(given, RurAvezo, sizeof given);
+    memcpy(given, TestContext().world.cells, sizeof given);
     std::vector<std::string> lines;
     for (const Wanted& w : known.sentences)
         lines.push_back(Cp949(w.line));
@@ -147,8 +147,8 @@ TEST_P(KnownWorlds, NearestWorldHasTheLeastChangesThenTheLeastProperties)
         goals.push_back({lines[i].c_str(), known.sentences[i].value});
 
     WorldSearchResult result;
-    WorldSearchOutcome outcome = FindNearestWorld(given, goals.data(), (int)goals.size(), nullptr, &result);
-    EXPECT_EQ(memcmp(given, RurAvezo, sizeof given), 0) << "the engine left the world changed";
+    WorldSearchOutcome outcome = FindNearestWorld(given, goals.data(), (int)goals.size(), nullptr, &result, whole);
+    EXPECT_EQ(memcmp(given, TestContext().world.cells, sizeof given), 0) << "the engine left the world changed";
     if (known.leastChanges == NONE) {
         EXPECT_EQ(outcome, WORLD_NONE) << result.detail << Describe(result.cells);
         return;
@@ -159,7 +159,7 @@ TEST_P(KnownWorlds, NearestWorldHasTheLeastChangesThenTheLeastProperties)
     EXPECT_EQ(PropertiesChanged(given, result.cells), known.leastProperties) << Describe(result.cells);
     EXPECT_EQ(CountChangedProperties(given, result.cells), result.properties);
     EXPECT_EQ(result.stopped, 0);
-    memcpy(RurAvezo, result.cells, sizeof RurAvezo);
+    memcpy(TestContext().world.cells, result.cells, sizeof TestContext().world.cells);
     EXPECT_TRUE(AllHold(lines, known.sentences)) << Describe(result.cells);
 }
 
@@ -168,13 +168,13 @@ INSTANTIATE_TEST_SUITE_P(Table, KnownWorlds, testing::ValuesIn(CASES),
 
 TEST(WorldEngine, LineThatIsNoSentenceIsNamed)
 {
-    ClearGrid();
+    ClearGrid(TestContext().world);
     std::string good = Cp949("∃x 원(x)"), free = Cp949("원(x)"), broken = Cp949("원(");
     WorldGoal goals[] = {{good.c_str(), 1}, {free.c_str(), 1}, {broken.c_str(), 1}};
     WorldSearchResult result;
-    EXPECT_EQ(FindNearestWorld(RurAvezo, goals, 3, nullptr, &result), WORLD_NOT_SENTENCE);
+    EXPECT_EQ(FindNearestWorld(TestContext().world.cells, goals, 3, nullptr, &result), WORLD_NOT_SENTENCE);
     EXPECT_EQ(result.badGoal, 1);
-    EXPECT_EQ(FindNearestWorld(RurAvezo, goals + 2, 1, nullptr, &result), WORLD_NOT_SENTENCE);
+    EXPECT_EQ(FindNearestWorld(TestContext().world.cells, goals + 2, 1, nullptr, &result), WORLD_NOT_SENTENCE);
     EXPECT_EQ(IsSentenceLine(good.c_str()), 1);
     EXPECT_EQ(IsSentenceLine(free.c_str()), 0);
     EXPECT_EQ(IsSentenceLine(broken.c_str()), 0);
@@ -204,9 +204,9 @@ TEST(WorldEngine, SentencesThatCannotBeTrueTogetherAreNarrowedDown)
         std::vector<WorldGoal> goals;
         for (const std::string& line : lines)
             goals.push_back({line.c_str(), 1});
-        ClearGrid();
+        ClearGrid(TestContext().world);
         WorldSearchResult result;
-        ASSERT_EQ(FindNearestWorld(RurAvezo, goals.data(), (int)goals.size(), nullptr, &result), WORLD_NONE)
+        ASSERT_EQ(FindNearestWorld(TestContext().world.cells, goals.data(), (int)goals.size(), nullptr, &result), WORLD_NONE)
             << result.detail;
         EXPECT_EQ(std::vector<int>(result.core, result.core + result.coreCount), c.core);
         EXPECT_EQ(result.coreFewest, 1);
@@ -215,7 +215,7 @@ TEST(WorldEngine, SentencesThatCannotBeTrueTogetherAreNarrowedDown)
     std::string line = Cp949("원(a)");
     WorldGoal goal = {line.c_str(), 1};
     WorldSearchResult result;
-    ASSERT_EQ(FindNearestWorld(RurAvezo, &goal, 1, nullptr, &result), WORLD_FOUND);
+    ASSERT_EQ(FindNearestWorld(TestContext().world.cells, &goal, 1, nullptr, &result), WORLD_FOUND);
     EXPECT_EQ(result.coreCount, 0);
 }
 
@@ -227,13 +227,13 @@ void CountDone() { DoneCalls++; }
 
 TEST(WorldEngine, WatchStopsALongSearch)
 {
-    ClearGrid();
+    ClearGrid(TestContext().world);
     std::string line = Cp949("∀x∀y∀z∀u ((가운데(x, y, z) ∧ 가운데(y, z, u)) → ∃v (가운데(x, v, u) ∧ 왼쪽(v, x)))");
     WorldGoal goal = {line.c_str(), 0};
     EvaluationWatch watch = {StopAtOnce, CountDone};
     WorldSearchResult result;
     DoneCalls = 0;
-    EXPECT_EQ(FindNearestWorld(RurAvezo, &goal, 1, &watch, &result), WORLD_STOPPED);
+    EXPECT_EQ(FindNearestWorld(TestContext().world.cells, &goal, 1, &watch, &result), WORLD_STOPPED);
     EXPECT_EQ(DoneCalls, 1);
 }
 
@@ -257,13 +257,14 @@ TEST(WorldEngine, SameBoardWhateverTheMachinesSpeed)
         {6, 5, SMALL_TRIANGLE, NAME_C}};
     SetWorld(board);
     Cell given[GRID_CELLS];
-    memcpy(given, RurAvezo, sizeof given);
+    memcpy(given, TestContext().world.cells, sizeof given);
     std::string line = Cp949("∀x (크다(x) ∧ 원(x))");
     WorldGoal goal = {line.c_str(), 1};
-    unsigned long long previous = SetFinerSearchWork(1000000);
+    WorldSearchSettings settings;
+    settings.finerWork = 1000000;
 
     WorldSearchResult idle;
-    ASSERT_EQ(FindNearestWorld(given, &goal, 1, nullptr, &idle), WORLD_FOUND) << idle.detail;
+    ASSERT_EQ(FindNearestWorld(given, &goal, 1, nullptr, &idle, settings), WORLD_FOUND) << idle.detail;
     EXPECT_EQ(idle.finerCut, 1) << "the descent ended before its share of work ran out: the case shows nothing";
     EXPECT_GT(idle.properties, 16);
     EXPECT_LT(idle.properties, 33);
@@ -283,11 +284,10 @@ TEST(WorldEngine, SameBoardWhateverTheMachinesSpeed)
                                                nullptr};
     WorldSearchResult loaded[2];
     for (WorldSearchResult& result : loaded)
-        ASSERT_EQ(FindNearestWorld(given, &goal, 1, &SLOW_WATCH, &result), WORLD_FOUND) << result.detail;
+        ASSERT_EQ(FindNearestWorld(given, &goal, 1, &SLOW_WATCH, &result, settings), WORLD_FOUND) << result.detail;
     busy.store(0);
     for (std::thread& t : load)
         t.join();
-    SetFinerSearchWork(previous);
 
     for (const WorldSearchResult& result : loaded) {
         EXPECT_EQ(Describe(result.cells), Describe(idle.cells));

@@ -15,6 +15,7 @@
 #include "core/predicates.h"
 #include "core/symbols.h"
 #include "worlds/find_world.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(PredicateEncoding, EveryRowGivesTheBoardThePlainEvaluatorReads)
         for (int k = 0; k < BOARDS; k++) {
             Cell board[GRID_CELLS];
             PlaceBoard(k, names, board);
-            memcpy(RurAvezo, board, sizeof RurAvezo);
+            memcpy(TestContext().world.cells, board, sizeof TestContext().world.cells);
             std::vector<std::string> lines;
             std::vector<int> wanted;
             std::vector<int> labels(row.arity, 1);
@@ -71,7 +72,7 @@ TEST(PredicateEncoding, EveryRowGivesTheBoardThePlainEvaluatorReads)
                     continue;
                 lines.push_back(AtomText(row, labels));
                 InspectionResult result = {0, 0, 0};
-                ASSERT_EQ(InspectLine(lines.back().c_str(), &result), 1) << lines.back();
+                ASSERT_EQ(InspectLine(TestContext(), lines.back().c_str(), &result), 1) << lines.back();
                 wanted.push_back(result.isTrue);
                 held += result.isTrue;
             }
