@@ -342,6 +342,21 @@ int NormalForm::PushQuantifiersIn(int node, bool nonEmpty)
     return QuantifyRow(op, row, PushQuantifiersIn(core, true), nonEmpty);
 }
 
+// The first order in which a row of the same quantifier's variables is
+// tried: ascending, and 1 when every order is then tried in turn
+// (std::next_permutation); as written, and 0, for a row that names a
+// variable twice or is longer than MOST_ORDERED_ROW.
+static bool FirstOrderOfRow(const std::vector<int>& row, std::vector<int>* order)
+{
+    *order = row;
+    std::sort(order->begin(), order->end());
+    const bool ordered = std::adjacent_find(order->begin(), order->end()) == order->end() &&
+                         row.size() <= NormalForm::MOST_ORDERED_ROW;
+    if (!ordered)
+        *order = row;
+    return ordered;
+}
+
 // A row of the same quantifier (∃x ∃y, which is ∃y ∃x) over the core,
 // pushed inward: each order of the row's variables is pushed, innermost
 // first, and the one that moves them furthest is kept (the least text among
@@ -349,12 +364,8 @@ int NormalForm::PushQuantifiersIn(int node, bool nonEmpty)
 // object.
 int NormalForm::QuantifyRow(NormalOp op, const std::vector<int>& row, int core, bool nonEmpty)
 {
-    std::vector<int> order = row;
-    std::sort(order.begin(), order.end());
-    const bool distinct = std::adjacent_find(order.begin(), order.end()) == order.end();
-    const bool ordered = distinct && row.size() <= MOST_ORDERED_ROW;
-    if (!ordered)
-        order = row;
+    std::vector<int> order;
+    const bool ordered = FirstOrderOfRow(row, &order);
     int best = -1, bestWeight = 0;
     std::string bestText;
     do {
@@ -447,12 +458,8 @@ std::string NormalForm::Write(int node, const std::map<int, int>& names, int dep
         row.push_back(nodes_[(size_t)body].variable);
         body = nodes_[(size_t)body].children[0];
     }
-    std::vector<int> order = row;
-    std::sort(order.begin(), order.end());
-    const bool distinct = std::adjacent_find(order.begin(), order.end()) == order.end();
-    const bool ordered = distinct && row.size() <= MOST_ORDERED_ROW;
-    if (!ordered)
-        order = row;
+    std::vector<int> order;
+    const bool ordered = FirstOrderOfRow(row, &order);
     std::string least;
     do {
         std::map<int, int> inner = names;
