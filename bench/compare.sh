@@ -67,8 +67,9 @@
 # run of each bench and build, pinned to 4 processors: bench_fasteval 42 to
 # 50 s, most of it the plain evaluation of 5 and 6 quantifiers; bench_inspect
 # 31 s; bench_grade 19 s; bench_worlds 10 s; bench_worst 7 s, of which
-# f7_witness_7 is 5.6 s; bench_game 7 s); --quick about 8 minutes, most of
-# it bench_fasteval, whose only filter is --only.
+# f7_witness_7 is 5.6 s; bench_game 7 s); --quick about 8 minutes by those
+# times, most of it bench_fasteval, whose only filter is --only. Two
+# comparisons at once pin to the same processors unless given --cpus.
 set -euo pipefail
 
 usage()
