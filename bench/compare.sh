@@ -38,6 +38,8 @@
 #                         without the example document
 #   -o, --output FILE     the table (standard output unless told)
 #   --keep DIR            the benches' own outputs are kept in DIR
+#   --report DIR          no runs: the table of what DIR (a --keep folder)
+#                         holds, also of a comparison stopped halfway
 #   -h, --help            this text
 #
 # What each bench is run with (the arguments of the README and the sources):
@@ -65,8 +67,9 @@
 # run of each bench and build, pinned to 4 processors: bench_fasteval 42 to
 # 50 s, most of it the plain evaluation of 5 and 6 quantifiers; bench_inspect
 # 31 s; bench_grade 19 s; bench_worlds 10 s; bench_worst 7 s, of which
-# f7_witness_7 is 5.6 s; bench_game 7 s); --quick about 8 minutes, most of
-# it bench_fasteval, whose only filter is --only.
+# f7_witness_7 is 5.6 s; bench_game 7 s); --quick about 8 minutes by those
+# times, most of it bench_fasteval, whose only filter is --only. Two
+# comparisons at once pin to the same processors unless given --cpus.
 set -euo pipefail
 
 usage()
@@ -87,6 +90,7 @@ cpus=""
 quick=0
 output=""
 keep=""
+reportFrom=""
 declare -A extraArgs=()
 declare -A only=()
 positional=()
@@ -101,11 +105,26 @@ while (($#)); do
     --quick) quick=1; shift ;;
     -o | --output) output="${2:?}"; shift 2 ;;
     --keep) keep="${2:?}"; shift 2 ;;
+    --report) reportFrom="${2:?}"; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     -*) fail "unknown option $1 (see --help)" ;;
     *) positional+=("$1"); shift ;;
     esac
 done
+if [[ -n "$reportFrom" ]]; then
+    # The settings of the comparison that filled the folder, and the benches
+    # it ran, in their order.
+    work="$(cd "$reportFrom" && pwd)" || fail "no folder $reportFrom"
+    [[ -f "$work/meta.tsv" && -f "$work/samples.tsv" ]] || fail "$reportFrom holds no comparison (see --keep)"
+    while IFS=$'\t' read -r key value; do
+        case "$key" in
+        before) before="$value" ;; after) after="$value" ;; runs) runs="$value" ;;
+        reps) reps="$value" ;; cpus) cpus="$value" ;; quick) quick="$value" ;;
+        esac
+    done < "$work/meta.tsv"
+    mapfile -t benches < <(cut -f1 "$work/walls.tsv" | awk '!seen[$0]++')
+    positional=("$before" "$after" "${benches[@]}")
+fi
 ((${#positional[@]} >= 2)) || { usage >&2; exit 2; }
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || fail "--runs wants a positive count"
 [[ "$reps" =~ ^[1-9][0-9]*$ ]] || fail "--reps wants a positive count"
@@ -117,7 +136,9 @@ example="$here/../examples/first-lesson.sem"
 
 # The processors the runs are pinned to.
 pin=()
-if [[ "$cpus" != none ]] && command -v taskset > /dev/null; then
+if [[ -n "$reportFrom" ]]; then
+    :
+elif [[ "$cpus" != none ]] && command -v taskset > /dev/null; then
     if [[ -z "$cpus" ]]; then
         n="$(nproc --all)"
         if ((n >= 8)); then cpus="$((n - 4))-$((n - 1))"; else cpus="0-$((n - 1))"; fi
@@ -128,17 +149,23 @@ else
     cpus="none"
 fi
 
-if [[ -n "$keep" ]]; then
+if [[ -n "$reportFrom" ]]; then
+    :
+elif [[ -n "$keep" ]]; then
     mkdir -p "$keep"
     work="$(cd "$keep" && pwd)"
 else
     work="$(mktemp -d "${TMPDIR:-/tmp}/quillo-compare.XXXXXX")"
     trap 'rm -rf "$work"' EXIT
 fi
-: > "$work/samples.tsv"
-: > "$work/notes.tsv"
-: > "$work/walls.tsv"
-: > "$work/loads.tsv"
+if [[ -z "$reportFrom" ]]; then
+    : > "$work/samples.tsv"
+    : > "$work/notes.tsv"
+    : > "$work/walls.tsv"
+    : > "$work/loads.tsv"
+    printf 'before\t%s\nafter\t%s\nruns\t%s\nreps\t%s\ncpus\t%s\nquick\t%s\n' \
+        "$before" "$after" "$runs" "$reps" "$cpus" "$quick" > "$work/meta.tsv"
+fi
 
 isGoogleBenchmark()
 {
@@ -266,14 +293,14 @@ parse()
     esac
 }
 
-for bench in "${benches[@]}"; do
+[[ -z "$reportFrom" ]] && for bench in "${benches[@]}"; do
     for build in "$before" "$after"; do
         [[ -x "$build/bench/$bench" ]] || fail "no $build/bench/$bench (configure with -DQUILLO_BENCH=ON and build it)"
     done
 done
 
-echo "compare.sh: ${#benches[@]} benches, $runs runs each per build, pinned to $cpus" >&2
-for bench in "${benches[@]}"; do
+[[ -z "$reportFrom" ]] && echo "compare.sh: ${#benches[@]} benches, $runs runs each per build, pinned to $cpus" >&2
+[[ -z "$reportFrom" ]] && for bench in "${benches[@]}"; do
     for ((r = 1; r <= runs; r++)); do
         if ((r % 2)); then order=(before after); else order=(after before); fi
         for side in "${order[@]}"; do
@@ -325,7 +352,7 @@ report()
     FILENAME ~ /loads/ { l = $2 + 0; if (!($1 in loMin) || l < loMin[$1]) loMin[$1] = l; if (l > loMax[$1]) loMax[$1] = l; next }
     END {
         nb = split(benchList, list, " ")
-        printf "Before: `%s`; after: `%s`. Each bench run %d times per build, alternately; ", beforeDir, afterDir, runs
+        printf "Before: `%s`; after: `%s`. Each bench run up to %d times per build, alternately; ", beforeDir, afterDir, runs
         printf "Google Benchmark programs: repetitions a run %d; pinned to processors %s%s.\n", reps, cpus, quick ? "; --quick" : ""
         printf "Times in ms, the median of the samples; after/before above 1 is slower.\n\n"
         for (b = 1; b <= nb; b++) {
@@ -359,7 +386,8 @@ report()
             else
                 summary[bench] = "no row fine enough to compare"
             if (coarse) summary[bench] = summary[bench] sprintf("; %d coarse rows left out", coarse)
-            walls[bench] = sprintf("one run %.1f s before, %.1f s after; load average %.1f to %.1f", wb, wa, loMin[bench], loMax[bench])
+            made = split(wall[bench, "after"], unused, " ")
+            walls[bench] = sprintf("%d runs per build, one run %.1f s before, %.1f s after; load average %.1f to %.1f", made, wb, wa, loMin[bench], loMax[bench])
             printf "\n**%s**: %s; %s.\n", bench, summary[bench], walls[bench]
             m = split(notes[bench], keys, "\034") - 1
             differ = 0; unsteady = 0; out = ""; outV = ""
