@@ -7,12 +7,14 @@
 // budget of nodes, and a text of a formula that is the same for two
 // formulas that differ only in the names of their bound variables, the
 // order and repetition of the parts of ∧ and ∨ and the spelling of
-// converse predicates.
+// converse predicates. The rules that the fast evaluator's rewriting
+// applies too are stated once below (see "The rules stated once").
 //
 // A table is a value: it keeps no global state and refers to the parsed
 // trees it was built from (an atom keeps its predicate's node), which must
 // outlive it. Each caller chooses its rules (NormalFormRules) once, when it
-// makes the table. Standard library only; nothing here knows of the world,
+// makes the table. Beyond the parser's trees and the symbol and predicate
+// tables (constant), the standard library only; nothing here reads a world,
 // reports or windows.
 #pragma once
 
@@ -66,7 +68,9 @@ struct NormalNode {
 // and which it leaves (SpreadOf, LeavesOf, MaskMentions), and the
 // comparison of two formulas up to the names of their bound variables
 // (SameStructure, over an accessor of either side's nodes). What stays each
-// side's own is how a node is made and kept: the fast evaluator's flattening
+// side's own is how a node is made and kept, because the fast evaluator
+// compiles a sentence on every evaluation and cannot afford this table's
+// vector of children per node, its sorting or its texts: its flattening
 // folds constants and absorbs repeated and opposite operands in the same
 // pass, keeps the order given and charges every comparison to its fuel; its
 // quantifier pushing adds the one-point and identity rules and bounds
