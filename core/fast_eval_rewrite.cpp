@@ -5,6 +5,7 @@
 // (one-point, identity, distribution, ↔ spread out) within their budgets.
 // Planning, evaluation and search are in the other fast_eval_*.cpp files.
 #include "core/fast_eval_internal.h"
+#include "core/normal_form.h"
 
 namespace fasteval {
 
@@ -116,6 +117,19 @@ static void UndoCopying(FastState& E, const Undo& undo)
     E.copying--;
 }
 
+// The fast evaluator's op for a normal form's (of those both have), and back.
+static constexpr FastOp FastOpOf(NormalOp op)
+{
+    return op == NORMAL_AND ? OP_AND : op == NORMAL_OR ? OP_OR : op == NORMAL_IFF ? OP_IFF
+         : op == NORMAL_FORALL ? OP_FORALL : op == NORMAL_EXISTS ? OP_EXISTS : OP_ATOM;
+}
+
+static constexpr NormalOp NormalOpOf(FastOp op)
+{
+    return op == OP_AND ? NORMAL_AND : op == OP_OR ? NORMAL_OR : op == OP_IFF ? NORMAL_IFF
+         : op == OP_FORALL ? NORMAL_FORALL : op == OP_EXISTS ? NORMAL_EXISTS : NORMAL_ATOM;
+}
+
 FastNode BlankNode(FastOp op)
 {
     FastNode n;
@@ -148,36 +162,11 @@ static int IsConstant(FastState& E, int node)
 
 // Of each pair of predicates that say the same of their arguments reversed
 // (the predicate table's converse column), the one that atoms are spelled
-// with.
+// with: 더크다(a, b) is 더작다(b, a), 오른쪽(a, b) is 왼쪽(b, a), 뒤(a, b) is
+// 앞(b, a). With ≠ as ＝ negated (SpellAtom, core/normal_form.h) an atom and
+// its negation look alike but for the flag; the two ends of a predicate
+// that is its own converse (＝, 가운데) are put in ascending order of ids.
 constexpr int SPELLED_CONVERSE[] = {SYM_SMALLER, SYM_LEFT, SYM_FRONT};
-
-// The atom in one spelling of each meaning, so that an atom and its
-// negation look alike but for the flag: ≠ is ＝ negated, 더크다(a, b) is
-// 더작다(b, a), 오른쪽(a, b) is 왼쪽(b, a), 뒤(a, b) is 앞(b, a) (each its
-// row's converse, the arguments reversed), and the two ends of a predicate
-// that is its own converse (the two sides of ＝, the two ends of 가운데) in
-// ascending order.
-static void SpellAtom(FastNode* n)
-{
-    if (n->predicate == SYM_NOT_EQUAL) {
-        n->predicate = SYM_EQUAL;
-        n->negated = !n->negated;
-    }
-    if (n->predicate < FIRST_PREDICATE || n->predicate >= FIRST_PREDICATE + PREDICATE_COUNT)
-        return; // a predicate made of a formula (see Derive)
-    const PredicateRow* row = &PredicateTable[n->predicate - FIRST_PREDICATE];
-    if (row->converse == NO_SYMBOL)
-        return;
-    const int last = row->arity - 1;
-    if (row->converse == n->predicate) {
-        if (n->terms[0] > n->terms[last])
-            std::swap(n->terms[0], n->terms[last]);
-    } else if (std::find(std::begin(SPELLED_CONVERSE), std::end(SPELLED_CONVERSE), row->converse) !=
-               std::end(SPELLED_CONVERSE)) {
-        n->predicate = row->converse;
-        std::swap(n->terms[0], n->terms[last]);
-    }
-}
 
 // The node of an atom whose predicate, negation and terms are set: its free
 // variables from its terms. An atom of names only is decided now; so is one
@@ -191,7 +180,8 @@ static int FinishAtom(FastState& E, FastNode n)
         if (n.terms[i] >= 0)
             n.freeVars |= 1ull << n.terms[i];
     if (E.knobs.rewrites & REWRITE_ABSORB)
-        SpellAtom(&n);
+        SpellAtom(&n.predicate, &n.negated, n.terms, SPELLED_CONVERSE,
+                  sizeof SPELLED_CONVERSE / sizeof SPELLED_CONVERSE[0], true);
     if (arity == 3 && !E.tables.betweenMade)
         MakeBetweenMasks(E);
     if (n.freeVars == 0 && n.predicate < SYMBOL_COUNT)
@@ -203,39 +193,6 @@ static int FinishAtom(FastState& E, FastNode n)
     return NewNode(E, n);
 }
 
-
-// The bound variables that correspond while two formulas are compared: the
-// one's a[i] is the other's b[i], the innermost last.
-struct Renaming {
-    int a[MAX_FAST_VARIABLES];
-    int b[MAX_FAST_VARIABLES];
-    int count;
-};
-
-// Whether term ta of one formula and tb of the other denote the same object
-// under the renaming: the innermost binder of either decides.
-static int SameTerm(int ta, int tb, const Renaming& r)
-{
-    for (int i = r.count - 1; i >= 0; i--)
-        if (r.a[i] == ta || r.b[i] == tb)
-            return r.a[i] == ta && r.b[i] == tb;
-    return ta == tb;
-}
-
-static int SameTerms(const FastNode& a, const FastNode& b, const Renaming& r)
-{
-    const int arity = Arity(a.predicate);
-    int same = 1;
-    for (int i = 0; i < arity && same; i++)
-        same = SameTerm(a.terms[i], b.terms[i], r);
-    if (same || (a.predicate != SYM_EQUAL && a.predicate != SYM_BETWEEN))
-        return same;
-    // ＝ and the ends of 가운데 are symmetric, and their order by id may differ
-    // between two formulas whose bound variables differ.
-    const int last = arity - 1;
-    return SameTerm(a.terms[0], b.terms[last], r) && SameTerm(a.terms[last], b.terms[0], r) &&
-           (arity == 2 || SameTerm(a.terms[1], b.terms[1], r));
-}
 
 static FastOp Dual(FastOp op)
 {
@@ -250,64 +207,52 @@ static FastOp Dual(FastOp op)
     }
 }
 
+// SameStructure's view of E (core/normal_form.h): a pair is compared only
+// when its depths and shapes agree, and each comparison costs one unit of
+// E.compareFuel; ＝ and the ends of 가운데 are symmetric.
+struct FastCompared {
+    FastState& E;
+
+    FastOp Op(int i) const { return E.nodes[i].op; }
+    static FastOp Dual(FastOp op) { return fasteval::Dual(op); }
+    static StructureKind Kind(FastOp op)
+    {
+        switch (op) {
+        case OP_TRUE:
+        case OP_FALSE: return STRUCTURE_CONSTANT;
+        case OP_ATOM: return STRUCTURE_ATOM;
+        case OP_IFF: return STRUCTURE_IFF;
+        case OP_FORALL:
+        case OP_EXISTS: return STRUCTURE_QUANTIFIER;
+        default: return STRUCTURE_JUNCTION;
+        }
+    }
+    int Count(int i) const { return E.nodes[i].count; }
+    int Child(int i, int k) const { return E.operands[E.nodes[i].first + k]; }
+    int Negated(int i) const { return E.nodes[i].negated; }
+    int Predicate(int i) const { return E.nodes[i].predicate; }
+    int Arity(int i) const { return fasteval::Arity(E.nodes[i].predicate); }
+    int Term(int i, int k) const { return E.nodes[i].terms[k]; }
+    static bool Symmetric(int predicate) { return predicate == SYM_EQUAL || predicate == SYM_BETWEEN; }
+    int Variable(int i) const { return E.nodes[i].variable; }
+    bool Admit(int a, int b)
+    {
+        if (E.nodes[a].depth != E.nodes[b].depth || Shape(E, a) != Shape(E, b) || !Compares(E))
+            return false;
+        E.compared++;
+        return true;
+    }
+};
+
 // 1 when the formulas at a and b say the same (opposite 0) or the one the
 // negation of the other (opposite 1), read alike up to the names of their
-// bound variables and the order of the operands of ∧, ∨ and ↔. 0 says
-// nothing: the matching of operands is greedy, and E.compareFuel bounds the
-// work for one sentence.
-static int SameFormula(FastState& E, int a, int b, int opposite, Renaming* r)
+// bound variables and the order of the operands of ∧, ∨ and ↔
+// (SameStructure). 0 says nothing: the matching of operands is greedy, and
+// E.compareFuel bounds the work for one sentence.
+static int SameFormula(FastState& E, int a, int b, int opposite, BoundRenaming* r)
 {
-    if (a == b && !opposite && r->count == 0)
-        return 1;
-    const FastNode& x = E.nodes[a];
-    const FastNode& y = E.nodes[b];
-    if (y.op != (opposite ? Dual(x.op) : x.op) || x.depth != y.depth || x.count != y.count ||
-        Shape(E, a) != Shape(E, b) || !Compares(E))
-        return 0;
-    E.compared++;
-    const int* xs = E.operands.data() + x.first;
-    const int* ys = E.operands.data() + y.first;
-    switch (x.op) {
-    case OP_TRUE:
-    case OP_FALSE: {
-        return 1;
-    }
-    case OP_ATOM: {
-        return x.predicate == y.predicate && (x.negated != y.negated) == (opposite != 0) && SameTerms(x, y, *r);
-    }
-    case OP_IFF: {
-        if ((x.negated != y.negated) != (opposite != 0))
-            return 0;
-        return (SameFormula(E, xs[0], ys[0], 0, r) && SameFormula(E, xs[1], ys[1], 0, r)) ||
-               (SameFormula(E, xs[0], ys[1], 0, r) && SameFormula(E, xs[1], ys[0], 0, r));
-    }
-    case OP_FORALL:
-    case OP_EXISTS: {
-        r->a[r->count] = x.variable;
-        r->b[r->count] = y.variable;
-        r->count++;
-        int same = SameFormula(E, xs[0], ys[0], opposite, r);
-        r->count--;
-        return same;
-    }
-    default: { // ∧ and ∨: each operand of a matches one of b not matched yet
-        uint64_t used = 0;
-        if (x.count > 64)
-            return 0;
-        for (int i = 0; i < x.count; i++) {
-            int found = -1;
-            if (SameFormula(E, xs[i], ys[i], opposite, r) && !((used >> i) & 1))
-                found = i;
-            for (int k = 0; k < y.count && found < 0; k++)
-                if (k != i && !((used >> k) & 1) && SameFormula(E, xs[i], ys[k], opposite, r))
-                    found = k;
-            if (found < 0)
-                return 0;
-            used |= 1ull << found;
-        }
-        return 1;
-    }
-    }
+    FastCompared nodes{E};
+    return SameStructure(nodes, a, b, opposite, r);
 }
 
 // The same for two formulas with no bound variables around them: 1 when they
@@ -318,8 +263,7 @@ static int SameFormula(FastState& E, int a, int b, int opposite, Renaming* r)
 {
     const FastNode& x = E.nodes[a];
     const FastNode& y = E.nodes[b];
-    Renaming r;
-    r.count = 0;
+    BoundRenaming r;
     if (y.op == x.op && SameFormula(E, a, b, 0, &r))
         return 1;
     if (y.op == Dual(x.op) && SameFormula(E, a, b, 1, &r))
@@ -461,7 +405,7 @@ int CountBits(uint64_t v)
 
 int Mentions(FastState& E, int node, int variable)
 {
-    return (int)((E.nodes[node].freeVars >> variable) & 1);
+    return MaskMentions(E.nodes[node].freeVars, variable);
 }
 
 static int PushQuantifier(FastState& E, FastOp op, int variable, int body, int* moved);
@@ -634,7 +578,7 @@ static int SpreadIff(FastState& E, FastOp op, int index, int quantified)
     int a = E.operands[n.first];
     int b = n.negated ? Negate(E, E.operands[n.first + 1]) : E.operands[n.first + 1];
     int notA = Negate(E, a), notB = Negate(E, b);
-    const FastOp inner = op == OP_FORALL ? OP_OR : OP_AND;
+    const FastOp inner = FastOpOf(LeavesOf(NormalOpOf(op)));
     const int first[2] = {op == OP_FORALL ? notA : a, b};
     const int second[2] = {a, op == OP_FORALL ? notB : notA};
     int both[2] = {NewJunction(E, inner, first, 2, 0), 0};
@@ -644,7 +588,7 @@ static int SpreadIff(FastState& E, FastOp op, int index, int quantified)
     } else {
         both[1] = NewJunction(E, inner, second, 2, 0);
     }
-    int result = NewJunction(E, op == OP_FORALL ? OP_AND : OP_OR, both, 2, 0);
+    int result = NewJunction(E, FastOpOf(SpreadOf(NormalOpOf(op))), both, 2, 0);
     if (E.growth <= 0) {
         UndoCopying(E, undo);
         return -1;
@@ -680,8 +624,8 @@ static int Distribute(FastState& E, FastOp op, int variable, const std::vector<i
 {
     if (!MayCopy(E))
         return -1;
-    const FastOp spread = op == OP_FORALL ? OP_AND : OP_OR;
-    const FastOp split = op == OP_FORALL ? OP_OR : OP_AND;
+    const FastOp spread = FastOpOf(SpreadOf(NormalOpOf(op)));
+    const FastOp split = FastOpOf(LeavesOf(NormalOpOf(op)));
     long before = 0; // the formula as a tree, for GROWTH_FACTOR
     for (int part : parts)
         before += SizeOf(E, part);
@@ -758,8 +702,8 @@ static int PushQuantifier(FastState& E, FastOp op, int variable, int body, int* 
     if (E.fuel <= 0 || (E.copying && E.growth <= 0)) // out of steps, or inside a copy out of growth
         return NewQuantifier(E, op, variable, body);
     E.fuel--;
-    const FastOp spread = op == OP_FORALL ? OP_AND : OP_OR; // ∀ over ∧, ∃ over ∨
-    const FastOp split = op == OP_FORALL ? OP_OR : OP_AND;  // operands without x leave
+    const FastOp spread = FastOpOf(SpreadOf(NormalOpOf(op))); // ∀ over ∧, ∃ over ∨
+    const FastOp split = FastOpOf(LeavesOf(NormalOpOf(op)));  // operands without x leave
     const FastNode b = E.nodes[body]; // a copy: the node list grows below
     int term = 0;
     if (E.knobs.rewrites & REWRITE_IDENTITY) {
@@ -921,34 +865,13 @@ int Compile(FastState& E, const FormulaNode* node, int positive)
         if (second == nullptr || second->nextSibling != nullptr)
             return -1;
         // The operands' polarities, and the node that joins them, by connective
-        // and polarity: ∼(A ∧ B) = ∼A ∨ ∼B, A → B = ∼A ∨ B, ∼(A → B) = A ∧ ∼B,
-        // ∼(A ↔ B) = A ↔ B negated.
-        int leftPositive = positive, rightPositive = positive, negated = 0;
-        FastOp op;
-        switch (node->symbol) {
-        case SYM_AND: {
-            op = positive ? OP_AND : OP_OR;
-            break;
-        }
-        case SYM_OR: {
-            op = positive ? OP_OR : OP_AND;
-            break;
-        }
-        case SYM_IMPLIES: {
-            op = positive ? OP_OR : OP_AND;
-            leftPositive = !positive;
-            break;
-        }
-        case SYM_IFF: {
-            op = OP_IFF;
-            leftPositive = rightPositive = 1;
-            negated = !positive;
-            break;
-        }
-        default: {
+        // and polarity (NegationThrough, core/normal_form.h): ∼(A ∧ B) = ∼A ∨ ∼B,
+        // A → B = ∼A ∨ B, ∼(A → B) = A ∧ ∼B, ∼(A ↔ B) = A ↔ B negated.
+        const NegationStep step = NegationThrough(node->symbol, positive != 0);
+        if (step.op != NORMAL_AND && step.op != NORMAL_OR && step.op != NORMAL_IFF)
             return -1;
-        }
-        }
+        const FastOp op = FastOpOf(step.op);
+        const int leftPositive = step.leftPositive, rightPositive = step.rightPositive, negated = step.negated;
         int a = Compile(E, first, leftPositive);
         if (a < 0)
             return -1;
@@ -963,7 +886,7 @@ int Compile(FastState& E, const FormulaNode* node, int positive)
             first->symbol > SYM_W || first->firstChild == nullptr ||
             first->firstChild->nextSibling != nullptr || E.variables >= MAX_FAST_VARIABLES)
             return -1;
-        FastOp op = (node->symbol == SYM_FORALL) == (positive != 0) ? OP_FORALL : OP_EXISTS;
+        FastOp op = FastOpOf(QuantifierThrough(node->symbol, positive != 0));
         int id = E.variables++;
         E.variableSymbol[id] = first->symbol;
         int outer = E.scope[first->symbol];

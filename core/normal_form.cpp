@@ -27,6 +27,17 @@ bool IsQuantifierOp(NormalOp op)
     return op == NORMAL_FORALL || op == NORMAL_EXISTS;
 }
 
+// Of a predicate and its converse, the one listed first in the predicate
+// table: 더작다(a, b) is 더크다(b, a), 오른쪽(a, b) is 왼쪽(b, a), 뒤(a, b) is
+// 앞(b, a).
+constexpr int FIRST_LISTED_CONVERSE[] = {SYM_LARGER, SYM_LEFT, SYM_FRONT};
+
+// Whether the node mentions the variable (SYM_X..SYM_W).
+bool Mentions(const NormalNode& node, int variable)
+{
+    return MaskMentions(node.freeMask, variable - SYM_X);
+}
+
 } // namespace
 
 int NormalForm::Add(NormalNode node)
@@ -89,11 +100,10 @@ int NormalForm::Quantify(NormalOp op, int variable, int body, bool nonEmpty)
 
 int NormalForm::QuantifyNew(NormalOp op, int variable, int body, bool nonEmpty)
 {
-    const unsigned bit = VariableBit(variable);
     const bool forall = op == NORMAL_FORALL;
-    const NormalOp spread = forall ? NORMAL_AND : NORMAL_OR; // ∀ over ∧, ∃ over ∨
-    const NormalOp other = forall ? NORMAL_OR : NORMAL_AND;  // parts without the variable leave
-    if (!(nodes_[(size_t)body].freeMask & bit)) {
+    const NormalOp spread = SpreadOf(op); // ∀ over ∧, ∃ over ∨
+    const NormalOp other = LeavesOf(op);  // parts without the variable leave
+    if (!Mentions(nodes_[(size_t)body], variable)) {
         if (rules_.boardTested) {
             NormalNode some;
             some.op = NORMAL_SOME;
@@ -119,7 +129,7 @@ int NormalForm::QuantifyNew(NormalOp op, int variable, int body, bool nonEmpty)
         // The parts without the variable together, under one test of the board.
         std::vector<int> spreadOver, without;
         for (int child : children)
-            (nodes_[(size_t)child].freeMask & bit ? spreadOver : without).push_back(child);
+            (Mentions(nodes_[(size_t)child], variable) ? spreadOver : without).push_back(child);
         for (int child : spreadOver)
             parts.push_back(Quantify(op, variable, child, nonEmpty));
         if (!without.empty())
@@ -133,7 +143,7 @@ int NormalForm::QuantifyNew(NormalOp op, int variable, int body, bool nonEmpty)
         const FormulaNode* left = nodes_[(size_t)body].atom->firstChild;
         const FormulaNode* right = left->nextSibling;
         const bool rightSide = !nodes_[(size_t)body].negated;
-        if (((nodes_[(size_t)children[0]].freeMask & bit) == 0) != ((nodes_[(size_t)children[1]].freeMask & bit) == 0)) {
+        if (Mentions(nodes_[(size_t)children[0]], variable) != Mentions(nodes_[(size_t)children[1]], variable)) {
             int a = Build(left, true), notA = Build(left, false);
             int b = Build(right, rightSide), notB = Build(right, !rightSide);
             int split = forall ? Junction(NORMAL_AND, {Junction(NORMAL_OR, {notA, b}), Junction(NORMAL_OR, {a, notB})})
@@ -144,7 +154,7 @@ int NormalForm::QuantifyNew(NormalOp op, int variable, int body, bool nonEmpty)
     if (bodyOp == other) {
         std::vector<int> with, without;
         for (int child : children)
-            (nodes_[(size_t)child].freeMask & bit ? with : without).push_back(child);
+            (Mentions(nodes_[(size_t)child], variable) ? with : without).push_back(child);
         if (!without.empty()) {
             int inner = with.size() == 1 ? Quantify(op, variable, with[0], nonEmpty)
                                          : Quantify(op, variable, Junction(other, with), nonEmpty);
@@ -169,16 +179,15 @@ int NormalForm::QuantifyNew(NormalOp op, int variable, int body, bool nonEmpty)
 // referred to again); the caller bounds how often this is done.
 int NormalForm::Distribute(NormalOp op, int variable, const std::vector<int>& with)
 {
-    const unsigned bit = VariableBit(variable);
-    const NormalOp spread = op == NORMAL_FORALL ? NORMAL_AND : NORMAL_OR;
-    const NormalOp other = op == NORMAL_FORALL ? NORMAL_OR : NORMAL_AND;
+    const NormalOp spread = SpreadOf(op);
+    const NormalOp other = LeavesOf(op);
     for (size_t i = 0; i < with.size(); i++) {
         if (nodes_[(size_t)with[i]].op != spread)
             continue;
         const std::vector<int> alternatives = nodes_[(size_t)with[i]].children; // a copy: Add moves the table
         bool separates = false;
         for (int grandchild : alternatives)
-            separates = separates || !(nodes_[(size_t)grandchild].freeMask & bit);
+            separates = separates || !Mentions(nodes_[(size_t)grandchild], variable);
         if (!separates)
             continue;
         std::vector<int> rest = with;
@@ -220,20 +229,9 @@ int NormalForm::Atom(const FormulaNode* node, bool positive)
         if (IsVariable(leaf->symbol))
             atom.freeMask |= VariableBit(leaf->symbol);
     }
-    if (rules_.oneSpelling) {
-        // Of a predicate and its converse, the one listed first in the
-        // predicate table: 더작다(a, b) is 더크다(b, a), 오른쪽(a, b) is
-        // 왼쪽(b, a), 뒤(a, b) is 앞(b, a).
-        const PredicateRow* row = PredicateOf(atom.predicate);
-        if (row != nullptr && row->arity == 2 && row->converse < atom.predicate) {
-            atom.predicate = row->converse;
-            std::swap(atom.arguments[0], atom.arguments[1]);
-        }
-        if (atom.predicate == SYM_NOT_EQUAL) {
-            atom.predicate = SYM_EQUAL;
-            atom.negated = !atom.negated;
-        }
-    }
+    if (rules_.oneSpelling) // the ends of ＝ are ordered by Text, after the bound variables are named
+        SpellAtom(&atom.predicate, &atom.negated, atom.arguments, FIRST_LISTED_CONVERSE,
+                  sizeof FIRST_LISTED_CONVERSE / sizeof FIRST_LISTED_CONVERSE[0], false);
     return Add(std::move(atom));
 }
 
@@ -245,35 +243,35 @@ int NormalForm::BuildNew(const FormulaNode* node, bool positive)
         return Atom(node, positive);
     }
     case SC_QUANTIFIER: {
-        NormalOp op = (node->symbol == SYM_FORALL) == positive ? NORMAL_FORALL : NORMAL_EXISTS;
+        NormalOp op = QuantifierThrough(node->symbol, positive);
         int body = Build(left->firstChild, positive);
         return rules_.pushWhileBuilding ? Quantify(op, left->symbol, body) : Quantifier(op, left->symbol, body);
     }
     default: {
-        const NormalOp both = positive ? NORMAL_AND : NORMAL_OR, either = positive ? NORMAL_OR : NORMAL_AND;
-        switch (node->symbol) {
-        case SYM_NOT: return Build(left, !positive);
-        case SYM_AND: return Junction(both, {Build(left, positive), Build(left->nextSibling, positive)});
-        case SYM_OR: return Junction(either, {Build(left, positive), Build(left->nextSibling, positive)});
-        case SYM_IMPLIES: return Junction(either, {Build(left, !positive), Build(left->nextSibling, positive)});
-        case SYM_IFF: {
-            const FormulaNode* right = left->nextSibling;
-            if (!rules_.iffKept) {
-                // A ↔ B is (∼A ∨ B) ∧ (A ∨ ∼B); ∼(A ↔ B) is A ↔ ∼B.
-                int a = Build(left, true), notA = Build(left, false);
-                int b = Build(right, positive), notB = Build(right, !positive);
-                return Junction(NORMAL_AND, {Junction(NORMAL_OR, {notA, b}), Junction(NORMAL_OR, {a, notB})});
-            }
-            // ∼(A ↔ B) is A ↔ ∼B: each side stays whole, once.
-            NormalNode iff;
-            iff.op = NORMAL_IFF;
-            iff.negated = !positive;
-            iff.atom = node;
-            iff.children = {Build(left, true), Build(right, positive)};
-            iff.freeMask = nodes_[(size_t)iff.children[0]].freeMask | nodes_[(size_t)iff.children[1]].freeMask;
-            return Add(std::move(iff));
+        if (node->symbol == SYM_NOT)
+            return Build(left, !positive);
+        const NegationStep step = NegationThrough(node->symbol, positive);
+        if (step.op == NORMAL_AND || step.op == NORMAL_OR)
+            return Junction(step.op, {Build(left, step.leftPositive), Build(left->nextSibling, step.rightPositive)});
+        if (step.op != NORMAL_IFF)
+            break;
+        // ∼(A ↔ B) as A ↔ ∼B: the negation goes into the right side.
+        const FormulaNode* right = left->nextSibling;
+        const bool rightPositive = step.rightPositive != step.negated;
+        if (!rules_.iffKept) {
+            // A ↔ B is (∼A ∨ B) ∧ (A ∨ ∼B).
+            int a = Build(left, step.leftPositive), notA = Build(left, !step.leftPositive);
+            int b = Build(right, rightPositive), notB = Build(right, !rightPositive);
+            return Junction(NORMAL_AND, {Junction(NORMAL_OR, {notA, b}), Junction(NORMAL_OR, {a, notB})});
         }
-        }
+        // Each side stays whole, once.
+        NormalNode iff;
+        iff.op = NORMAL_IFF;
+        iff.negated = step.negated;
+        iff.atom = node;
+        iff.children = {Build(left, step.leftPositive), Build(right, rightPositive)};
+        iff.freeMask = nodes_[(size_t)iff.children[0]].freeMask | nodes_[(size_t)iff.children[1]].freeMask;
+        return Add(std::move(iff));
     }
     }
     // The parser builds no other node.
@@ -306,10 +304,10 @@ int NormalForm::PullQuantifiersOut(int node)
             const NormalNode& part = nodes_[(size_t)parts[i]];
             if (part.op != leaves)
                 continue;
-            unsigned bit = VariableBit(part.variable), others = 0;
+            unsigned others = 0;
             for (size_t j = 0; j < parts.size(); j++)
                 others |= j != i ? nodes_[(size_t)parts[j]].freeMask : 0;
-            if (others & bit)
+            if (MaskMentions(others, part.variable - SYM_X))
                 continue;
             pulled.push_back(part.variable);
             parts[i] = part.children[0];
@@ -394,6 +392,51 @@ int NormalForm::ScopeWeight(int node, int depth) const
     for (int child : n.children)
         weight += ScopeWeight(child, depth + IsQuantifierOp(n.op));
     return weight;
+}
+
+namespace {
+
+// SameStructure's view of a table: ＝ alone has ends that may be exchanged
+// (Text orders its sides and no other's), and every comparison spends fuel.
+struct TableNodes {
+    const std::vector<NormalNode>& nodes;
+    int fuel;
+
+    NormalOp Op(int i) const { return nodes[(size_t)i].op; }
+    static NormalOp Dual(NormalOp op)
+    {
+        return op == NORMAL_AND ? NORMAL_OR : op == NORMAL_OR ? NORMAL_AND
+             : op == NORMAL_FORALL ? NORMAL_EXISTS : op == NORMAL_EXISTS ? NORMAL_FORALL : op;
+    }
+    static StructureKind Kind(NormalOp op)
+    {
+        switch (op) {
+        case NORMAL_ATOM:
+        case NORMAL_SOME: return STRUCTURE_ATOM; // S is an atom of no predicate and no terms
+        case NORMAL_IFF: return STRUCTURE_IFF;
+        case NORMAL_FORALL:
+        case NORMAL_EXISTS: return STRUCTURE_QUANTIFIER;
+        default: return STRUCTURE_JUNCTION;
+        }
+    }
+    int Count(int i) const { return (int)nodes[(size_t)i].children.size(); }
+    int Child(int i, int k) const { return nodes[(size_t)i].children[(size_t)k]; }
+    bool Negated(int i) const { return nodes[(size_t)i].negated; }
+    int Predicate(int i) const { return nodes[(size_t)i].op == NORMAL_SOME ? -1 : nodes[(size_t)i].predicate; }
+    int Arity(int i) const { return nodes[(size_t)i].arity; }
+    int Term(int i, int k) const { return nodes[(size_t)i].arguments[k]; }
+    static bool Symmetric(int predicate) { return predicate == SYM_EQUAL; }
+    int Variable(int i) const { return nodes[(size_t)i].variable; }
+    bool Admit(int, int) { return fuel-- > 0; }
+};
+
+} // namespace
+
+bool NormalForm::SameUpToBoundNames(int a, int b) const
+{
+    TableNodes table{nodes_, COMPARE_FUEL};
+    BoundRenaming renaming;
+    return SameStructure(table, a, b, 0, &renaming) || Text(a) == Text(b);
 }
 
 std::string NormalForm::Text(int node) const

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "core/context.h"
 #include "core/lexer.h"
@@ -251,6 +252,156 @@ TEST(NormalForm, DistributionWithinItsBudget)
     EXPECT_EQ(Form(Engine(0), BUILT, line), Form(Engine(5), BUILT, line));
     EXPECT_EQ(Form(Engine(), BUILT, "∀x ((원(a) ∧ 크다(x)) ∨ 사각형(x))"),
               "&(A1(|(사각형(v0,),크다(v0,),)),|(원(a,),A1(사각형(v0,)),),)");
+}
+
+// The rules that the fast evaluator shares (core/normal_form.h), each as a
+// table: how a negation goes through each connective and quantifier, which
+// junction a quantifier spreads over and which it leaves, and the one
+// spelling of an atom under either side's choice of converse.
+TEST(NormalForm, SharedRules)
+{
+    struct Through {
+        int symbol;
+        bool positive;
+        NormalOp op;
+        bool left, right, negated;
+    } through[] = {
+        {SYM_AND, true, NORMAL_AND, true, true, false},
+        {SYM_AND, false, NORMAL_OR, false, false, false},       // ∼(A ∧ B) is ∼A ∨ ∼B
+        {SYM_OR, true, NORMAL_OR, true, true, false},
+        {SYM_OR, false, NORMAL_AND, false, false, false},       // ∼(A ∨ B) is ∼A ∧ ∼B
+        {SYM_IMPLIES, true, NORMAL_OR, false, true, false},     // A → B is ∼A ∨ B
+        {SYM_IMPLIES, false, NORMAL_AND, true, false, false},   // ∼(A → B) is A ∧ ∼B
+        {SYM_IFF, true, NORMAL_IFF, true, true, false},
+        {SYM_IFF, false, NORMAL_IFF, true, true, true},         // ∼(A ↔ B) is A ↔ B negated
+        {SYM_NOT, true, NORMAL_ATOM, true, true, false},        // no binary connective
+        {SYM_CIRCLE, false, NORMAL_ATOM, false, false, false},
+    };
+    for (const Through& t : through) {
+        const NegationStep step = NegationThrough(t.symbol, t.positive);
+        EXPECT_EQ(step.op, t.op) << t.symbol << " " << t.positive;
+        EXPECT_EQ(step.leftPositive, t.left) << t.symbol << " " << t.positive;
+        EXPECT_EQ(step.rightPositive, t.right) << t.symbol << " " << t.positive;
+        EXPECT_EQ(step.negated, t.negated) << t.symbol << " " << t.positive;
+    }
+    EXPECT_EQ(QuantifierThrough(SYM_FORALL, true), NORMAL_FORALL);
+    EXPECT_EQ(QuantifierThrough(SYM_FORALL, false), NORMAL_EXISTS); // ∼∀x φ is ∃x ∼φ
+    EXPECT_EQ(QuantifierThrough(SYM_EXISTS, true), NORMAL_EXISTS);
+    EXPECT_EQ(QuantifierThrough(SYM_EXISTS, false), NORMAL_FORALL);
+    EXPECT_EQ(SpreadOf(NORMAL_FORALL), NORMAL_AND);
+    EXPECT_EQ(SpreadOf(NORMAL_EXISTS), NORMAL_OR);
+    EXPECT_EQ(LeavesOf(NORMAL_FORALL), NORMAL_OR);
+    EXPECT_EQ(LeavesOf(NORMAL_EXISTS), NORMAL_AND);
+    EXPECT_TRUE(MaskMentions(0x5, 2));
+    EXPECT_FALSE(MaskMentions(0x5, 1));
+    EXPECT_TRUE(MaskMentions(1ull << 63, 63));
+
+    // The spelling: terms are any numbers; 7 and 3 stand for two of them.
+    const int tableChoice[] = {SYM_LARGER, SYM_LEFT, SYM_FRONT};    // this table's
+    const int fastChoice[] = {SYM_SMALLER, SYM_LEFT, SYM_FRONT};    // the fast evaluator's
+    struct Spelling {
+        int predicate;
+        bool fast; // the fast evaluator's choice, and symmetric ends ordered
+        int spelled;
+        bool negated;
+        int terms[3];
+    } spellings[] = {
+        {SYM_SMALLER, false, SYM_LARGER, false, {3, 7, 5}},
+        {SYM_LARGER, false, SYM_LARGER, false, {7, 3, 5}},
+        {SYM_LARGER, true, SYM_SMALLER, false, {3, 7, 5}},
+        {SYM_SMALLER, true, SYM_SMALLER, false, {7, 3, 5}},
+        {SYM_RIGHT, false, SYM_LEFT, false, {3, 7, 5}},
+        {SYM_RIGHT, true, SYM_LEFT, false, {3, 7, 5}},
+        {SYM_BACK, true, SYM_FRONT, false, {3, 7, 5}},
+        {SYM_NOT_EQUAL, false, SYM_EQUAL, true, {7, 3, 5}},  // ≠ is ＝ negated
+        {SYM_NOT_EQUAL, true, SYM_EQUAL, true, {3, 7, 5}},   // and its ends ordered
+        {SYM_EQUAL, true, SYM_EQUAL, false, {3, 7, 5}},
+        {SYM_BETWEEN, true, SYM_BETWEEN, false, {3, 5, 7}},  // the ends, not the middle
+        {SYM_BETWEEN, false, SYM_BETWEEN, false, {7, 5, 3}},
+        {SYM_CIRCLE, true, SYM_CIRCLE, false, {7, 3, 5}},    // one place: as it is
+    };
+    for (const Spelling& row : spellings) {
+        int predicate = row.predicate, terms[3] = {7, 3, 5};
+        if (row.predicate == SYM_BETWEEN)
+            std::swap(terms[1], terms[2]); // 가운데(7, 5, 3): 5 between 7 and 3
+        bool negated = false;
+        SpellAtom(&predicate, &negated, terms, row.fast ? fastChoice : tableChoice, 3, row.fast);
+        EXPECT_EQ(predicate, row.spelled) << row.predicate << " " << row.fast;
+        EXPECT_EQ(negated, row.negated) << row.predicate << " " << row.fast;
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(terms[i], row.terms[i]) << row.predicate << " " << row.fast << " term " << i;
+    }
+}
+
+// SameStructure, the node-by-node comparison that SameUpToBoundNames tries
+// first and that the fast evaluator uses, read over this table's nodes
+// through an accessor of the test's own: the same (or, with opposite, the
+// negation) up to bound names and the order of parts, greedily.
+struct TestNodes {
+    const NormalForm& form;
+    int fuel = 1000;
+    NormalOp Op(int i) const { return form[i].op; }
+    static NormalOp Dual(NormalOp op)
+    {
+        return op == NORMAL_AND ? NORMAL_OR : op == NORMAL_OR ? NORMAL_AND
+             : op == NORMAL_FORALL ? NORMAL_EXISTS : op == NORMAL_EXISTS ? NORMAL_FORALL : op;
+    }
+    static StructureKind Kind(NormalOp op)
+    {
+        return op == NORMAL_ATOM ? STRUCTURE_ATOM : op == NORMAL_IFF ? STRUCTURE_IFF
+             : op == NORMAL_FORALL || op == NORMAL_EXISTS ? STRUCTURE_QUANTIFIER : STRUCTURE_JUNCTION;
+    }
+    int Count(int i) const { return (int)form[i].children.size(); }
+    int Child(int i, int k) const { return form[i].children[(size_t)k]; }
+    bool Negated(int i) const { return form[i].negated; }
+    int Predicate(int i) const { return form[i].predicate; }
+    int Arity(int i) const { return form[i].arity; }
+    int Term(int i, int k) const { return form[i].arguments[k]; }
+    static bool Symmetric(int predicate) { return predicate == SYM_EQUAL; }
+    int Variable(int i) const { return form[i].variable; }
+    bool Admit(int, int) { return fuel-- > 0; }
+};
+
+TEST(NormalForm, SameStructure)
+{
+    struct Pair {
+        const char* a;
+        const char* b;
+        int opposite;
+        int same;
+    } pairs[] = {
+        {"∀x ∃y 왼쪽(x, y)", "∀u ∃w 왼쪽(u, w)", 0, 1},
+        {"∀x ∃y 왼쪽(x, y)", "∀u ∃w 왼쪽(w, u)", 0, 0},
+        {"∀x ∃y 왼쪽(x, y)", "∃u ∀w ∼왼쪽(u, w)", 1, 1},   // the negation
+        {"∀x ∃y 왼쪽(x, y)", "∃u ∀w 왼쪽(u, w)", 1, 0},
+        {"∀x (원(x) ∧ 크다(x))", "∀y (크다(y) ∧ 원(y))", 0, 1},  // parts in any order
+        {"∀x (원(x) ∧ 크다(x))", "∀y (크다(y) ∧ 작다(y))", 0, 0},
+        {"∃x ∃y x ＝ y", "∃y ∃x x ＝ y", 0, 1},            // the ends of ＝ exchanged
+        {"∃x ∃y 왼쪽(x, y)", "∃y ∃x 왼쪽(x, y)", 0, 0},    // not those of 왼쪽
+        {"∃x (∀x 원(x) ∨ 크다(x))", "∃y (∀z 원(z) ∨ 크다(y))", 0, 1},
+        {"∃x (∀x 원(x) ∨ 크다(x))", "∃y (∀z 원(y) ∨ 크다(y))", 0, 0}, // the inner x is its own
+        {"원(a)", "원(b)", 0, 0},
+    };
+    NormalFormRules kept = Grading();
+    kept.iffKept = true;
+    for (const Pair& p : pairs) {
+        Parsed a(p.a), b(p.b);
+        ASSERT_NE(a.tree, nullptr) << p.a;
+        ASSERT_NE(b.tree, nullptr) << p.b;
+        NormalForm form(kept);
+        int x = form.Build(a.tree, true), y = form.Build(b.tree, true);
+        TestNodes nodes{form};
+        BoundRenaming renaming;
+        EXPECT_EQ(SameStructure(nodes, x, y, p.opposite, &renaming), p.same) << p.a << " / " << p.b;
+        EXPECT_EQ(renaming.count, 0);
+    }
+    // Out of fuel it finds nothing.
+    Parsed a("∀x (원(x) ∧ 크다(x))"), b("∀y (크다(y) ∧ 원(y))");
+    NormalForm form(kept);
+    int x = form.Build(a.tree, true), y = form.Build(b.tree, true);
+    TestNodes starved{form, 2};
+    BoundRenaming renaming;
+    EXPECT_EQ(SameStructure(starved, x, y, 0, &renaming), 0);
 }
 
 } // namespace
