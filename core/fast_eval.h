@@ -91,6 +91,7 @@ struct FastEvalCounters {
     unsigned long long steps;          // evaluation steps (quantifier bodies tried)
     unsigned long long searches;       // blocks evaluated as searches
     unsigned long long sharedSearches; // of them, those shared out among threads
+    unsigned long long sharedChecked;  // of those, the ones with checks, each thread asking them with its own state
 };
 
 // What the last preparation of a sentence for FastSemVal did (its rewriting
