@@ -104,8 +104,12 @@ constexpr int INSTANCES_MOST = 8;           // instances added to one block
 constexpr unsigned long long ATTEMPT_STEPS_DEFAULT = FAST_EVAL_ATTEMPT_STEPS; // knobs.attemptSteps: steps a tentative block runs its loops
                                             // chains the loops finish / time lost before the search takes over bench_worst
 constexpr unsigned long long SEARCH_ALONE_DEFAULT = FAST_EVAL_SEARCH_ALONE; // knobs.searchAlone: nodes tried on one thread first
-                                            // (a search with checks then gives each thread a copy of the state: tens of µs each)
-                                            // no thread start or copy for small searches / later sharing of long ones bench_worst
+                                            // no thread start for small searches / later sharing of long ones bench_worst
+constexpr unsigned long long SEARCH_CHECKED_TIMES = 4; // times knobs.searchAlone nodes a search with checks tries on one
+                                            // thread first: shared out, each thread gets a copy of the state and asks the
+                                            // checks with memos of its own, empty (see MakeHelperState)
+                                            // no copies, no checks asked again for searches that end soon (f7_witness_4:
+                                            // 15 % slower at 1, f7_witness_3: 9 % at 2) / later sharing of long ones bench_worst
 constexpr unsigned long long COMPARE_AFTER_DEFAULT = FAST_EVAL_COMPARE_AFTER; // knobs.compareAfter: nodes before objects are told apart
                                             // cheaper small searches / alike objects tried again in long ones bench_worst
 constexpr int COMPARE_LEFT = 2;             // variables left below one worth comparing objects for

@@ -400,11 +400,15 @@ static void SearchThread(FastState& E, SharedSearch* shared, const CellIndex* ou
 // own: the context's need not be safe to read from several threads.
 static void MakeHelperState(FastState& E, FastState* H, const std::atomic<int>* over)
 {
-    decltype(E.words) words;
-    words.swap(E.words);
+    typedef decltype(E.words) Words;
+    struct Aside { // E's words, put back however the copy ends
+        Words& words;
+        Words kept;
+        ~Aside() { words.swap(kept); }
+    } aside{E.words, Words()};
+    aside.kept.swap(E.words);
     *H = E;
-    E.words.swap(words);
-    H->words.resize(E.wordsUsed);
+    H->words.resize(E.wordsUsed); // unset: each memo is cleared when first asked
     for (FastMemo& memo : H->memos)
         memo.cleared = 0;
     H->counters = FastEvalCounters{};
@@ -457,12 +461,18 @@ static int SearchThreads(FastState& E)
     E.counters.searches++;
     SearchState state;
     StartState(&state, &s, E.value);
-    // A search is shared out once it has tried knobs.searchAlone nodes, but
-    // not from a thread's copy (one level of threads is enough), nor one
-    // with checks inside a tentative attempt, which this thread's steps
-    // bound (see BlockTruth).
+    // A search is shared out once it has tried knobs.searchAlone nodes (one
+    // with checks SEARCH_CHECKED_TIMES as many), but not from a thread's copy
+    // (one level of threads is enough), nor one with checks inside a
+    // tentative attempt, which this thread's steps bound (see BlockTruth).
     const int mayShare = !E.helper && (s.checks.empty() || E.abortAt == 0);
-    state.budget = mayShare ? std::max(E.knobs.searchAlone, 1ull) : 0;
+    const unsigned long long alone = std::max(E.knobs.searchAlone, 1ull);
+    if (!mayShare)
+        state.budget = 0;
+    else if (s.checks.empty() || alone > ~0ull / SEARCH_CHECKED_TIMES)
+        state.budget = alone;
+    else
+        state.budget = alone * SEARCH_CHECKED_TIMES;
     state.alone = 1;
     std::atomic<int> over(0);
     state.over = &over;

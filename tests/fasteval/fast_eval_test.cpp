@@ -924,8 +924,9 @@ TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
         int count = Lex(TestContext(), text.c_str(), &list);
         ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(TestContext(), list.tokens, count);
-        int alone = FastSemVal(TestContext(), tree); // searched on this thread
         FastKnobScope knobs;
+        knobs->searchAlone = ~0ull;
+        const int alone = FastSemVal(TestContext(), tree); // searched on this thread
         knobs->searchAlone = 1;
         for (unsigned long long attempt : {PRODUCT_KNOBS.attemptSteps, 1ull})
             for (int threads : {1, 2, 5, 16}) {
