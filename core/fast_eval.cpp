@@ -459,6 +459,11 @@ FastEvalKnobs& FastKnobsOf(EvalContext& ctx)
     return FastStateOf(ctx).knobs;
 }
 
+FastEvalKnobs FastKnobsIn(const EvalContext& ctx)
+{
+    return ctx.fast ? ctx.fast->E.knobs : FastEvalKnobs{};
+}
+
 const FastEvalCounters& FastCountersOf(const EvalContext& ctx)
 {
     static constexpr FastEvalCounters NONE = {};

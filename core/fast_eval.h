@@ -91,6 +91,7 @@ struct FastEvalCounters {
     unsigned long long steps;          // evaluation steps (quantifier bodies tried)
     unsigned long long searches;       // blocks evaluated as searches
     unsigned long long sharedSearches; // of them, those shared out among threads
+    unsigned long long sharedChecked;  // of those, the ones with checks, each thread asking them with its own state
 };
 
 // What the last preparation of a sentence for FastSemVal did (its rewriting
@@ -129,6 +130,9 @@ struct FastPrepareStats {
 // its last preparation did (all zero while it has evaluated nothing). The
 // first makes the state when the context has none.
 FastEvalKnobs& FastKnobsOf(EvalContext& ctx);
+// A copy of ctx's knobs, the program's own while it has no state: for an
+// evaluation done on its behalf in another context (the game's questions).
+FastEvalKnobs FastKnobsIn(const EvalContext& ctx);
 const FastEvalCounters& FastCountersOf(const EvalContext& ctx);
 const FastPrepareStats& FastLastPrepareOf(const EvalContext& ctx);
 

@@ -105,6 +105,11 @@ constexpr unsigned long long ATTEMPT_STEPS_DEFAULT = FAST_EVAL_ATTEMPT_STEPS; //
                                             // chains the loops finish / time lost before the search takes over bench_worst
 constexpr unsigned long long SEARCH_ALONE_DEFAULT = FAST_EVAL_SEARCH_ALONE; // knobs.searchAlone: nodes tried on one thread first
                                             // no thread start for small searches / later sharing of long ones bench_worst
+constexpr unsigned long long SEARCH_CHECKED_TIMES = 4; // times knobs.searchAlone nodes a search with checks tries on one
+                                            // thread first: shared out, each thread gets a copy of the state and asks the
+                                            // checks with memos of its own, empty (see MakeHelperState)
+                                            // no copies, no checks asked again for searches that end soon (f7_witness_4:
+                                            // 15 % slower at 1, f7_witness_3: 9 % at 2) / later sharing of long ones bench_worst
 constexpr unsigned long long COMPARE_AFTER_DEFAULT = FAST_EVAL_COMPARE_AFTER; // knobs.compareAfter: nodes before objects are told apart
                                             // cheaper small searches / alike objects tried again in long ones bench_worst
 constexpr int COMPARE_LEFT = 2;             // variables left below one worth comparing objects for
@@ -212,6 +217,31 @@ struct FastSearch {
     int narrowing[SEARCH_MOST];     // per variable: its constraints that few objects meet (see MakeSearch)
 };
 
+// An allocator that leaves the elements it makes without a value, for the
+// memos' words: a memo's words are set when it is first asked (see MemoOf),
+// so that the pages of those never asked are never touched (a thread's copy
+// of the state, see MakeHelperState, asks few of them).
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        typedef UnsetAllocator<U> other;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // What each term of an atom stands for, seen from the search.
 enum TermRole : int8_t {
     ROLE_FIXED,  // a name, or a variable bound outside the block: known throughout
@@ -272,7 +302,9 @@ struct WorldCopy {
 // masks, and what it builds for each sentence. One per context (see
 // FastEvalState); nothing of it is shared with another context. A search
 // shared out among threads gives each thread a record of its own and lets
-// them only read this one while they search (fast_eval_search.cpp).
+// them only read this one while they search; a search with checks gives
+// each a copy of this state besides, which its checks write
+// (fast_eval_search.cpp).
 struct FastState {
     FastEvalKnobs knobs;          // what the tests and the grading may set (fast_eval.h)
     FastEvalCounters counters;    // what it counts, over the state's life
@@ -297,7 +329,7 @@ struct FastState {
     std::vector<int8_t> copied;   // by node: Unshare made copies of it
     std::vector<struct TwinMemo> twinMemos; // the memos that copies of one formula share
     std::vector<FastSearch> searches; // the blocks evaluated as searches
-    std::vector<uint64_t> words;  // their remembered values; it only grows
+    std::vector<uint64_t, UnsetAllocator<uint64_t>> words; // their remembered values; it only grows
     size_t wordsUsed;             // words given out to this sentence's memos
     int scope[VARIABLE_COUNT];    // while compiling: the id each of x..w stands for, or -1
     int variables;                // ids given out so far
@@ -332,6 +364,7 @@ struct FastState {
     int derivedRoot[DERIVED_MOST];  // the formula, planned as a set over its variable
     int derivedKnown[DERIVED_MOST]; // its set is in derived[k]
     uint64_t derived[DERIVED_MOST]; // the cells where it holds
+    int helper;                   // a thread's copy (see MakeHelperState): its searches are never shared out again
 };
 
 

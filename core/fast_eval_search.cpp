@@ -6,6 +6,8 @@
 // out among threads. Planning the blocks is in fast_eval_plan.cpp.
 #include "core/fast_eval_internal.h"
 
+#include <memory>
+
 namespace fasteval {
 
 // ---------------------------------------------------------------------------
@@ -164,8 +166,9 @@ static int OuterChecksPass(FastState& E, const SearchState& state)
 // The candidates of variable i narrowed by the checks of which it is the
 // last variable without an object: each evaluated as a set over i, with
 // E.value holding the objects of the block chosen so far. A check is an
-// ordinary formula, evaluated on this thread: a search with checks is never
-// shared out.
+// ordinary formula, evaluated with the state of the thread that searches: in
+// a search shared out, each thread's copy of the evaluation's (see
+// MakeHelperState).
 static uint64_t CheckedCandidates(FastState& E, const SearchState& state, uint32_t assigned, int i, uint64_t set)
 {
     const FastSearch& s = *state.search;
@@ -348,15 +351,18 @@ struct SharedSearch {
     std::atomic<int> over;        // found, or stopped by the watch
     std::atomic<int> found;
     std::atomic<unsigned long long> steps;
+    std::atomic<unsigned long long> searches; // blocks searched inside the checks
     std::mutex lock;
     std::condition_variable ended;
     int running;                  // threads not yet finished, under lock
 };
 
-// One thread's part: its own SearchState; E, the evaluation's state, is
-// only read (a search away from the evaluation's thread neither ticks nor
-// polls nor asks checks), and the evaluation's thread leaves it as it is
-// until every thread has ended, but for the watch's fields.
+// One thread's part: its own SearchState, and E the state it reads. For a
+// search without checks E is the evaluation's, only read (a search away from
+// the evaluation's thread neither ticks nor polls), and the evaluation's
+// thread leaves it as it is until every thread has ended, but for the
+// watch's fields. For a search with checks E is the thread's own copy (see
+// MakeHelperState), which the checks write.
 static void SearchThread(FastState& E, SharedSearch* shared, const CellIndex* outer)
 {
     SearchState state;
@@ -373,9 +379,47 @@ static void SearchThread(FastState& E, SharedSearch* shared, const CellIndex* ou
         }
     }
     shared->steps.fetch_add(state.steps);
+    if (E.helper) { // the checks' own work, and the searches inside them
+        shared->steps.fetch_add(E.counters.steps);
+        shared->searches.fetch_add(E.counters.searches);
+    }
     std::lock_guard<std::mutex> guard(shared->lock);
     shared->running--;
     shared->ended.notify_all();
+}
+
+// A copy of the evaluation's state E for one thread of a search with
+// checks, made on the evaluation's thread before any thread starts: the
+// rewritten formula, its plan and the world as E has them, the objects of
+// the outer variables, the derived sets known; memos of its own, each
+// cleared when the thread first asks it (most are never asked: copying the
+// evaluation's words would cost more than what they know saves); its own
+// counters from 0 and no tentative attempt under way. Its watch is `over`
+// (the evaluation's thread asks the context's and sets it, as a thread
+// that finds does), polled as the context's would be, with a clock of its
+// own: the context's need not be safe to read from several threads.
+static void MakeHelperState(FastState& E, FastState* H, const std::atomic<int>* over)
+{
+    typedef decltype(E.words) Words;
+    struct Aside { // E's words, put back however the copy ends
+        Words& words;
+        Words kept;
+        ~Aside() { words.swap(kept); }
+    } aside{E.words, Words()};
+    aside.kept.swap(E.words);
+    *H = E;
+    H->words.resize(E.wordsUsed); // unset: each memo is cleared when first asked
+    for (FastMemo& memo : H->memos)
+        memo.cleared = 0;
+    H->counters = FastEvalCounters{};
+    H->watch.poll = [over](int) { return over->load(std::memory_order_relaxed); };
+    H->watch.done = nullptr;
+    H->clock = [] { return 0.0; };
+    H->polled = 0;
+    H->stopped = 0;
+    H->abortAt = 0;
+    H->aborted = 0;
+    H->helper = 1;
 }
 
 // How many threads share a search out.
@@ -417,7 +461,18 @@ static int SearchThreads(FastState& E)
     E.counters.searches++;
     SearchState state;
     StartState(&state, &s, E.value);
-    state.budget = s.checks.empty() ? std::max(E.knobs.searchAlone, 1ull) : 0; // checks: never shared out
+    // A search is shared out once it has tried knobs.searchAlone nodes (one
+    // with checks SEARCH_CHECKED_TIMES as many), but not from a thread's copy
+    // (one level of threads is enough), nor one with checks inside a
+    // tentative attempt, which this thread's steps bound (see BlockTruth).
+    const int mayShare = !E.helper && (s.checks.empty() || E.abortAt == 0);
+    const unsigned long long alone = std::max(E.knobs.searchAlone, 1ull);
+    if (!mayShare)
+        state.budget = 0;
+    else if (s.checks.empty() || alone > ~0ull / SEARCH_CHECKED_TIMES)
+        state.budget = alone;
+    else
+        state.budget = alone * SEARCH_CHECKED_TIMES;
     state.alone = 1;
     std::atomic<int> over(0);
     state.over = &over;
@@ -450,8 +505,9 @@ static int SearchThreads(FastState& E)
     }
     if (candidates == 0)
         return !s.exists;
-    // Only a search without checks gets here, so no search runs inside it.
-    // Its record is this call's own, handed to the threads it starts.
+    // The search's record is this call's own, handed to the threads it
+    // starts; a search inside a check runs on the copy of the thread that
+    // asks it.
     if (!s.atomsReady && E.knobs.compareAfter != COMPARE_NEVER)
         CollectSearchAtoms(E, &s);
     SharedSearch shared;
@@ -466,12 +522,22 @@ static int SearchThreads(FastState& E)
     shared.over.store(0);
     shared.found.store(0);
     shared.steps.store(0);
+    shared.searches.store(0);
     int threads = std::min(SearchThreads(E), shared.count - k);
+    // With checks each thread evaluates them with its own copy of E.
+    std::vector<std::unique_ptr<FastState>> helpers;
+    if (!s.checks.empty()) {
+        E.counters.sharedChecked++;
+        for (int t = 0; t < threads; t++) {
+            helpers.emplace_back(new FastState);
+            MakeHelperState(E, helpers.back().get(), &shared.over);
+        }
+    }
     shared.running = threads;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; t++) {
         try {
-            workers.emplace_back(SearchThread, std::ref(E), &shared, E.value);
+            workers.emplace_back(SearchThread, std::ref(helpers.empty() ? E : *helpers[t]), &shared, E.value);
         } catch (const std::system_error&) { // no more threads to be had: those started do the work
             std::lock_guard<std::mutex> guard(shared.lock);
             shared.running -= threads - t;
@@ -480,7 +546,7 @@ static int SearchThreads(FastState& E)
     }
     if (workers.empty()) { // not even one: this thread searches, unwatched
         shared.running = 1;
-        SearchThread(E, &shared, E.value);
+        SearchThread(helpers.empty() ? E : *helpers[0], &shared, E.value);
     }
     {
         std::unique_lock<std::mutex> guard(shared.lock);
@@ -498,6 +564,7 @@ static int SearchThreads(FastState& E)
     for (std::thread& worker : workers)
         worker.join();
     E.counters.steps += shared.steps.load();
+    E.counters.searches += shared.searches.load();
     if (E.stopped)
         return 0;
     return shared.found.load() == s.exists;

@@ -486,6 +486,7 @@ static int Ask(const EvalContext& ctx, GameAsking* step, const FormulaNode* sent
     memcpy(q.binding, binding, sizeof q.binding);
     q.clock = ctx.clock;
     q.sink = ctx.sink;
+    FastKnobsOf(q) = FastKnobsIn(ctx); // the threads, the searches and the tries the game's context allows
     if (step->depth > 0)
         q.watch = EvaluationWatch{[step](int elapsedMs) { return StepPoll(step, elapsedMs); },
                                   [step]() { StepQuestionDone(step); }};

@@ -29,6 +29,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fast_eval_knobs.h"
 #include "tests/support/inspector_buttons.h"
 #include "tests/support/long_sentence.h"
 #include "tests/support/scratch_folder.h"
@@ -155,9 +156,14 @@ class LongGameStep : public QuilloApp {
 public:
     ScratchFolder folder{"quillo-game-progress"};
     std::vector<Cell> world;
+    FastKnobScope knobs{DocumentContext()};
 
     void SetUp() override
     {
+        // Every search on the evaluation's thread, which asks the watch
+        // every so many steps: a search shared out among threads is polled
+        // every few milliseconds, as often as the machine is slow.
+        knobs->searchAlone = ~0ull;
         FillSuiteBoard(OBJECTS, RurAvezo);
         std::vector<PlacedObject> objects;
         for (CellIndex c = 0; c < GRID_CELLS; c++)

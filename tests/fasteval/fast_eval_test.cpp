@@ -819,6 +819,62 @@ TEST(FastEval, SearchesThatTellObjectsApartAgreeWithThePlainEvaluation)
     EXPECT_TRUE(recorder.reports().empty());
 }
 
+// Searches with quantified checks shared out among one and several threads
+// from their first node on, each thread asking the checks with a state of
+// its own, against the plain evaluation: ↔ between two formulas with a
+// witness each on crowded worlds, the blocks that may run their loops first
+// searched at once, and (the last choice) after their loops.
+TEST(FastEval, SharedOutSearchesWithChecksAgreeWithThePlainEvaluation)
+{
+    struct Choice {
+        int threads;                // knobs.threads
+        unsigned long long attempt; // knobs.attemptSteps
+    };
+    const Choice choices[] = {{1, 1}, {3, 1}, {8, 1}, {3, PRODUCT_KNOBS.attemptSteps}};
+    const int CHOICES = (int)(sizeof choices / sizeof choices[0]);
+    unsigned long long checked[CHOICES] = {};
+    ReportRecorder recorder;
+    Random random = {2027};
+    int trueOnes = 0, compared = 0;
+    for (int pair = 0; pair < 400; pair++) {
+        CrowdedWorld(&random, 5 + (int)random.Next(5));
+        const std::string line = RandomWitnessIff(&random);
+        const std::string text = Cp949(line);
+        TokenList list;
+        int count = Lex(TestContext(), text.c_str(), &list);
+        if (count <= 0) {
+            recorder.clear(); // longer than a line: refused with a message
+            continue;
+        }
+        ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << line;
+        FormulaNode* tree = Parse(TestContext(), list.tokens, count);
+        ASSERT_TRUE(tree != nullptr && FreeVariables(tree) == 0) << line;
+        VariableAssignment assignment = {{NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL, NO_CELL}};
+        const int plain = SemVal(TestContext(), &assignment, tree);
+        for (int c = 0; c < CHOICES; c++) {
+            const unsigned long long before = FastCountersOf(TestContext()).sharedChecked;
+            FastKnobScope knobs;
+            knobs->threads = choices[c].threads;
+            knobs->searchAlone = 1;
+            knobs->attemptSteps = choices[c].attempt;
+            const int fast = FastSemVal(TestContext(), tree);
+            knobs.Restore();
+            checked[c] += FastCountersOf(TestContext()).sharedChecked - before;
+            EXPECT_EQ(fast, plain) << "threads " << choices[c].threads << ", attempts of " << choices[c].attempt
+                                   << " steps, pair " << pair << ": " << line << " in" << DescribeWorld();
+        }
+        FreeTree(tree);
+        trueOnes += plain;
+        compared++;
+    }
+    EXPECT_GT(compared, 350);
+    EXPECT_GT(trueOnes, compared / 5);
+    EXPECT_LT(trueOnes, compared * 4 / 5);
+    for (int c = 0; c < CHOICES; c++)
+        EXPECT_GT(checked[c], 50u) << "threads " << choices[c].threads << ", attempts of " << choices[c].attempt;
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
 // On a full board, where searches are long and many objects alike, telling
 // objects apart changes no answer: each bench sentence that ends in well
 // under a second, comparing from a search's first node and never comparing.
@@ -850,33 +906,39 @@ TEST(FastEval, TellingObjectsApartChangesNoAnswerOnAFullBoard)
 
 // On a full board, the search's answer is the same whatever the number of
 // threads it is shared out among, from its first node on, as on this
-// thread alone: each bench sentence. (Without the search some of them take
-// the evaluation many seconds; the small boards above compare them with
-// SemVal.)
+// thread alone: each bench sentence, the ↔ families' searches with their
+// quantified checks asked on each thread with its own state. (Without the
+// search some of them take the evaluation many seconds; the small boards
+// above compare them with SemVal.)
 TEST(FastEval, TheSharedOutSearchGivesOneAnswerWhateverTheThreads)
 {
     ReportRecorder recorder;
     FillSuiteBoard(GRID_CELLS, TestContext().world);
+    const unsigned long long checked = FastCountersOf(TestContext()).sharedChecked;
     for (const WorstSentence& s : WORST_SUITE) {
-        // The ↔ families' searches ask quantified checks and are never
-        // shared out; some take seconds on a full board.
-        if (strncmp(s.name, "f5_iff", 6) == 0 || strncmp(s.name, "f7_witness", 10) == 0)
+        // These two take a second and more on one thread.
+        if (strcmp(s.name, "f7_witness_2") == 0 || strcmp(s.name, "f7_witness_7") == 0)
             continue;
         std::string text = Cp949(s.line);
         TokenList list;
         int count = Lex(TestContext(), text.c_str(), &list);
         ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1) << s.name;
         FormulaNode* tree = Parse(TestContext(), list.tokens, count);
-        int alone = FastSemVal(TestContext(), tree); // searched on this thread
         FastKnobScope knobs;
+        knobs->searchAlone = ~0ull;
+        const int alone = FastSemVal(TestContext(), tree); // searched on this thread
         knobs->searchAlone = 1;
-        for (int threads : {1, 2, 5, 16}) {
-            knobs->threads = threads;
-            EXPECT_EQ(FastSemVal(TestContext(), tree), alone) << s.name << " on " << threads << " threads";
-        }
+        for (unsigned long long attempt : {PRODUCT_KNOBS.attemptSteps, 1ull})
+            for (int threads : {1, 2, 5, 16}) {
+                knobs->threads = threads;
+                knobs->attemptSteps = attempt;
+                EXPECT_EQ(FastSemVal(TestContext(), tree), alone)
+                    << s.name << " on " << threads << " threads, attempts of " << attempt << " steps";
+            }
         knobs.Restore();
         FreeTree(tree);
     }
+    EXPECT_GT(FastCountersOf(TestContext()).sharedChecked - checked, 50u);
     EXPECT_TRUE(recorder.reports().empty());
 }
 
@@ -987,6 +1049,54 @@ TEST(FastEval, TheWatchIsPolledWithTheTimeAndToldTheEnd)
     EXPECT_EQ(recorder.reports()[0].text, STOPPED_MESSAGE);
 }
 
+// The watch stops a search shared out with its quantified checks: the
+// evaluation's thread asks it (with the context's clock, here 1 ms later at
+// each reading, which no other thread reads) while the threads search, each
+// with a state of its own, and every thread ends.
+TEST(FastEval, TheWatchStopsASearchSharedOutWithItsChecks)
+{
+    ReportRecorder recorder;
+    FillSuiteBoard(GRID_CELLS, TestContext().world);
+    const WorstSentence* sentence = nullptr;
+    for (const WorstSentence& s : WORST_SUITE)
+        if (strcmp(s.name, "f7_witness_7") == 0) // a second and more, even shared out
+            sentence = &s;
+    ASSERT_TRUE(sentence != nullptr);
+    std::string text = Cp949(sentence->line);
+    TokenList list;
+    int count = Lex(TestContext(), text.c_str(), &list);
+    ASSERT_EQ(BindConstants(TestContext(), list.tokens, count), 1);
+    FormulaNode* tree = Parse(TestContext(), list.tokens, count);
+    const unsigned long long before = FastCountersOf(TestContext()).sharedChecked;
+    unsigned long long checkedAtStop = 0;
+    int polls = 0, done = 0, last = -1;
+    {
+        FastKnobScope knobs;
+        knobs->threads = 4;
+        knobs->searchAlone = 1;
+        knobs->attemptSteps = 1;
+        FakeEvaluationClock clock(1);
+        const EvaluationWatch previous = TestContext().watch;
+        TestContext().watch = EvaluationWatch{[&](int elapsedMs) {
+                                                  polls++;
+                                                  EXPECT_GT(elapsedMs, last);
+                                                  last = elapsedMs;
+                                                  if (elapsedMs < 5)
+                                                      return 0;
+                                                  checkedAtStop = FastCountersOf(TestContext()).sharedChecked;
+                                                  return 1;
+                                              },
+                                              [&] { done++; }};
+        EXPECT_EQ(FastSemVal(TestContext(), tree), EVALUATION_STOPPED);
+        TestContext().watch = previous;
+    }
+    EXPECT_EQ(polls, 5);
+    EXPECT_EQ(done, 1);
+    EXPECT_GT(checkedAtStop, before) << "stopped before any search with checks was shared out";
+    FreeTree(tree);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
 // ---------------------------------------------------------------------------
 // Two contexts side by side
 // ---------------------------------------------------------------------------
@@ -1054,7 +1164,9 @@ void EvaluateSide(Side* side, const std::atomic<int>* go, int rounds)
 // formula being evaluated, the objects, the masks, the memos, the world
 // read) the other thread would overwrite half-way through an evaluation.
 // The second shares its searches out among threads of its own from the
-// first node on. Nothing is counted in the test's own context.
+// first node on, those with quantified checks too (↔ with a witness each
+// side), each of its threads with a state of its own. Nothing is counted in
+// the test's own context.
 TEST(FastEvalContexts, TwoContextsEvaluateSideBySideOnTwoThreads)
 {
     ReportRecorder recorder;
@@ -1063,7 +1175,9 @@ TEST(FastEvalContexts, TwoContextsEvaluateSideBySideOnTwoThreads)
     PrepareSide(&sides[0], &random, 14, 500, [](Random* r, const Names& names) {
         return RandomSentence(r, SENTENCES, names, 1 + (int)r->Next(4), 1 + (int)r->Next(6));
     });
-    PrepareSide(&sides[1], &random, 4, 300, [](Random* r, const Names&) { return RandomTiedBlock(r); });
+    PrepareSide(&sides[1], &random, 6, 300, [](Random* r, const Names&) {
+        return r->Next(2) ? RandomTiedBlock(r) : RandomWitnessIff(r);
+    });
     FastEvalKnobs& searching = FastKnobsOf(sides[1].ctx);
     searching.threads = 2;
     searching.searchAlone = 1;
@@ -1084,6 +1198,7 @@ TEST(FastEvalContexts, TwoContextsEvaluateSideBySideOnTwoThreads)
             FreeTree(tree);
     }
     EXPECT_GT(FastCountersOf(sides[1].ctx).sharedSearches, 100u);
+    EXPECT_GT(FastCountersOf(sides[1].ctx).sharedChecked, 100u);
     EXPECT_EQ(FastCountersOf(TestContext()).steps, testSteps) << "a context counted in another's state";
     EXPECT_TRUE(recorder.reports().empty());
 }

@@ -26,6 +26,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/cp949.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fast_eval_knobs.h"
 #include "tests/support/long_sentence.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/watch_around.h"
@@ -138,6 +139,11 @@ TEST_F(LongInspection, CancelEndsItWithTheStoppedMessageAndQuestionMarks)
     TestTakeBoxes();
     FakeEvaluationClock clock(POLL_MS, DocumentContext());
     WatchAround watch(DocumentContext(), ProgramWatch, {PollAndLook, Ended});
+    // Every search on the evaluation's thread, which asks the watch every so
+    // many steps: a search shared out among threads is polled every few
+    // milliseconds, as often as the machine is slow.
+    FastKnobScope knobs(DocumentContext());
+    knobs->searchAlone = ~0ull;
 
     // Line 1 is quick: no progress window, and verdicts in the rows.
     Seen = Sightings();
