@@ -281,9 +281,37 @@ static std::string LineForReport(const char* text)
 // Loads path into the document's lines and the session's own context (its
 // world), whose sink and watch are those of the caller's inspections;
 // MyError's sink is the session's until its end.
+// The evaluation contexts of a run's sessions, kept for the next session
+// when one ends, so that the fast evaluator's state (its tables of the
+// squares, its memo words) is made once per run and not once per file.
+// Sessions are made on the run's own thread only.
+struct GradeContexts {
+    std::vector<std::unique_ptr<EvalContext>> spare;
+};
+
+// A context for a session: a spare one of the run, emptied (no board, no
+// name bound, no sink, no watch, no clock; the fast evaluator's state kept),
+// or a new one.
+static std::unique_ptr<EvalContext> BorrowContext(const GradeRun& run)
+{
+    if (!run.contexts || run.contexts->spare.empty())
+        return std::make_unique<EvalContext>();
+    std::unique_ptr<EvalContext> ctx = std::move(run.contexts->spare.back());
+    run.contexts->spare.pop_back();
+    ctx->world = World{};
+    ctx->occupied = OccupiedCellList{};
+    for (CellIndex& cell : ctx->binding)
+        cell = NO_CELL;
+    ctx->watch = EvaluationWatch{};
+    ctx->clock = EvaluationClock();
+    ctx->sink = ContextSink();
+    ctx->semValLimit = SemValBound{~0ull, 0};
+    return ctx;
+}
+
 class Session {
 public:
-    explicit Session(const GradeRun& run) : run(run)
+    explicit Session(const GradeRun& run) : run(run), owned(BorrowContext(run)), ctx(*owned)
     {
         previousSink = SetReportSink(CaptureFirstReport);
         ctx.sink = CaptureFirstReport;
@@ -296,11 +324,22 @@ public:
                 return 1;
             };
     }
-    ~Session() { SetReportSink(previousSink); }
+    ~Session()
+    {
+        SetReportSink(previousSink);
+        if (!run.contexts)
+            run.contexts = std::make_shared<GradeContexts>();
+        run.contexts->spare.push_back(std::move(owned));
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     const GradeRun& run;
-    EvalContext ctx; // the file's world, where its lines are inspected
+
+private:
+    std::unique_ptr<EvalContext> owned;
+
+public:
+    EvalContext& ctx; // the file's world, where its lines are inspected
     int stopped = 0; // the line at hand was stopped by the time limit
     // 1 when the file was read whole and sound; else problem says why.
     // The answer key is the teacher's and read by its name; any other file
@@ -772,6 +811,7 @@ static PairVerdict DecidePairNow(const GradeRun& run, EvalContext& ctx, const Pa
     WorldSearchResult result;
     WorldSearchSettings settings;
     settings.clock = run.clock;
+    settings.check = &ctx;
     Cell empty[GRID_CELLS] = {};
     for (int studentTrue = 1; studentTrue >= 0 && verdict.outcome == WORLD_NONE; studentTrue--) {
         WorldGoal goals[2] = {{task.studentText.c_str(), studentTrue}, {task.keyText.c_str(), 1 - studentTrue}};

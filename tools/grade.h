@@ -80,6 +80,7 @@ struct AnswerKey {
 constexpr int GRADE_DEFAULT_TIMEOUT_MS = 10000;
 
 struct GradeVerdicts; // the translations' verdicts found so far (grade.cpp)
+struct GradeContexts; // the contexts kept for the run's files (grade.cpp)
 
 // One grading run: its settings, and what it has found so far (the
 // translations' verdicts, so that students who write the same line get the
@@ -94,6 +95,10 @@ struct GradeRun {
     bool followLinks = false;     // every link followed, as a plain open does (see OpenStudentFile)
     int threads = 0;              // the threads that decide the translation pairs; 0: one per processor this process may use
     std::shared_ptr<GradeVerdicts> verdicts; // made on first use
+    // The evaluation contexts the run's files are inspected in, kept from one
+    // file to the next on the run's own thread (grade.cpp): made and filled as
+    // files are read, also through a const run.
+    mutable std::shared_ptr<GradeContexts> contexts;
 };
 
 // Reads the answer key at path. For GRADE_WORLD its lines are inspected in

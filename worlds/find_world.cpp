@@ -902,10 +902,13 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
 // The check of a proposed world by the inspection itself: every goal is a
 // sentence there with its wanted value. 1 when it passes; else 0 with the
 // reason in detail.
-int CheckWorld(const Cell* cells, const WorldGoal* goals, int count, char* detail, size_t capacity)
+int CheckWorld(EvalContext& check, const Cell* cells, const WorldGoal* goals, int count, char* detail,
+               size_t capacity)
 {
-    EvalContext check; // the proposed board; no sink: reports are dropped
+    // The proposed board; no sink: reports are dropped; no watch.
     memcpy(check.world.cells, cells, sizeof check.world.cells);
+    check.sink = ContextSink();
+    check.watch = EvaluationWatch{};
     int passed = 1;
     for (int i = 0; i < count && passed; i++) {
         InspectionResult result = {0, 0, 0};
@@ -1057,7 +1060,9 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     result->properties = CountChangedProperties(given, result->cells);
     result->stopped = answer.stopped;
     result->finerCut = answer.finerCut;
-    if (!CheckWorld(result->cells, goals, count, result->detail, sizeof result->detail)) {
+    EvalContext own;
+    EvalContext& check = settings.check != nullptr ? *settings.check : own;
+    if (!CheckWorld(check, result->cells, goals, count, result->detail, sizeof result->detail)) {
         memset(result->cells, 0, sizeof result->cells);
         result->changes = 0;
         result->properties = 0;

@@ -90,6 +90,11 @@ struct WorldSearchSettings {
     // Where the watch's time comes from, as an evaluation context's clock;
     // empty: the steady clock.
     EvaluationClock clock;
+    // The context in which the proposed board is checked by the inspection
+    // (its board, binding, sink and watch are replaced meanwhile); null: one
+    // of the engine's own. A caller that searches often lends one, so that
+    // the fast evaluator's state is made once.
+    EvalContext* check = nullptr;
 };
 
 // Searches for the nearest board to `given` on which every goal has its
