@@ -812,6 +812,7 @@ static PairVerdict DecidePairNow(const GradeRun& run, EvalContext& ctx, const Pa
     WorldSearchSettings settings;
     settings.clock = run.clock;
     settings.check = &ctx;
+    settings.narrowCore = false; // which lines conflict is of no use here: only that they cannot differ
     Cell empty[GRID_CELLS] = {};
     for (int studentTrue = 1; studentTrue >= 0 && verdict.outcome == WORLD_NONE; studentTrue--) {
         WorldGoal goals[2] = {{task.studentText.c_str(), studentTrue}, {task.keyText.c_str(), 1 - studentTrue}};

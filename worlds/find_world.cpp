@@ -811,9 +811,11 @@ void NarrowToCore(z3::context& ctx, const std::vector<ParsedGoal>& goals, const 
 // asked inside a scope of its own, so that the one proved impossible is
 // taken back and the finer descent starts from the least number of squares,
 // with finerWork for its share (0: the program's own, FINER_* above).
+// Goals proved impossible together are narrowed to a core when narrowCore
+// is set (see NarrowToCore), else all of them are named.
 void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& goals,
-           const std::vector<int>& usedNames, unsigned long long finerWork, const std::atomic<int>& stop,
-           SolverAnswer* answer)
+           const std::vector<int>& usedNames, unsigned long long finerWork, bool narrowCore,
+           const std::atomic<int>& stop, SolverAnswer* answer)
 {
     try {
         Parts parts;
@@ -850,7 +852,14 @@ void Solve(z3::context& ctx, const Cell* given, const std::vector<ParsedGoal>& g
         z3::check_result verdict = solver.check();
         if (verdict == z3::unsat) {
             answer->outcome = WORLD_NONE;
-            NarrowToCore(ctx, goals, usedNames, rules, borne, values, stop, answer);
+            if (narrowCore) {
+                NarrowToCore(ctx, goals, usedNames, rules, borne, values, stop, answer);
+            } else {
+                answer->core.clear();
+                for (size_t i = 0; i < goals.size(); i++)
+                    answer->core.push_back((int)i);
+                answer->coreFewest = goals.size() == 1;
+            }
             return;
         }
         z3::model model(ctx);
@@ -1002,13 +1011,13 @@ WorldSearchOutcome FindNearestWorld(const Cell given[GRID_CELLS], const WorldGoa
     std::atomic<int> stop{0};
     SolverAnswer answer;
     if (watch == nullptr || watch->poll == nullptr) {
-        Solve(ctx, given, parsed, usedNames, settings.finerWork, stop, &answer);
+        Solve(ctx, given, parsed, usedNames, settings.finerWork, settings.narrowCore, stop, &answer);
     } else {
         std::mutex mutex;
         std::condition_variable finished;
         bool done = false;
         std::thread solver([&]() {
-            Solve(ctx, given, parsed, usedNames, settings.finerWork, stop, &answer);
+            Solve(ctx, given, parsed, usedNames, settings.finerWork, settings.narrowCore, stop, &answer);
             std::lock_guard<std::mutex> lock(mutex);
             done = true;
             finished.notify_all();

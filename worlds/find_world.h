@@ -95,6 +95,11 @@ struct WorldSearchSettings {
     // of the engine's own. A caller that searches often lends one, so that
     // the fast evaluator's state is made once.
     EvalContext* check = nullptr;
+    // WORLD_NONE: the goals are narrowed to those that cannot have their
+    // values together (WorldSearchResult's core), which takes the solver a
+    // few more proofs. A caller that needs only the outcome turns it off: the
+    // core is then every goal, coreFewest 0 (unless there is one goal).
+    bool narrowCore = true;
 };
 
 // Searches for the nearest board to `given` on which every goal has its

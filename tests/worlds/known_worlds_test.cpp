@@ -211,6 +211,24 @@ TEST(WorldEngine, SentencesThatCannotBeTrueTogetherAreNarrowedDown)
         EXPECT_EQ(std::vector<int>(result.core, result.core + result.coreCount), c.core);
         EXPECT_EQ(result.coreFewest, 1);
     }
+    // A caller that asks for the outcome alone gets every goal named, and
+    // the same outcome.
+    {
+        std::vector<std::string> lines;
+        for (const char* line : cases[0].lines)
+            lines.push_back(Cp949(line));
+        std::vector<WorldGoal> goals;
+        for (const std::string& line : lines)
+            goals.push_back({line.c_str(), 1});
+        WorldSearchSettings outcomeOnly;
+        outcomeOnly.narrowCore = false;
+        WorldSearchResult result;
+        ASSERT_EQ(FindNearestWorld(TestContext().world.cells, goals.data(), (int)goals.size(), nullptr, &result,
+                                   outcomeOnly),
+                  WORLD_NONE);
+        EXPECT_EQ(std::vector<int>(result.core, result.core + result.coreCount), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(result.coreFewest, 0);
+    }
     // A board found names none.
     std::string line = Cp949("원(a)");
     WorldGoal goal = {line.c_str(), 1};
