@@ -16,10 +16,13 @@
 // The longest symbol text is 6 bytes; a candidate is at most one byte more.
 constexpr int PENDING_SIZE = 8;
 
+// Both look at a symbol's first byte before its whole text: the lexer asks
+// them for every byte of a line, and most symbols differ from the text in
+// its first byte already.
 int MatchExact(const char* s)
 {
     for (int i = 0; i < SYMBOL_COUNT; i++)
-        if (strcmp(SymbolTable[i].text, s) == 0)
+        if (SymbolTable[i].text[0] == s[0] && strcmp(SymbolTable[i].text, s) == 0)
             return i;
     return NO_SYMBOL;
 }
@@ -28,7 +31,7 @@ int MatchPrefix(const char* s)
 {
     size_t length = strlen(s);
     for (int i = 0; i < SYMBOL_COUNT; i++)
-        if (strncmp(SymbolTable[i].text, s, length) == 0)
+        if ((length == 0 || SymbolTable[i].text[0] == s[0]) && strncmp(SymbolTable[i].text, s, length) == 0)
             return i; // strncmp stops at a shorter text's NUL, which differs from s
     return NO_SYMBOL;
 }
