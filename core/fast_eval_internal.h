@@ -275,15 +275,14 @@ struct PlainTry {
     long grown;              // nodes the rewritings that copy had made when it decided
 };
 
-// The masks of the three-place predicate, read from the predicate table
-// (core/predicates.h) when the first atom of it is made (see
-// MakeBetweenMasks), and what the predicates of kinds say of each kind,
-// from which each world's masks are made (see ReadWorld). Rows by their
-// index in PredicateTable.
+// The masks of the three-place predicate, from the predicate table
+// (core/predicates.h) by way of the constant table of the squares' masks
+// (see MakePositionTables), and what the predicates of kinds say of each
+// kind, from which each world's masks are made (see ReadWorld). Rows by
+// their index in PredicateTable.
 struct PredicateMasks {
-    int betweenMade;                                 // the two below are made (see MakeBetweenMasks)
-    uint64_t betweenOuter[GRID_CELLS][GRID_CELLS];   // [m][e]: o with 가운데(o, m, e)
-    uint64_t betweenMiddle[GRID_CELLS][GRID_CELLS];  // [a][e]: o with 가운데(a, o, e)
+    const uint64_t (*betweenOuter)[GRID_CELLS];      // [m][e]: o with 가운데(o, m, e) (a constant table, fast_eval_sets.cpp)
+    const uint64_t (*betweenMiddle)[GRID_CELLS];     // [a][e]: o with 가운데(a, o, e)
     int8_t ofKinds[PREDICATE_COUNT];                 // the row reads the objects' kinds
     int8_t kindHolds[PREDICATE_COUNT][KIND_MAX + 1][KIND_MAX + 1]; // [p][a][b]: p holds of an object of kind a
                                                      // (one place), or of one of kind a and one of kind b (two)
@@ -377,7 +376,6 @@ struct FastState {
 // The rewritten formula under top and its plan, as ExplainFastSemVal gives them (fast_eval_explain.cpp).
 void WriteExplanation(FastState& E, int top, std::string* text);
 void MakePositionTables(FastState& E);
-[[gnu::noinline, gnu::cold]] void MakeBetweenMasks(FastState& E);
 int WorldRead(FastState& E);
 uint64_t AtomMaskIn(const FastState& E, const FastNode& node, int vector, const CellIndex* value);
 int NewNode(FastState& E, const FastNode& node);

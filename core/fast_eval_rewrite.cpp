@@ -182,8 +182,6 @@ static int FinishAtom(FastState& E, FastNode n)
     if (E.knobs.rewrites & REWRITE_ABSORB)
         SpellAtom(&n.predicate, &n.negated, n.terms, SPELLED_CONVERSE,
                   sizeof SPELLED_CONVERSE / sizeof SPELLED_CONVERSE[0], true);
-    if (arity == 3 && !E.tables.betweenMade)
-        MakeBetweenMasks(E);
     if (n.freeVars == 0 && n.predicate < SYMBOL_COUNT)
         return NewConstant(E, AtomMask(E, n, NO_VECTOR) != 0);
     int repeated = (arity >= 2 && n.terms[0] == n.terms[1] && n.terms[0] >= 0) ||

@@ -21,15 +21,58 @@ static int OfKinds(const PredicateRow& row)
     return row.attribute == ATTRIBUTE_SHAPE || row.attribute == ATTRIBUTE_SIZE;
 }
 
+// What the predicates of squares say of the 64 squares, which no world
+// changes: the masks of the two-place ones (by argument and other square)
+// and of 가운데 (by its two other squares), from PredicateMask. A constant
+// table, made once in the program's life at its first use (the longest step
+// of making an evaluator's state otherwise: about 2 ms, paid by every new
+// context) and only read after.
+struct SquareMasks {
+    uint64_t binary[PREDICATE_COUNT][2][GRID_CELLS]; // [p][pos][other], rows of two-place predicates of squares
+    uint64_t betweenOuter[GRID_CELLS][GRID_CELLS];   // [m][e]: o with 가운데(o, m, e)
+    uint64_t betweenMiddle[GRID_CELLS][GRID_CELLS];  // [a][e]: o with 가운데(a, o, e)
+};
+
+static SquareMasks MakeSquareMasks()
+{
+    SquareMasks t = {};
+    const Cell board[GRID_CELLS] = {}; // empty: the predicates of squares do not read it
+    for (int p = 0; p < PREDICATE_COUNT; p++) {
+        const PredicateRow& row = PredicateTable[p];
+        if (OfKinds(row) || row.arity != 2)
+            continue;
+        for (CellIndex other = 0; other < GRID_CELLS; other++) {
+            const CellIndex cells[2] = {other, other};
+            t.binary[p][0][other] = PredicateMask(board, row.symbol, 0, cells);
+            t.binary[p][1][other] = PredicateMask(board, row.symbol, 1, cells);
+        }
+    }
+    for (CellIndex a = 0; a < GRID_CELLS; a++)
+        for (CellIndex b = 0; b < GRID_CELLS; b++) {
+            const CellIndex outer[3] = {0, a, b}, middle[3] = {a, 0, b};
+            t.betweenOuter[a][b] = PredicateMask(board, SYM_BETWEEN, 0, outer);
+            t.betweenMiddle[a][b] = PredicateMask(board, SYM_BETWEEN, 1, middle);
+        }
+    return t;
+}
+
+static const SquareMasks& TheSquareMasks()
+{
+    static const SquareMasks masks = MakeSquareMasks(); // made once; the language makes that safe across threads
+    return masks;
+}
+
 // What PredicateMask and PredicateHolds (core/predicates.h) say, made when
-// the state is made: the masks of the two-place predicates of squares, and
-// what the predicates of kinds say of each kind (or pair of kinds), read on
-// a board that holds the kinds asked about. The predicate table alone says
-// what a predicate means; these are its answers kept at hand.
+// the state is made: the masks of the two-place predicates of squares (from
+// the constant table above), and what the predicates of kinds say of each
+// kind (or pair of kinds), read on a board that holds the kinds asked about.
+// The predicate table alone says what a predicate means; these are its
+// answers kept at hand.
 void MakePositionTables(FastState& E)
 {
     PredicateMasks& t = E.tables;
-    Cell board[GRID_CELLS] = {}; // empty: the predicates of squares do not read it
+    const SquareMasks& squares = TheSquareMasks();
+    Cell board[GRID_CELLS] = {};
     const CellIndex first[3] = {0, 1, 2}; // a third square for a test that reads three
     for (int p = 0; p < PREDICATE_COUNT; p++) {
         const PredicateRow& row = PredicateTable[p];
@@ -44,28 +87,11 @@ void MakePositionTables(FastState& E)
             }
             board[0].kind = board[1].kind = KIND_EMPTY;
         } else if (row.arity == 2) {
-            for (CellIndex other = 0; other < GRID_CELLS; other++) {
-                const CellIndex cells[2] = {other, other};
-                E.binary[p][0][other] = PredicateMask(board, row.symbol, 0, cells);
-                E.binary[p][1][other] = PredicateMask(board, row.symbol, 1, cells);
-            }
+            memcpy(E.binary[p], squares.binary[p], sizeof E.binary[p]);
         }
     }
-}
-
-// The masks of 가운데, made when the first atom of it is (see FinishAtom):
-// most of the work of making a state, which most sentences never need.
-[[gnu::noinline, gnu::cold]] void MakeBetweenMasks(FastState& E)
-{
-    PredicateMasks& t = E.tables;
-    const Cell board[GRID_CELLS] = {}; // 가운데 reads the squares alone
-    for (CellIndex a = 0; a < GRID_CELLS; a++)
-        for (CellIndex b = 0; b < GRID_CELLS; b++) {
-            const CellIndex outer[3] = {0, a, b}, middle[3] = {a, 0, b};
-            t.betweenOuter[a][b] = PredicateMask(board, SYM_BETWEEN, 0, outer);
-            t.betweenMiddle[a][b] = PredicateMask(board, SYM_BETWEEN, 1, middle);
-        }
-    t.betweenMade = 1;
+    t.betweenOuter = squares.betweenOuter;
+    t.betweenMiddle = squares.betweenMiddle;
 }
 
 // The world as the evaluation sees it: the objects, their kinds, and the

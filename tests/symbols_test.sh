@@ -16,9 +16,11 @@
 # library and exits 1 if there is any that the allow-list below does not name.
 set -u
 
-# library<TAB>symbol<TAB>why it is still there: an object that cannot be
-# kept in a context. None today.
+# library<TAB>symbol<TAB>why it is there: only constant tables that are
+# made at their first use (the language's thread-safe initialisation of a
+# static const) and never written after, which nm cannot tell from data.
 allowed=$(cat <<'LIST'
+libquillo_core.a	fasteval::TheSquareMasks()::masks	the squares' masks of the predicates of squares: a constant table, made once
 LIST
 )
 
