@@ -116,8 +116,13 @@ static int QuantifierValue(EvalContext& ctx, VariableAssignment* assignment, con
     }
     CellIndex remembered = assignment->slot[variable];
     int result = 1 - stopAt; // the list exhausted: ∀ true, ∃ false
-    for (int i = 0; i < ctx.occupied.count; i++) {
-        assignment->slot[variable] = ctx.occupied.cells[i];
+    // The objects are read once: nothing changes them during an evaluation,
+    // and the writes to the assignment would otherwise make the compiler
+    // read them again on every turn.
+    const int count = ctx.occupied.count;
+    const CellIndex* const cells = ctx.occupied.cells;
+    for (int i = 0; i < count; i++) {
+        assignment->slot[variable] = cells[i];
         if (SemVal(ctx, assignment, body) == stopAt) {
             result = stopAt;
             break;
