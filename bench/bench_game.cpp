@@ -71,11 +71,13 @@ struct GameFigures {
     int winnerTrue = 0;    // the side claiming "true" of the sentence won
 };
 
-// One game of Quillo's strategy against itself.
-GameFigures PlayGame(const char* line, int claim)
+// One game of Quillo's strategy against itself, in the game that the
+// benchmark keeps for all its games, as the game window keeps one for all
+// the games of a document (its questions' context, and the fast evaluator's
+// state in it, made once).
+GameFigures PlayGame(EvaluationGame& game, const char* line, int claim)
 {
     GameFigures f;
-    EvaluationGame game(Bench);
     auto start = std::chrono::steady_clock::now();
     game.StartLine(line, claim);
     f.startMs = Milliseconds(start);
@@ -135,6 +137,7 @@ int main(int argc, char** argv)
         for (const FastEvalSentence& e : FASTEVAL_SUITE)
             played.push_back(Played{e.name, e.depth, e.line});
     SetReportSink(Ignore);
+    EvaluationGame game(Bench);
     printf("%-20s %5s %7s %5s %11s %11s %11s %6s %9s %s\n", "sentence", "depth", "objects", "truth", "inspect ms",
            "start ms", "longest ms", "moves", "step/insp", "winner");
     for (const Played& e : played) {
@@ -145,7 +148,7 @@ int main(int argc, char** argv)
         int truth = 0;
         double inspect = InspectionMs(e.line.c_str(), &truth);
         for (int claim = 1; claim >= 0; claim--) {
-            GameFigures f = PlayGame(e.line.c_str(), claim);
+            GameFigures f = PlayGame(game, e.line.c_str(), claim);
             double worst = f.startMs > f.longestMs ? f.startMs : f.longestMs;
             printf("%-20s %5d %7d %5d %11.3f %11.3f %11.3f %6d %9.2f %s\n", e.name.c_str(), e.depth, objects, truth, inspect,
                    f.startMs, f.longestMs, f.moves, inspect > 0 ? worst / inspect : 0.0,
