@@ -47,8 +47,8 @@ class FastPathOnly : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // Each test's context is made when it starts, after this.
         test_context::EachFreshContext() = [](EvalContext& ctx) { FastKnobsOf(ctx).plainCalls = 0; };
-        FastKnobsOf(TestContext()).plainCalls = 0;
     }
 };
 const ::testing::Environment* const FAST_PATH_ONLY = ::testing::AddGlobalTestEnvironment(new FastPathOnly);
